@@ -1,0 +1,2 @@
+// vellumar: the graphics merger's entry.
+int main() { return 0; }

@@ -1,0 +1,1 @@
+// Filled by the rule tables and their parsers.

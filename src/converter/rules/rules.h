@@ -1,0 +1,138 @@
+// Conversion rules of the level converter: the tables that the TEXTURES,
+// FLOORS, NAMES, LINEDEFS, SECTORS, THINGS and OBJECTS sections fill while the
+// argument stream is read, their lookups, and the object conversion of one
+// THINGS lump.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "fatal_error.h"
+#include "random.h"
+#include "wad/wad.h"
+
+namespace varnolt {
+
+// The converter's game numbers; also bit positions in ObjectDefinition::games.
+enum GameId : uint8_t { kGameDoom = 0, kGameDoom2 = 1, kGameHeretic = 2 };
+
+// 1024 entries: the 16384 bytes of a replace table hold 16-byte entries.
+constexpr int kReplaceTableEntries = 1024;
+// 256 entries: the 1024 bytes of an action table hold 4-byte entries.
+constexpr int kActionTableEntries = 256;
+// 4096 words: the 8192 bytes of the thing rule table.
+constexpr int kThingRuleWords = 4096;
+// 500 records: the 14000 bytes of the object table hold 28-byte records.
+constexpr int kObjectTableRecords = 500;
+constexpr size_t kObjectNameLength = 20;
+
+constexpr uint16_t kRangeEnd = 0x8000;     // action source: last number of a range
+constexpr uint16_t kRangeMark = 0x8000;    // thing rule: a source range follows
+constexpr uint16_t kAddMark = 0x4000;      // thing target: add a copy
+constexpr uint16_t kPercentMark = 0x4000;  // thing weight: a percentage
+constexpr uint16_t kMatchConverted = 0x2000;
+constexpr uint16_t kMatchUnconverted = 0x4000;
+constexpr uint16_t kMatchAll = 0x6000;
+constexpr uint16_t kSkillReset = 0x0020;
+constexpr uint16_t kTestWord = 0xC000;
+constexpr uint16_t kElseWord = 0xC100;
+constexpr uint16_t kEndWord = 0xC200;
+constexpr uint16_t kConvertedMark = 0x2000;  // THINGS flag, only during a lump
+
+// Entries are stored 0-based; entry k of the documentation is entries[k - 1].
+struct ReplaceEntry {
+  wad::LumpName source{};
+  wad::LumpName target{};
+};
+struct ReplaceTable {
+  std::array<ReplaceEntry, kReplaceTableEntries> entries{};
+  int16_t count = 0;
+};
+
+struct ActionEntry {
+  uint16_t target = 0;
+  uint16_t source = 0;  // kRangeEnd set: last number of the range before it
+};
+struct ActionTable {
+  std::array<ActionEntry, kActionTableEntries> entries{};
+  int16_t count = 0;
+};
+
+struct ThingRuleTable {
+  std::array<uint16_t, kThingRuleWords> words{};  // word k is words[k - 1]
+  int16_t length = 0;
+};
+
+struct ObjectDefinition {
+  uint16_t number = 0;
+  uint16_t extra1 = 0;
+  uint16_t extra2 = 0;
+  uint8_t games = 0;  // bit 1 << GameId
+  std::string name;   // at most kObjectNameLength characters, as written
+};
+struct ObjectTable {
+  std::array<ObjectDefinition, kObjectTableRecords> records{};
+  int16_t count = 0;
+};
+
+struct RuleTables {
+  ReplaceTable textures;
+  ReplaceTable floors;
+  ReplaceTable names;
+  ActionTable linedefActions;
+  ActionTable sectorActions;
+  ThingRuleTable things;
+  ObjectTable objects;
+};
+
+// --- Parsing helpers shared by every rule parser ---------------------------
+
+// Takes the longest leading run of A-Z, 0-9 and "_" off text.
+std::string ScanWord(std::string& text);
+// A decimal number 0..16383; anything else is fatal error 9.
+uint16_t ParseNumber(std::string_view word);
+
+// --- TEXTURES, FLOORS, NAMES, LINEDEFS, SECTORS ----------------------------
+
+// equalsPos: position of the first "=" in entry, counted from 1.
+void AddReplaceEntry(std::string_view entry, size_t equalsPos, ReplaceTable& table);
+void AddActionEntries(std::string_view entry, ActionTable& table);
+
+// Normalises the 8-byte name in place and replaces it; 1 when replaced.
+int ReplaceName(const ReplaceTable& table, uint8_t* name);
+// Replaces the special in place; 1 when the table maps it.
+int MapSpecial(const ActionTable& table, uint16_t& value);
+
+// --- THINGS and OBJECTS ----------------------------------------------------
+
+// entry: one upper-cased token without blanks; onceValue: the value of the
+// symbol ONCE when the entry is read.
+void AddThingEntry(RuleTables& rules, std::string_view entry, std::string_view onceValue);
+// entry: first token upper-cased, one blank, the rest of the line as written.
+void AddObjectDefinition(ObjectTable& objects, std::string_view entry);
+uint16_t FindObjectByName(const ObjectTable& objects, std::string_view word);
+const ObjectDefinition* ObjectNameFor(const ObjectTable& objects, uint16_t number, GameId game);
+
+// --- Object conversion of one THINGS lump ----------------------------------
+
+constexpr size_t kThingRecordSize = 10;
+
+struct ThingConversion {
+  const RuleTables& rules;
+  bool debugMode;
+  GameId from;
+  GameId to;
+  int32_t seed;
+  std::ostream& out;          // the DEBUG listing
+  uint16_t& thingsCounter;    // THINGS of the summary
+  uint16_t& listingLevel;     // never reset within a run
+};
+
+// records: the lump's whole records, 10 bytes each, converted in place.
+void ConvertThings(ThingConversion& conversion, std::span<uint8_t> records);
+
+}  // namespace varnolt

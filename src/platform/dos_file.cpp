@@ -1,0 +1,230 @@
+// Case-insensitive resolution of DOS-style names, and POSIX binary files.
+#include "dos_file.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace platform {
+namespace {
+
+struct SplitName {
+  bool absolute = false;
+  std::vector<std::string> parts;
+};
+
+SplitName Split(std::string_view name) {
+  SplitName s;
+  if (name.size() >= 2 && name[1] == ':' &&
+      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) {
+    s.absolute = true;  // a drive stands for the root
+    name.remove_prefix(2);
+  }
+  if (!name.empty() && (name[0] == '\\' || name[0] == '/')) s.absolute = true;
+  std::string part;
+  for (char c : name) {
+    if (c == '\\' || c == '/') {
+      if (!part.empty()) s.parts.push_back(std::move(part));
+      part.clear();
+    } else {
+      part.push_back(c);
+    }
+  }
+  if (!part.empty()) s.parts.push_back(std::move(part));
+  return s;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st{};
+  return lstat(path.c_str(), &st) == 0 || stat(path.c_str(), &st) == 0;
+}
+
+std::string Join(const std::string& dir, const std::string& part) {
+  if (dir.empty()) return part;
+  if (dir == "/") return "/" + part;
+  return dir + "/" + part;
+}
+
+// The entry of dir named part: exact first, then ignoring case.
+std::optional<std::string> FindComponent(const std::string& dir, const std::string& part) {
+  std::string exact = Join(dir, part);
+  if (part == "." || part == ".." || Exists(exact)) return exact;
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return std::nullopt;
+  std::optional<std::string> found;
+  while (dirent* e = readdir(d)) {
+    if (strcasecmp(e->d_name, part.c_str()) == 0) {
+      found = Join(dir, e->d_name);
+      break;
+    }
+  }
+  closedir(d);
+  return found;
+}
+
+std::optional<std::string> ResolveParts(const SplitName& s, size_t count) {
+  std::string path = s.absolute ? "/" : "";
+  for (size_t i = 0; i < count; ++i) {
+    std::optional<std::string> next = FindComponent(path, s.parts[i]);
+    if (!next) return std::nullopt;
+    path = *next;
+  }
+  if (path.empty()) path = ".";
+  return path;
+}
+
+}  // namespace
+
+std::optional<std::string> ResolveExisting(std::string_view dosName) {
+  if (dosName.empty()) return std::nullopt;
+  SplitName s = Split(dosName);
+  return ResolveParts(s, s.parts.size());
+}
+
+std::string ResolveForCreate(std::string_view dosName) {
+  if (std::optional<std::string> existing = ResolveExisting(dosName)) return *existing;
+  SplitName s = Split(dosName);
+  if (s.parts.empty()) return std::string(dosName);
+  std::optional<std::string> dir = ResolveParts(s, s.parts.size() - 1);
+  std::string base;
+  if (dir) {
+    base = *dir;
+  } else {
+    // The directory does not exist: keep the name so that the create fails.
+    base = s.absolute ? "/" : "";
+    for (size_t i = 0; i + 1 < s.parts.size(); ++i) base = Join(base, s.parts[i]);
+  }
+  if (base == ".") base.clear();
+  return Join(base, s.parts.back());
+}
+
+bool IsDirectory(std::string_view dosName) {
+  std::optional<std::string> path = ResolveExisting(dosName);
+  struct stat st{};
+  return path && stat(path->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<FileIdentity> IdentityOf(std::string_view dosName) {
+  std::optional<std::string> path = ResolveExisting(dosName);
+  struct stat st{};
+  if (!path || stat(path->c_str(), &st) != 0) return std::nullopt;
+  return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+DosFile::~DosFile() { Close(); }
+
+DosFile::DosFile(DosFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+DosFile& DosFile::operator=(DosFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+bool DosFile::OpenFlags(std::string_view dosName, int flags) {
+  Close();
+  std::optional<std::string> path = ResolveExisting(dosName);
+  if (!path) return false;
+  int fd = open(path->c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st{};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return false;
+  }
+  fd_ = fd;
+  return true;
+}
+
+bool DosFile::OpenRead(std::string_view dosName) { return OpenFlags(dosName, O_RDONLY); }
+
+bool DosFile::OpenReadWrite(std::string_view dosName) { return OpenFlags(dosName, O_RDWR); }
+
+bool DosFile::Create(std::string_view dosName) {
+  Close();
+  if (dosName.empty()) return false;
+  std::string path = ResolveForCreate(dosName);
+  struct stat st{};
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  fd_ = fd;
+  return true;
+}
+
+long DosFile::ReadSome(void* buffer, size_t n) {
+  if (fd_ < 0) return -1;
+  size_t done = 0;
+  auto* p = static_cast<unsigned char*>(buffer);
+  while (done < n) {
+    ssize_t r = read(fd_, p + done, n - done);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (r == 0) break;
+    done += static_cast<size_t>(r);
+  }
+  return static_cast<long>(done);
+}
+
+bool DosFile::Read(void* buffer, size_t n) {
+  return ReadSome(buffer, n) == static_cast<long>(n);
+}
+
+bool DosFile::Write(const void* buffer, size_t n) {
+  if (fd_ < 0) return false;
+  size_t done = 0;
+  const auto* p = static_cast<const unsigned char*>(buffer);
+  while (done < n) {
+    ssize_t w = write(fd_, p + done, n - done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (w == 0) return false;
+    done += static_cast<size_t>(w);
+  }
+  return true;
+}
+
+bool DosFile::Seek(int64_t position) {
+  if (fd_ < 0 || position < 0) return false;
+  return lseek(fd_, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(position);
+}
+
+std::optional<int64_t> DosFile::Position() const {
+  if (fd_ < 0) return std::nullopt;
+  off_t p = lseek(fd_, 0, SEEK_CUR);
+  if (p < 0) return std::nullopt;
+  return static_cast<int64_t>(p);
+}
+
+std::optional<int64_t> DosFile::Size() const {
+  struct stat st{};
+  if (fd_ < 0 || fstat(fd_, &st) != 0) return std::nullopt;
+  return static_cast<int64_t>(st.st_size);
+}
+
+std::optional<FileIdentity> DosFile::Identity() const {
+  struct stat st{};
+  if (fd_ < 0 || fstat(fd_, &st) != 0) return std::nullopt;
+  return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+bool DosFile::Close() {
+  if (fd_ < 0) return true;
+  int r = close(fd_);
+  fd_ = -1;
+  return r == 0;
+}
+
+}  // namespace platform

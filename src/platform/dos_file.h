@@ -1,0 +1,73 @@
+// DOS-style file names on a case-sensitive file system, and a binary file.
+//
+// Names reach the programs upper-cased, as on DOS. "\" and "/" both separate
+// directories and a leading drive "X:" stands for the root. An existing file
+// or directory is found whatever the case of its name on disk, component by
+// component: an exact match first, then a case-insensitive one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Native path of an existing file or directory named by a DOS-style name.
+std::optional<std::string> ResolveExisting(std::string_view dosName);
+
+// Native path under which a file of this name is created: an existing file
+// of that name (in any case) is reused, otherwise the directory part is
+// resolved and the last component is kept exactly as given.
+std::string ResolveForCreate(std::string_view dosName);
+
+// True when the name resolves to a directory.
+bool IsDirectory(std::string_view dosName);
+
+// Device and inode of an existing file: two names with equal identity are the
+// same file.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> IdentityOf(std::string_view dosName);
+
+// A binary file. Every operation reports failure instead of throwing; reads
+// and writes are all-or-nothing from the caller's point of view.
+class DosFile {
+ public:
+  DosFile() = default;
+  ~DosFile();
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+  DosFile(DosFile&& other) noexcept;
+  DosFile& operator=(DosFile&& other) noexcept;
+
+  // Open an existing regular file; directories and devices are refused.
+  bool OpenRead(std::string_view dosName);
+  bool OpenReadWrite(std::string_view dosName);
+  // Create or truncate a regular file for writing.
+  bool Create(std::string_view dosName);
+
+  bool IsOpen() const { return fd_ >= 0; }
+  // Reads exactly n bytes; false on a short read or an I/O error.
+  bool Read(void* buffer, size_t n);
+  // Reads up to n bytes; returns the count, or -1 on an I/O error.
+  long ReadSome(void* buffer, size_t n);
+  // Writes exactly n bytes; false on a short write (a full disk) or an error.
+  bool Write(const void* buffer, size_t n);
+  bool Seek(int64_t position);
+  std::optional<int64_t> Position() const;
+  std::optional<int64_t> Size() const;
+  std::optional<FileIdentity> Identity() const;
+  // Flushes nothing of its own (no user-space buffer); reports close errors.
+  bool Close();
+
+ private:
+  bool OpenFlags(std::string_view dosName, int flags);
+  int fd_ = -1;
+};
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+// DOS-style names on a case-sensitive file system, and binary files.
+#include "platform/dos_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "temp_dir.h"
+
+namespace {
+
+void Touch(const std::string& path, const std::string& text = "x") {
+  std::ofstream(path) << text;
+}
+
+TEST(ResolveExisting, FindsNamesWhateverTheirCase) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "Levels/sub");
+  Touch(dir / "Levels/sub/e1.wad");
+  Touch(dir / "EXACT.WAD");
+  Touch(dir / "exact.wad");
+  struct Case {
+    std::string name;
+    std::string expected;  // relative to dir, empty for not found
+  };
+  const Case cases[] = {
+      {dir / "LEVELS\\SUB\\E1.WAD", "Levels/sub/e1.wad"},
+      {dir / "levels/SUB/E1.wad", "Levels/sub/e1.wad"},
+      {dir / "EXACT.WAD", "EXACT.WAD"},  // an exact match wins
+      {dir / "exact.wad", "exact.wad"},
+      {dir / "LEVELS\\MISSING.WAD", ""},
+      {dir / "NOPE\\E1.WAD", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto found = platform::ResolveExisting(c.name);
+    if (c.expected.empty()) {
+      EXPECT_FALSE(found);
+    } else {
+      ASSERT_TRUE(found);
+      EXPECT_EQ(*found, dir / c.expected);
+    }
+  }
+}
+
+TEST(ResolveExisting, DriveLetterIsTheRoot) {
+  auto found = platform::ResolveExisting("C:\\TMP");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(*found, "/tmp");
+}
+
+TEST(ResolveForCreate, KeepsNewNameAndReusesExistingFile) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "out");
+  Touch(dir / "out/old.wad");
+  EXPECT_EQ(platform::ResolveForCreate(dir / "OUT\\NEW.WAD"), dir / "out/NEW.WAD");
+  EXPECT_EQ(platform::ResolveForCreate(dir / "OUT\\OLD.WAD"), dir / "out/old.wad");
+}
+
+TEST(DosFile, DirectoriesAreNotFiles) {
+  TempDir dir;
+  platform::DosFile f;
+  EXPECT_FALSE(f.OpenRead(dir.path()));
+  EXPECT_FALSE(f.OpenReadWrite(dir.path()));
+  EXPECT_FALSE(f.Create(dir.path()));
+  EXPECT_TRUE(platform::IsDirectory(dir.path()));
+}
+
+TEST(DosFile, ReadWriteSeekAndIdentity) {
+  TempDir dir;
+  platform::DosFile f;
+  ASSERT_TRUE(f.Create(dir / "DATA.BIN"));
+  ASSERT_TRUE(f.Write("abcdef", 6));
+  ASSERT_TRUE(f.Close());
+  ASSERT_TRUE(f.OpenReadWrite(dir / "data.bin"));
+  EXPECT_EQ(f.Size().value(), 6);
+  ASSERT_TRUE(f.Seek(2));
+  char buf[4] = {};
+  ASSERT_TRUE(f.Read(buf, 3));
+  EXPECT_EQ(std::string(buf, 3), "cde");
+  EXPECT_EQ(f.Position().value(), 5);
+  EXPECT_FALSE(f.Read(buf, 2));  // only one byte left
+  EXPECT_EQ(f.Identity(), platform::IdentityOf(dir / "DATA.BIN"));
+}
+
+}  // namespace
