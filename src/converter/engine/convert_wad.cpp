@@ -1,0 +1,6 @@
+// Stub until the conversion driver lands.
+#include "engine.h"
+
+namespace varnolt {
+void ConvertWad(const ConvertWadInput&, ConversionResult&) {}
+}  // namespace varnolt
