@@ -1,0 +1,31 @@
+// Runs a level in a real engine (chocolate-doom or chocolate-heretic),
+// headless, by playing a still demo of it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace enginerun {
+
+enum class Engine { kDoom, kHeretic };  // chocolate-doom / chocolate-heretic
+
+struct Result {
+  bool ran = false;  // false: engine, xvfb-run or IWAD missing; skipReason says which
+  std::string skipReason;
+  bool success = false;  // "timed N gametics in M realtics" seen
+  std::string output;    // everything the engine printed (fatal message on failure)
+};
+
+// Plays `tics` tics of a generated still demo (no input) of (episode, map)
+// with the IWAD and the PWADs loaded (-file). For DOOM II levels episode is 1
+// and map is the MAP number. Each run has a temporary directory of its own,
+// so runs may go on in parallel.
+Result RunLevel(Engine engine, const std::string& iwad, const std::vector<std::string>& pwads,
+                int episode, int map, int tics = 70, int skill = 3);
+
+// "/usr/share/games/doom/freedoom1.wad" or "freedoom2.wad".
+std::string FreedoomIwad(int n);
+// A file of the shared test data folder beside the project.
+std::string SharedData(const std::string& file);
+
+}  // namespace enginerun
