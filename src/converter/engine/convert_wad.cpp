@@ -1,6 +1,144 @@
-// Stub until the conversion driver lands.
-#include "engine.h"
+// The conversion driver: settings, the work file, level numbering and
+// renaming, and the summary.
+#include <cstring>
+#include <iomanip>
+#include <optional>
+
+#include "engine_state.h"
+#include "settings.h"
 
 namespace varnolt {
-void ConvertWad(const ConvertWadInput&, ConversionResult&) {}
+namespace {
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+  std::optional<platform::FileIdentity> ia = platform::IdentityOf(a);
+  std::optional<platform::FileIdentity> ib = platform::IdentityOf(b);
+  return ia && ib && *ia == *ib;
+}
+
+void ReadSettings(EngineState& s) {
+  const ConvertWadInput& in = s.input;
+  s.mix = !in.lookupSymbol("MIX").empty();
+  s.from = GameFromSymbol(in.lookupSymbol("FROM"), kGameDoom);
+  s.to = GameFromSymbol(in.lookupSymbol("TO"), kGameDoom2);
+  s.remapStart = ReadRemapStart(in.lookupSymbol("REMAP"));
+  s.seed = ReadSeed(in.lookupSymbol("SEED"), s.random, in.clock ? in.clock : platform::LocalDosTime);
+}
+
+void PrintSettings(EngineState& s) {
+  std::ostream& out = s.input.out;
+  out << "Processing with " << "REMAP=";
+  if (s.remapStart == 0) out << "OFF";
+  else out << "ON(" << s.remapStart << ")";
+  out << ",MIX=" << (s.mix ? "ON" : "OFF") << ",SEED=" << s.seed << "\n";
+}
+
+// A level marker's number, or nullopt for a name that is no marker. The
+// number may lie outside 1..99.
+std::optional<int> MarkerNumber(const uint8_t* c) {
+  if (c[0] == 'M' && c[1] == 'A' && c[2] == 'P') return 10 * (c[3] - 48) + (c[4] - 48);
+  if (c[0] == 'E' && c[2] == 'M' && c[4] == 0) return 9 * (c[1] - 49) + (c[3] - 48);
+  return std::nullopt;
+}
+
+void ScanDirectory(EngineState& s) {
+  for (int i = 1; i <= s.entryCount; ++i) {
+    std::optional<int> n = MarkerNumber(s.EntryName(i));
+    if (!n) {
+      RecogniseMusic(s, i);
+      continue;
+    }
+    if (*n >= 1 && *n <= kLevelSlots) {
+      s.levelEntry[*n] = static_cast<int16_t>(i);
+      s.levelNumber[*n] = static_cast<int16_t>(*n);
+    }
+  }
+}
+
+void RenumberLevels(EngineState& s) {
+  if (s.remapStart <= 0) return;
+  int16_t next = s.remapStart;
+  for (int n = 1; n <= kLevelSlots; ++n) {
+    if (s.levelNumber[n] <= 0) continue;
+    s.levelNumber[n] = next;
+    next = static_cast<int16_t>(next + 1);
+  }
+}
+
+void RenameMarkers(EngineState& s) {
+  for (int n = 1; n <= kLevelSlots; ++n) {
+    const int number = s.levelNumber[n];
+    if (number <= 0) continue;
+    uint8_t* c = s.EntryName(s.levelEntry[n]);
+    std::memset(c, 0, 8);
+    // Numbers past the form's range (only through REMAP) run on in ASCII.
+    if (s.to == kGameDoom2) {
+      std::memcpy(c, "MAPxy", 5);
+      c[3] = static_cast<uint8_t>(48 + number / 10);
+      c[4] = static_cast<uint8_t>(48 + number % 10);
+    } else {
+      std::memcpy(c, "ExMy", 4);
+      c[1] = static_cast<uint8_t>(49 + (number - 1) / 9);
+      c[3] = static_cast<uint8_t>(49 + (number - 1) % 9);
+    }
+    ++s.result.counters.levels;
+    s.directoryChanged = true;
+  }
+}
+
+void PrintSummary(const ConversionCounters& c, std::ostream& out) {
+  auto field = [&](uint16_t v) { out << std::setw(4) << v << std::setw(0); };
+  out << "Remapped  LEVELS:";
+  field(c.levels);
+  out << "     MUSICS:";
+  field(c.musics);
+  out << "     TEXTURES:";
+  field(c.textures);
+  out << "     FLOORS  :";
+  field(c.floors);
+  out << "\n          THINGS:";
+  field(c.things);
+  out << "     NAMES :";
+  field(c.names);
+  out << "     LACTIONS:";
+  field(c.lactions);
+  out << "     SACTIONS:";
+  field(c.sactions);
+  out << "\n";
+}
+
+}  // namespace
+
+void ConvertWad(const ConvertWadInput& input, ConversionResult& result) {
+  EngineState s(input, result);
+  s.sourceName = input.sourceName;
+  s.destName = input.destName;
+
+  ReadSettings(s);
+
+  // The same file under another name is converted in place: copying it onto
+  // itself would empty it first.
+  if (!s.destName.empty()) {
+    if (!IsSameFile(s.sourceName, s.destName)) CopySourceToDestination(s);
+    s.sourceName = s.destName;
+  } else {
+    s.destName = s.sourceName;
+  }
+
+  OpenWorkWad(s);
+  PrintSettings(s);
+
+  ScanDirectory(s);
+  RenumberLevels(s);
+  RenameMarkers(s);
+  AssignMusicNames(s);
+  RemapDirectoryNames(s);
+  CheckHandledLumps(s);
+  RemapLevelLumps(s);
+  if (s.directoryChanged || result.counters.names > 0) WriteDirectory(s);
+  s.work.Close();
+
+  PrintSummary(result.counters, input.out);
+}
+
 }  // namespace varnolt

@@ -16,6 +16,11 @@ struct RandomGenerator {
     Step();
     return static_cast<uint16_t>((static_cast<uint64_t>(state) * k) >> 32);
   }
+  // Below for any 32-bit k; gives the same values as Below where both apply.
+  uint32_t BelowWide(uint32_t k) {
+    Step();
+    return static_cast<uint32_t>((static_cast<uint64_t>(state) * k) >> 32);
+  }
   // Hours * 256 + minutes in the low 16 bits, seconds * 256 + hundredths in
   // the high 16 bits.
   void SeedFromClock(const platform::DosTime& t) {

@@ -1,11 +1,136 @@
-// Stubs until the replace and action tables land.
+// The replace tables (names) and action tables (specials) and their lookups.
+#include <algorithm>
+
 #include "rules.h"
 
 namespace varnolt {
-std::string ScanWord(std::string&) { return {}; }
-uint16_t ParseNumber(std::string_view) { return 0; }
-void AddReplaceEntry(std::string_view, size_t, ReplaceTable&) {}
-void AddActionEntries(std::string_view, ActionTable&) {}
-int ReplaceName(const ReplaceTable&, uint8_t*) { return 0; }
-int MapSpecial(const ActionTable&, uint16_t&) { return 0; }
+namespace {
+
+uint8_t UpperCased(char c) {
+  return static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+}
+
+wad::LumpName NameFrom(std::string_view text) {
+  wad::LumpName name{};
+  for (size_t i = 0; i < name.size() && i < text.size(); ++i) name[i] = UpperCased(text[i]);
+  return name;
+}
+
+bool IsEmptyName(const wad::LumpName& name) {
+  return std::all_of(name.begin(), name.end(), [](uint8_t b) { return b == 0; });
+}
+
+bool StartsWith(const std::string& text, char c) { return !text.empty() && text[0] == c; }
+
+// Counts are signed 16-bit and only this library changes them; the clamp
+// keeps a damaged count from reaching outside the table.
+int UsedEntries(int16_t count, int capacity) { return std::clamp<int>(count, 0, capacity); }
+
+}  // namespace
+
+void AddReplaceEntry(std::string_view entry, size_t equalsPos, ReplaceTable& table) {
+  if (equalsPos == 0 || equalsPos > entry.size() || entry[equalsPos - 1] != '=') {
+    FatalError(ErrorCode::kMissingEquals);
+  }
+  ReplaceEntry added;
+  added.source = NameFrom(entry.substr(0, equalsPos - 1));
+  added.target = NameFrom(entry.substr(equalsPos));
+
+  const int count = UsedEntries(table.count, kReplaceTableEntries);
+  int found = 0;
+  while (found < count && table.entries[found].source != added.source) ++found;
+
+  if (IsEmptyName(added.target)) {
+    // SOURCE= forgets SOURCE; the last entry fills the gap.
+    if (found < count) {
+      table.entries[found] = table.entries[count - 1];
+      table.entries[count - 1] = ReplaceEntry{};
+      table.count = static_cast<int16_t>(count - 1);
+    }
+    return;
+  }
+  if (found == count) {
+    if (count + 1 > kReplaceTableEntries) FatalError(ErrorCode::kReplaceTableFull);
+    table.count = static_cast<int16_t>(count + 1);
+  }
+  table.entries[found] = added;
+}
+
+void AddActionEntries(std::string_view entry, ActionTable& table) {
+  // The sources are collected first so that a faulty entry leaves the table
+  // as it was; the faults are still found in reading order.
+  std::array<uint16_t, kActionTableEntries> sources{};
+  const int count = UsedEntries(table.count, kActionTableEntries);
+  int added = 0;
+  auto append = [&](uint16_t source) {
+    if (count + added + 1 > kActionTableEntries) FatalError(ErrorCode::kReplaceTableFull);
+    sources[added++] = source;
+  };
+
+  std::string s = "," + std::string(entry);
+  while (StartsWith(s, ',')) {
+    s.erase(0, 1);
+    append(ReadNumber(s));
+    if (StartsWith(s, '-')) {
+      s.erase(0, 1);
+      append(static_cast<uint16_t>(ReadNumber(s) | kRangeEnd));
+    }
+  }
+  if (!StartsWith(s, '=')) FatalError(ErrorCode::kMissingEquals);
+  s.erase(0, 1);
+  const uint16_t target = ReadNumber(s);
+  if (!s.empty()) FatalError(ErrorCode::kBadTermination);
+
+  for (int i = 0; i < added; ++i) table.entries[count + i] = ActionEntry{target, sources[i]};
+  table.count = static_cast<int16_t>(count + added);
+}
+
+int ReplaceName(const ReplaceTable& table, uint8_t* name) {
+  // Every name leaves in normal form, found or not: upper case up to the
+  // first NUL byte, NUL bytes after it.
+  bool ended = false;
+  for (size_t i = 0; i < 8; ++i) {
+    if (name[i] == 0) ended = true;
+    name[i] = ended ? 0 : UpperCased(static_cast<char>(name[i]));
+  }
+  const int count = UsedEntries(table.count, kReplaceTableEntries);
+  for (int k = 0; k < count; ++k) {
+    const ReplaceEntry& e = table.entries[k];
+    if (std::equal(e.source.begin(), e.source.end(), name)) {
+      std::copy(e.target.begin(), e.target.end(), name);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int MapSpecial(const ActionTable& table, uint16_t& value) {
+  // Backwards, so that of several entries covering a value the last read wins.
+  int k = UsedEntries(table.count, kActionTableEntries);
+  while (k >= 1) {
+    const ActionEntry& e = table.entries[k - 1];
+    if ((e.source & kRangeEnd) == 0) {
+      if (e.source == value) {
+        value = e.target;
+        return 1;
+      }
+      k -= 1;
+      continue;
+    }
+    const uint16_t hi = e.source & 0x7FFF;
+    if (hi < value || k < 2) {
+      // The range's first entry is then looked at on its own.
+      k -= 1;
+      continue;
+    }
+    const ActionEntry& first = table.entries[k - 2];
+    if (first.source <= value) {
+      value = first.target;
+      return 1;
+    }
+    k -= 2;
+  }
+  return 0;
+}
+
 }  // namespace varnolt

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fatal_error.h"
 #include "random.h"
@@ -95,6 +96,8 @@ struct RuleTables {
 std::string ScanWord(std::string& text);
 // A decimal number 0..16383; anything else is fatal error 9.
 uint16_t ParseNumber(std::string_view word);
+// ScanWord then ParseNumber: takes a number off the front of text.
+uint16_t ReadNumber(std::string& text);
 
 // --- TEXTURES, FLOORS, NAMES, LINEDEFS, SECTORS ----------------------------
 
@@ -112,6 +115,8 @@ int MapSpecial(const ActionTable& table, uint16_t& value);
 // entry: one upper-cased token without blanks; onceValue: the value of the
 // symbol ONCE when the entry is read.
 void AddThingEntry(RuleTables& rules, std::string_view entry, std::string_view onceValue);
+// The match mode that sources without A, O or C get, from the value of ONCE.
+uint16_t OnceModeFor(std::string_view onceValue);
 // entry: first token upper-cased, one blank, the rest of the line as written.
 void AddObjectDefinition(ObjectTable& objects, std::string_view entry);
 uint16_t FindObjectByName(const ObjectTable& objects, std::string_view word);
@@ -127,12 +132,20 @@ struct ThingConversion {
   GameId from;
   GameId to;
   int32_t seed;
-  std::ostream& out;          // the DEBUG listing
-  uint16_t& thingsCounter;    // THINGS of the summary
-  uint16_t& listingLevel;     // never reset within a run
+  std::ostream& out;        // the DEBUG listing
+  uint16_t& thingsCounter;  // THINGS of the summary
+  uint16_t& listingLevel;   // never reset within a run
 };
 
 // records: the lump's whole records, 10 bytes each, converted in place.
+// Bytes after the last whole record are left alone.
 void ConvertThings(ThingConversion& conversion, std::span<uint8_t> records);
+
+// How many of poolSize gathered things each target of a rule takes, from the
+// targets' weight words (0: an equal share of the rest; below kPercentMark: a
+// count; kPercentMark + p: p percent).
+std::vector<uint32_t> WorkOutTargetCounts(uint32_t poolSize, std::span<const uint16_t> weights);
+// Width class of a number in the DEBUG listing: 1, 2, 3, or 4 from 1000 up.
+int DigitCount(uint32_t value);
 
 }  // namespace varnolt

@@ -1,0 +1,46 @@
+// Fuzz target: arbitrary bytes as the WAD of a whole conversion.
+#include <string>
+
+#include "converter_run.h"
+#include "fixtures.h"
+#include "fuzz_bodies.h"
+
+namespace vvfuzz {
+
+namespace {
+
+bool IsWadErrorCode(int code) { return code == 0 || (code >= 17 && code <= 21); }
+
+}  // namespace
+
+int FuzzConvertWad(const uint8_t* data, size_t size) {
+  static Workspace ws("WAD");
+  static const std::string rules = ConvertRules();
+  ws.Clean();
+  const Bytes input(data, data + size);
+  ws.Write("IN.WAD", input);
+  ws.Write("RULES.RSP", rules);
+  const std::string ruleRef = "@" + ws.Path("RULES.RSP");
+
+  ConverterRun copy = RunConverter(
+      ws, {"/SOURCE=" + ws.Path("IN.WAD"), "/DEST=" + ws.Path("OUT.WAD"), "/REMAP=2", "/MIX", ruleRef});
+  Require(IsWadErrorCode(copy.code), "unexpected exit code of the copying run");
+  Require(ws.Read("IN.WAD") == input, "the source changed although a destination was named");
+  Require(copy.code == 0 || copy.output.find("ERROR: ") != std::string::npos,
+          "a failed run printed no error");
+  const Bytes converted = ws.Read("OUT.WAD");
+  if (copy.code == 0) Require(converted.size() == input.size(), "the conversion changed the size");
+
+  ws.Write("WORK.WAD", input);
+  ConverterRun inPlace = RunConverter(ws, {"/SOURCE=" + ws.Path("WORK.WAD"), "/REMAP=2", "/MIX", ruleRef});
+  Require(inPlace.code == copy.code, "in place and copying runs ended differently");
+  const Bytes work = ws.Read("WORK.WAD");
+  if (inPlace.code == 0) {
+    Require(work == converted, "in place and copying runs converted differently");
+  } else {
+    Require(work == input, "a WAD refused in place was changed");
+  }
+  return 0;
+}
+
+}  // namespace vvfuzz

@@ -1,0 +1,83 @@
+// The state of one conversion run, shared by the file access, the driver,
+// the music renaming and the lump passes.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine.h"
+#include "platform/dos_file.h"
+
+namespace varnolt {
+
+// 65528 bytes: the work buffer of the copy and of the lump passes.
+constexpr size_t kLumpBufferSize = 65528;
+// 4095 directory entries: 65520 bytes of directory buffer.
+constexpr int kMaxDirectoryEntries = 4095;
+constexpr size_t kDirectoryBufferSize = 65520;
+// Level and music numbers run from 1 to 99.
+constexpr int kLevelSlots = 99;
+
+struct EngineState {
+  const ConvertWadInput& input;
+  ConversionResult& result;
+
+  // Settings, read once at the start of the run.
+  bool mix = false;
+  GameId from = kGameDoom;
+  GameId to = kGameDoom2;
+  int16_t remapStart = 0;
+  int32_t seed = 0;
+  RandomGenerator random;
+
+  // The names errors show: the file being opened, the file read (the source
+  // during the copy, then the work file) and the file written.
+  std::string sourceName;
+  std::string destName;
+  std::string openName;
+
+  platform::DosFile work;
+  int16_t entryCount = 0;
+  int32_t directoryOffset = 0;
+  std::vector<uint8_t> directory = std::vector<uint8_t>(kDirectoryBufferSize);
+  // Grows only for a THINGS lump larger than the buffer.
+  std::vector<uint8_t> lumpBuffer = std::vector<uint8_t>(kLumpBufferSize);
+
+  // Indexed by level number 1..99; slot 0 unused.
+  std::array<int16_t, kLevelSlots + 1> levelNumber{};
+  std::array<int16_t, kLevelSlots + 1> levelEntry{};
+  std::array<int16_t, kLevelSlots + 1> musicEntry{};
+  int musicCount = 0;  // numbered under MIX
+  bool directoryChanged = false;
+
+  EngineState(const ConvertWadInput& in, ConversionResult& res) : input(in), result(res) {}
+
+  // The 8 name bytes of directory entry i (1-based).
+  uint8_t* EntryName(int i) { return directory.data() + 16 * static_cast<size_t>(i - 1) + 8; }
+  const uint8_t* EntryBytes(int i) const { return directory.data() + 16 * static_cast<size_t>(i - 1); }
+};
+
+// Work file access (wad_file.cpp).
+void ReadBlock(EngineState& s, platform::DosFile& file, uint8_t* buffer, size_t byteCount);
+void WriteBlock(EngineState& s, platform::DosFile& file, const uint8_t* buffer, size_t byteCount);
+void SeekTo(EngineState& s, platform::DosFile& file, int64_t position);
+int64_t CurrentPosition(EngineState& s, platform::DosFile& file);
+int64_t FileSize(EngineState& s, platform::DosFile& file);
+void CopySourceToDestination(EngineState& s);
+void OpenWorkWad(EngineState& s);
+void WriteDirectory(EngineState& s);
+
+// Music renaming (music.cpp).
+void RecogniseMusic(EngineState& s, int i);
+void AssignMusicNames(EngineState& s);
+void MusicNameForLevel(EngineState& s, int entry, int n);
+
+// Lump passes (lump_passes.cpp).
+void RemapDirectoryNames(EngineState& s);
+void CheckHandledLumps(EngineState& s);
+void RemapLevelLumps(EngineState& s);
+
+}  // namespace varnolt

@@ -1,0 +1,120 @@
+// Music renaming: recognising the music lumps by name, numbering them by
+// level, and giving them the target game's names.
+#include <algorithm>
+#include <cstring>
+
+#include "engine_state.h"
+#include "music_names.h"
+
+namespace varnolt {
+namespace {
+
+bool Starts(const uint8_t* c, const char* text) {
+  return std::memcmp(c, text, std::strlen(text)) == 0;
+}
+
+// 0 when the name is none of the standard DOOM II level music names.
+int Doom2MusicIndex(const uint8_t* c) {
+  for (int k = kDoom2MusicCount; k >= 1; --k) {
+    if (std::memcmp(c, Doom2MusicNames()[k - 1].data(), 8) == 0) return k;
+  }
+  return 0;
+}
+
+void SetName(uint8_t* c, const char* text) {
+  std::memset(c, 0, 8);
+  std::memcpy(c, text, std::strlen(text));
+}
+
+uint8_t Digit(int base, int value) { return static_cast<uint8_t>(base + value); }
+
+}  // namespace
+
+const std::array<wad::LumpName, kDoom2MusicCount>& Doom2MusicNames() {
+  static const std::array<wad::LumpName, kDoom2MusicCount> names = [] {
+    const char* const text[kDoom2MusicCount] = {
+        "D_RUNNIN", "D_STALKS", "D_COUNTD", "D_BETWEE", "D_DOOM",   "D_THE_DA", "D_SHAWN",  "D_DDTBLU",
+        "D_IN_CIT", "D_DEAD",   "D_STLKS2", "D_THEDA2", "D_DOOM2",  "D_DDTBL2", "D_RUNNI2", "D_DEAD2",
+        "D_STLKS3", "D_ROMERO", "D_SHAWN2", "D_MESSAG", "D_COUNT2", "D_DDTBL3", "D_AMPIE",  "D_THEDA3",
+        "D_ADRIAN", "D_MESSG2", "D_ROMER2", "D_TENSE",  "D_SHAWN3", "D_OPENIN", "D_EVIL",   "D_ULTIMA"};
+    std::array<wad::LumpName, kDoom2MusicCount> made{};
+    for (int k = 0; k < kDoom2MusicCount; ++k) made[k] = wad::MakeLumpName(text[k]);
+    return made;
+  }();
+  return names;
+}
+
+void RecogniseMusic(EngineState& s, int i) {
+  const uint8_t* c = s.EntryName(i);
+  int n = 0;
+  if (Starts(c, "MUS")) {
+    n = 9 * (c[5] - 49) + (c[7] - 48);
+    if (s.mix) n = ++s.musicCount;
+  } else if (Starts(c, "D_MUS")) {
+    n = 10 * (c[5] - 48) + (c[6] - 48);
+    if (s.mix) n = ++s.musicCount;
+  } else if (c[0] == 'D' && c[1] == '_' && c[2] == 'E' && c[4] == 'M') {
+    n = 9 * (c[3] - 49) + (c[5] - 48);
+    if (s.mix) n = ++s.musicCount;
+  } else if (c[0] == 'D' && c[1] == '_') {
+    n = Doom2MusicIndex(c);
+    if (s.mix && n > 0) n = ++s.musicCount;
+  } else {
+    return;
+  }
+  if (n >= 1 && n <= kLevelSlots) s.musicEntry[n] = static_cast<int16_t>(i);
+}
+
+void AssignMusicNames(EngineState& s) {
+  if (!s.mix) {
+    for (int n = 1; n <= kLevelSlots; ++n) {
+      if (s.musicEntry[n] <= 0) continue;
+      MusicNameForLevel(s, s.musicEntry[n], s.levelNumber[n]);
+      ++s.result.counters.musics;
+      s.directoryChanged = true;
+    }
+    return;
+  }
+  // Only the first 99 music lumps have slots; later ones keep their names.
+  const int m = std::min(s.musicCount, kLevelSlots);
+  if (m == 0) return;
+  s.random.SeedFromClock(s.input.clock ? s.input.clock() : platform::LocalDosTime());
+  // The draw lies below m - q, so the last lump always keeps slot m.
+  for (int q = 1; q <= m - 1; ++q) {
+    int r = q + s.random.Below(static_cast<uint16_t>(m - q));
+    std::swap(s.musicEntry[q], s.musicEntry[r]);
+  }
+  for (int q = 1; q <= m; ++q) {
+    MusicNameForLevel(s, s.musicEntry[q], q);
+    ++s.result.counters.musics;
+    s.directoryChanged = true;
+  }
+}
+
+void MusicNameForLevel(EngineState& s, int entry, int n) {
+  if (n < 1 || n > kLevelSlots) return;
+  uint8_t* c = s.EntryName(entry);
+  switch (s.to) {
+    case kGameDoom2:
+      if (n <= kDoom2MusicCount) {
+        std::memcpy(c, Doom2MusicNames()[n - 1].data(), 8);
+      } else {
+        SetName(c, "D_MUSxy");
+        c[5] = Digit(48, n / 10);
+        c[6] = Digit(48, n % 10);
+      }
+      break;
+    case kGameDoom:
+      SetName(c, "D_ExMy");
+      c[3] = Digit(49, (n - 1) / 9);
+      c[5] = Digit(49, (n - 1) % 9);
+      break;
+    case kGameHeretic:
+      SetName(c, "MUS_ExMy");
+      c[5] = Digit(49, (n - 1) / 9);
+      c[7] = Digit(49, (n - 1) % 9);
+      break;
+  }
+}
+
+}  // namespace varnolt

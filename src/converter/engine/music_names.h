@@ -1,0 +1,15 @@
+// DOOM II's standard level music names, in map order.
+#pragma once
+
+#include <array>
+
+#include "wad/wad.h"
+
+namespace varnolt {
+
+constexpr int kDoom2MusicCount = 32;
+
+// Entry k - 1 is the music of MAPk.
+const std::array<wad::LumpName, kDoom2MusicCount>& Doom2MusicNames();
+
+}  // namespace varnolt

@@ -1,0 +1,194 @@
+// RunInterpreter: what the first token of each text of the stream does.
+#include "interpreter.h"
+
+#include <string>
+
+#include "converter/rules/fatal_error.h"
+#include "converter/rules/rules.h"
+#include "messages.h"
+#include "response_files.h"
+#include "short_text.h"
+#include "symbol_table.h"
+
+namespace varnolt {
+namespace {
+
+struct SectionHeader {
+  std::string_view key;  // the first three characters after "["
+  Section section;
+};
+constexpr SectionHeader kSectionHeaders[] = {
+    {"THI", Section::kThings},   {"TEX", Section::kTextures}, {"FLO", Section::kFloors},
+    {"LIN", Section::kLinedefs}, {"SEC", Section::kSectors},  {"NAM", Section::kNames},
+    {"OBJ", Section::kObjects},
+};
+
+std::string Lookup(VarnoltState& state, std::string_view name) {
+  return LookupSymbol(state.symbols, state.env, name);
+}
+
+// equalsPos: position of the first "=" counted from 1 (0 for a "?" command).
+void HandOverEntry(VarnoltState& state, const std::string& entry, size_t equalsPos,
+                   std::string& rest) {
+  RuleTables& rules = state.rules;
+  switch (state.currentSection) {
+    case Section::kThings:
+      AddThingEntry(rules, entry, Lookup(state, "ONCE"));
+      break;
+    case Section::kTextures:
+      AddReplaceEntry(entry, equalsPos, rules.textures);
+      break;
+    case Section::kFloors:
+      AddReplaceEntry(entry, equalsPos, rules.floors);
+      break;
+    case Section::kNames:
+      AddReplaceEntry(entry, equalsPos, rules.names);
+      break;
+    case Section::kLinedefs:
+      AddActionEntries(entry, rules.linedefActions);
+      break;
+    case Section::kSectors:
+      AddActionEntries(entry, rules.sectorActions);
+      break;
+    case Section::kObjects:
+      // One definition a line: its name may hold blanks and lower case.
+      AddObjectDefinition(rules.objects, CutShort(entry + " " + rest));
+      rest.clear();
+      break;
+  }
+}
+
+// Every token of the line from this one on must be an entry.
+void ReadEntries(VarnoltState& state, std::string token, std::string& rest) {
+  while (!token.empty()) {
+    size_t equalsPos = 0;
+    if (token[0] == '?') {
+      if (state.currentSection != Section::kThings) FatalError(ErrorCode::kCommandOutsideThings);
+    } else {
+      size_t equals = token.find('=');
+      if (equals == std::string::npos) FatalError(ErrorCode::kMissingEquals);
+      equalsPos = equals + 1;
+    }
+    HandOverEntry(state, token, equalsPos, rest);
+    token = UpperCase(NextToken(rest));
+  }
+}
+
+// Skips lines of the innermost file up to the ENDIF that closes the block
+// now open, or (stopAtElse) up to the block's own ELSE, or to the file's end.
+void SkipBlock(VarnoltState& state, bool stopAtElse) {
+  int depth = state.responseDepth;
+  ResponseFrame& frame = state.Innermost();
+  int level = frame.ifDepth;
+  while (state.responseDepth == depth && frame.ifDepth >= level) {
+    std::string line = ReadResponseLine(state);
+    if (state.responseDepth != depth) return;  // the file ended inside the block
+    std::string token = UpperCase(NextToken(line));
+    if (token == "IFDEF" || token == "IFNDEF") {
+      ++frame.ifDepth;
+    } else if (token == "ENDIF") {
+      --frame.ifDepth;
+    } else if (token == "ELSE" && stopAtElse && frame.ifDepth == level) {
+      return;
+    }
+  }
+}
+
+void RunKeyword(VarnoltState& state, const std::string& token, std::string& rest) {
+  ResponseFrame& frame = state.Innermost();
+  if (token == "IFDEF" || token == "IFNDEF") {
+    std::string name = UpperCase(NextToken(rest));
+    ++frame.ifDepth;
+    bool defined = !Lookup(state, name).empty();
+    if (defined != (token == "IFDEF")) SkipBlock(state, true);
+  } else if (token == "ELSE") {
+    SkipBlock(state, false);  // the part before it ran
+  } else if (token == "ENDIF") {
+    if (frame.ifDepth == 0) FatalError(ErrorCode::kEndifWithoutIf);
+    --frame.ifDepth;
+  } else if (token == "SET") {
+    do {
+      DefineFromText(state.symbols, UpperCase(NextToken(rest)), state.out);
+    } while (!rest.empty());
+  } else if (token == "RETURN") {
+    CloseResponseFile(state);
+  } else if (token == "ABORT") {
+    FatalError(ErrorCode::kAbort);
+  } else if (token == "ECHO") {
+    state.out << (rest.empty() ? std::string() : rest.substr(1)) << '\n';
+  } else {
+    state.out << "WARNING: Unknown keyword " << token << '\n';
+    ReportPosition(state);
+  }
+}
+
+// A word of the variable or the command line: the source, then the
+// destination.
+void TakeBareWord(VarnoltState& state, const std::string& token) {
+  if (Lookup(state, "SOURCE").empty()) {
+    DefineSymbol(state.symbols, "SOURCE", token);
+  } else if (Lookup(state, "DEST").empty()) {
+    DefineSymbol(state.symbols, "DEST", token);
+  } else {
+    state.out << "WARNING: Unknown keyword " << token << '\n';
+  }
+}
+
+void HandleText(VarnoltState& state, std::string rest) {
+  std::string token = UpperCase(NextToken(rest));
+  if (token.empty() || token[0] == ':') return;  // blank line or label
+  if (token[0] == '@') {
+    OpenResponseFile(state, std::string_view(token).substr(1));
+    return;
+  }
+  if (token[0] == '/' || token[0] == '-') {
+    // A word that is no definition ends the line.
+    do {
+      DefineFromText(state.symbols, std::string_view(token).substr(1), state.out);
+      token = UpperCase(NextToken(rest));
+    } while (!token.empty() && (token[0] == '/' || token[0] == '-'));
+    return;
+  }
+  if (token[0] == '[') {
+    if (std::optional<Section> section = SectionFromHeader(token)) {
+      state.currentSection = *section;
+    } else {
+      state.out << "WARNING: Unknown section " << token << '\n';
+      ReportPosition(state);
+    }
+    return;
+  }
+  if (token[0] == '?' || token.find('=') != std::string::npos) {
+    ReadEntries(state, token, rest);
+  } else if (state.responseDepth > 0) {
+    RunKeyword(state, token, rest);
+  } else {
+    TakeBareWord(state, token);
+  }
+}
+
+std::string WadName(VarnoltState& state, std::string_view symbol) {
+  std::string name = Lookup(state, symbol);
+  return name.empty() ? name : DefaultExtension(name, "WAD");
+}
+
+}  // namespace
+
+std::optional<Section> SectionFromHeader(std::string_view token) {
+  std::string_view key = token.substr(1, 3);
+  for (const SectionHeader& header : kSectionHeaders) {
+    if (key == header.key) return header.section;
+  }
+  return std::nullopt;
+}
+
+void RunInterpreter(VarnoltState& state) {
+  state.currentSection = Section::kThings;
+  StartStream(state);
+  while (std::optional<std::string> text = NextStreamText(state)) HandleText(state, *text);
+  state.sourceName = WadName(state, "SOURCE");
+  state.destName = WadName(state, "DEST");
+  state.debugMode = !Lookup(state, "DEBUG").empty();
+}
+
+}  // namespace varnolt

@@ -1,0 +1,19 @@
+// RunInterpreter, the reader of the whole argument stream.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "varnolt_state.h"
+
+namespace varnolt {
+
+// The section a header token ("[" and up to three characters) selects.
+std::optional<Section> SectionFromHeader(std::string_view token);
+
+// Reads the stream to its end; then sourceName, destName and debugMode are
+// set and no response file is open. Fatal errors unwind as FatalErrorSignal
+// with the stream left where the error arose.
+void RunInterpreter(VarnoltState& state);
+
+}  // namespace varnolt

@@ -1,0 +1,44 @@
+// Text tools of the argument stream.
+#include "short_text.h"
+
+namespace varnolt {
+
+std::string CutShort(std::string_view text) {
+  return std::string(text.substr(0, kShortStringLength));
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return result;
+}
+
+std::string NextToken(std::string& rest) {
+  size_t start = 0;
+  while (start < rest.size() && IsSeparator(rest[start])) ++start;
+  size_t end = start;
+  while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+  std::string token = rest.substr(start, end - start);
+  rest.erase(0, end);
+  return token;
+}
+
+std::string DefaultExtension(std::string_view name, std::string_view ext) {
+  if (name.find('.') != std::string_view::npos) return std::string(name);
+  std::string result(name);
+  result += '.';
+  result += ext;
+  return CutShort(result);
+}
+
+std::string TrimSeparators(std::string_view text) {
+  size_t start = 0;
+  while (start < text.size() && IsSeparator(text[start])) ++start;
+  size_t end = text.size();
+  while (end > start && IsSeparator(text[end - 1])) --end;
+  return std::string(text.substr(start, end - start));
+}
+
+}  // namespace varnolt

@@ -1,0 +1,55 @@
+// The converter's main sequence and the one place that prints fatal errors.
+#include "varnolt.h"
+
+#include <memory>
+#include <new>
+
+#include "converter/engine/engine.h"
+#include "interpreter.h"
+#include "messages.h"
+#include "symbol_table.h"
+#include "varnolt_state.h"
+
+namespace varnolt {
+namespace {
+
+void RunMainSequence(VarnoltState& state, const std::function<platform::DosTime()>& clock) {
+  RunInterpreter(state);
+  if (state.sourceName.empty() || !LookupSymbol(state.symbols, state.env, "HELP").empty()) {
+    ShowUsage(state.out);
+    return;
+  }
+  ConvertWadInput input{
+      state.rules,
+      [&state](std::string_view name) { return LookupSymbol(state.symbols, state.env, name); },
+      state.sourceName,
+      state.destName,
+      state.debugMode,
+      state.out,
+      clock,
+  };
+  ConversionResult result;
+  ConvertWad(input, result);
+}
+
+}  // namespace
+
+int RunVarnolt(const VarnoltInvocation& invocation) {
+  std::unique_ptr<VarnoltState> state;
+  int code = 0;
+  try {
+    // All tables of the run are taken here, before the first argument.
+    state = std::make_unique<VarnoltState>(invocation.args, invocation.env, invocation.out);
+    RunMainSequence(*state, invocation.clock);
+  } catch (const FatalErrorSignal& signal) {
+    ReportFatalError(signal, state.get(), invocation.out);
+    code = static_cast<int>(signal.code);
+  } catch (const std::bad_alloc&) {
+    ReportFatalError({ErrorCode::kNotEnoughMemory, {}}, nullptr, invocation.out);
+    code = static_cast<int>(ErrorCode::kNotEnoughMemory);
+  }
+  invocation.out.flush();
+  return code;
+}
+
+}  // namespace varnolt

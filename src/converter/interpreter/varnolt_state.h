@@ -1,0 +1,58 @@
+// The state of one converter run: symbols, stream, section, rule tables.
+#pragma once
+
+#include <array>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "converter/rules/rules.h"
+#include "platform/environment.h"
+#include "platform/text_file.h"
+#include "symbol_table.h"
+
+namespace varnolt {
+
+// Ten response files may be open at a time.
+constexpr int kMaxResponseDepth = 10;
+
+enum class Section { kThings, kTextures, kFloors, kLinedefs, kSectors, kNames, kObjects };
+
+struct ResponseFrame {
+  platform::TextReader file;
+  std::string name;    // as opened; shown in the position line
+  int ifDepth = 0;     // IFDEF/IFNDEF blocks open in this file; -1 after a stray ELSE
+  int lineNumber = 0;  // lines read so far, the one being handled included
+};
+
+struct VarnoltState {
+  VarnoltState(std::vector<std::string> arguments, const platform::Environment& environment,
+               std::ostream& output)
+      : args(std::move(arguments)), env(environment), out(output) {}
+  VarnoltState(const VarnoltState&) = delete;
+  VarnoltState& operator=(const VarnoltState&) = delete;
+
+  ResponseFrame& Innermost() { return responseStack[responseDepth - 1]; }
+  const ResponseFrame& Innermost() const { return responseStack[responseDepth - 1]; }
+
+  std::vector<std::string> args;  // command-line arguments, program name excluded
+  const platform::Environment& env;
+  std::ostream& out;
+
+  SymbolTable symbols;
+
+  // Frame k of the stream is responseStack[k - 1]; responseDepth are open.
+  std::array<ResponseFrame, kMaxResponseDepth> responseStack;
+  int responseDepth = 0;
+  std::string envRest;  // tokens of VARNOLT not yet taken
+  int argIndex = -1;    // -1 while envRest is read, then the last argument taken
+
+  Section currentSection = Section::kThings;
+  RuleTables rules;
+
+  std::string sourceName;
+  std::string destName;
+  bool debugMode = false;
+};
+
+}  // namespace varnolt

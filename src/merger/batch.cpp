@@ -1,0 +1,150 @@
+// Batch mode: the settings from the command line, the work as plain lines.
+#include <array>
+#include <cctype>
+#include <new>
+#include <optional>
+
+#include "batch_view.h"
+#include "dialog.h"
+#include "finish.h"
+#include "merger.h"
+#include "output.h"
+
+namespace merger {
+
+namespace {
+
+constexpr const char* kUsage =
+    "VELLUMAR v3.2 - graphics merger, batch mode\n"
+    "\n"
+    "usage: vellumar --target GAME [--doom DIR] [--doom2 DIR] [--heretic DIR] [--dest DIR]\n"
+    "\n"
+    "  GAME           DOOM, DOOM2 or HERETIC: the game the patch WAD is made for\n"
+    "  --doom DIR     directory of DOOM (DOOM.WAD, or FREEDOOM1.WAD)\n"
+    "  --doom2 DIR    directory of DOOM II (DOOM2.WAD, or FREEDOOM2.WAD)\n"
+    "  --heretic DIR  directory of HERETIC (HERETIC.WAD, or BLASPHEM.WAD)\n"
+    "  --dest DIR     where the patch WAD goes (default: the target's directory)\n"
+    "\n"
+    "The target's directory is required. A HERETIC target takes DOOM only; a DOOM\n"
+    "or DOOM II target needs HERETIC unless both DOOM games are given. Without\n"
+    "options VELLUMAR asks for all this in its full-screen dialog.\n"
+    "See VARNOLT.DOC for how to play levels with the patch WAD.\n";
+
+std::optional<GameId> ParseGame(std::string word) {
+  for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (word == "DOOM") return kDoom;
+  if (word == "DOOM2") return kDoom2;
+  if (word == "HERETIC") return kHeretic;
+  return std::nullopt;
+}
+
+struct BatchArgs {
+  std::optional<GameId> target;
+  std::array<std::optional<std::string>, 4> source;
+  std::optional<std::string> destination;
+  bool help = false;
+};
+
+// Fills args; an empty return is success, else the message.
+std::string ParseArgs(const std::vector<std::string>& argv, BatchArgs& args) {
+  for (size_t i = 0; i < argv.size(); ++i) {
+    std::string option = argv[i];
+    std::optional<std::string> value;
+    if (size_t eq = option.find('='); option.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = option.substr(eq + 1);
+      option.resize(eq);
+    }
+    if (option == "--help" || option == "-h") {
+      args.help = true;
+      continue;
+    }
+    std::optional<std::string>* slot = nullptr;
+    std::optional<std::string> targetWord;
+    if (option == "--target") {
+      slot = &targetWord;
+    } else if (option == "--doom") {
+      slot = &args.source[kDoom];
+    } else if (option == "--doom2") {
+      slot = &args.source[kDoom2];
+    } else if (option == "--heretic") {
+      slot = &args.source[kHeretic];
+    } else if (option == "--dest") {
+      slot = &args.destination;
+    } else {
+      return "unknown option " + argv[i];
+    }
+    if (!value) {
+      if (i + 1 >= argv.size()) return option + " needs a value";
+      value = argv[++i];
+    }
+    if (value->empty()) return option + " needs a value";
+    *slot = *value;
+    if (option == "--target") {
+      args.target = ParseGame(*value);
+      if (!args.target) return "unknown game " + *value + " (use DOOM, DOOM2 or HERETIC)";
+    }
+  }
+  return "";
+}
+
+// The dialog's rules for required and optional games.
+std::string CheckGames(const BatchArgs& args, MergeSettings& s) {
+  if (!args.target) return "--target is required";
+  s.target = *args.target;
+  for (GameId g : kGames) s.sourcePath[g] = args.source[g].value_or("");
+  const char* option[4] = {"", "--doom", "--doom2", "--heretic"};
+  if (s.target == kHeretic && s.Included(kDoom2)) {
+    return "a HERETIC target takes graphics from DOOM only; leave out --doom2";
+  }
+  auto required = [&](GameId g) -> std::string {
+    if (s.Included(g)) return "";
+    return std::string("the ") + std::string(GameName(g)) + " directory is required (" + option[g] + " DIR)";
+  };
+  if (std::string m = required(s.target); !m.empty()) return m;
+  if (!DoomOptional(s.target)) {
+    if (std::string m = required(kDoom); !m.empty()) return m;
+  }
+  if (!HereticOptional(s)) {
+    if (std::string m = required(kHeretic); !m.empty()) return m;
+  }
+  for (GameId g : kGames) {
+    if (s.Included(g) && !PathExists(s.sourcePath[g])) {
+      return std::string("the ") + std::string(GameName(g)) + " directory does not exist: " + s.sourcePath[g];
+    }
+  }
+  s.destinationPath = args.destination.value_or(s.sourcePath[s.target]);
+  if (!PathExists(s.destinationPath)) return "the destination directory does not exist: " + s.destinationPath;
+  s.outputName = OutputName(s);
+  return "";
+}
+
+}  // namespace
+
+int RunBatch(const std::vector<std::string>& argv, std::ostream& out) {
+  BatchArgs args;
+  std::string problem = ParseArgs(argv, args);
+  if (problem.empty() && args.help) {
+    out << kUsage;
+    return 0;
+  }
+  BatchView view(out);
+  MergeRun run(view);
+  if (problem.empty()) problem = CheckGames(args, run.settings);
+  if (!problem.empty()) {
+    out << "vellumar: " << problem << "\n(vellumar --help shows the usage)\n";
+    return 1;
+  }
+  try {
+    try {
+      RunMerge(run);
+      FinishRun(run, kSuccess);
+    } catch (const std::bad_alloc&) {
+      FinishRun(run, kNoMemory);
+    }
+  } catch (const RunFinished& finished) {
+    return finished.code;
+  }
+  return 0;
+}
+
+}  // namespace merger

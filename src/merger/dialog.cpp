@@ -1,0 +1,221 @@
+// The target menu and the path fields of the setup dialog.
+#include "dialog.h"
+
+#include "finish.h"
+#include "platform/dos_file.h"
+
+namespace merger {
+
+namespace {
+
+constexpr int kMenuBaseRow = 12;
+constexpr int kMenuEndColumn = 78;
+constexpr size_t kPathLength = 60;
+constexpr size_t kOutputNameLength = 12;
+
+constexpr const char* kRequiredHint = "This parameter is required!";
+
+std::string_view MenuTitle(GameId game) {
+  switch (game) {
+    case kDoom: return " DOOM/ULTIMATE DOOM";
+    case kDoom2: return " DOOM II";
+    case kHeretic: return " HERETIC";
+  }
+  return "";
+}
+
+std::string_view MenuDescription(GameId game) {
+  switch (game) {
+    case kDoom: return " - include graphics from DOOM II and/or HERETIC";
+    case kDoom2: return " - include graphics from [ULTIMATE] DOOM and/or HERETIC";
+    case kHeretic: return " - include graphics from [ULTIMATE] DOOM";
+  }
+  return "";
+}
+
+GameId PreviousGame(GameId g) { return g == kDoom ? kHeretic : static_cast<GameId>(g - 1); }
+GameId NextGame(GameId g) { return g == kHeretic ? kDoom : static_cast<GameId>(g + 1); }
+
+}  // namespace
+
+void MenuLine(platform::Console& console, GameId game, GameId target, int baseRow) {
+  uint8_t background = game == target ? 0x30 : 0x00;
+  console.GotoXY(3, baseRow + game - 1);
+  console.SetAttribute(background | 0x0F);
+  console.Write(MenuTitle(game));
+  console.SetAttribute(background | 0x01);
+  console.Write(MenuDescription(game));
+  while (console.WhereX() < kMenuEndColumn) console.Write(" ");
+  console.GotoXY(1, baseRow);
+}
+
+std::string DefaultPrefix(std::string_view path) {
+  std::string p = path.empty() ? std::string("C:\\GAMES\\") : std::string(path);
+  size_t cut = p.find_last_of(":\\");
+  return cut == std::string::npos ? std::string() : p.substr(0, cut + 1);
+}
+
+bool PathExists(std::string_view path) { return platform::IsDirectory(path); }
+
+std::string_view DiskEstimate(const MergeSettings& s) {
+  switch (s.target) {
+    case kDoom:
+      if (!s.Included(kDoom2)) return "1,414";
+      if (!s.Included(kHeretic)) return "2,676";
+      return "3,630";
+    case kDoom2:
+      if (!s.Included(kDoom)) return "1,744";
+      if (!s.Included(kHeretic)) return "545";
+      return "2,103";
+    case kHeretic:
+      return "3,304";
+  }
+  return "";
+}
+
+std::string OutputName(const MergeSettings& s) {
+  std::string name = "GFX" + std::string(GameShortName(s.target)) + "_";
+  for (GameId g : kGames) {
+    if (g != s.target && s.Included(g)) name += GameShortName(g);
+  }
+  if (name.size() > kOutputNameLength) name.resize(kOutputNameLength);
+  return name;
+}
+
+bool DoomOptional(GameId target) { return target == kDoom2; }
+bool Doom2Optional(GameId target) { return target == kDoom; }
+bool HereticOptional(const MergeSettings& s) {
+  return s.target != kHeretic && s.Included(kDoom) && s.Included(kDoom2);
+}
+
+void PathField(platform::Console& console, MergeRun& run, int row, std::string_view label,
+               std::string& path, bool optional) {
+  console.GotoXY(1, row);
+  console.SetAttribute(0x0B);
+  console.Write("  " + std::string(label) + ".WAD");
+  bool failed = false;
+  for (;;) {
+    console.GotoXY(17, row + 1);
+    console.SetAttribute(0x0F);
+    if (failed) {
+      console.Write("The path specified does not exist!");
+      console.ClearEol();
+      console.WaitForKey();
+      console.GotoXY(17, row + 1);
+    }
+    console.Write(run.currentName);
+    console.ClearEol();
+    EditField(console, 16, row, path, kPathLength);
+    if (path.empty() && !optional) FinishRun(run, kUserAbort);
+    if (path.empty() || PathExists(path)) break;
+    failed = true;
+  }
+  if (path.empty()) {
+    console.GotoXY(16, row);
+    console.SetAttribute(0x0F);
+    console.Write(" *** NOT INCLUDED ***");
+    console.ClearEol();
+  }
+  console.GotoXY(17, row + 1);
+  console.SetAttribute(0x0F);
+  console.ClearEol();
+}
+
+void SetupDialog(platform::Console& console, MergeRun& run) {
+  MergeSettings& s = run.settings;
+  console.GotoXY(1, 1);
+  console.SetAttribute(0x0C);
+  console.WriteLine("  This program creates a patch wad file containing all the graphic resources");
+  console.WriteLine("  (textures/floors) of a set of games: [ULTIMATE] DOOM, DOOM II, HERETIC.");
+  console.WriteLine();
+  console.WriteLine("  You can choose to merge graphics from DOOM, DOOM II or HERETIC: registered");
+  console.WriteLine("  version of the selected games are required, original files are not changed.");
+  console.WriteLine();
+  console.WriteLine("  This wad will enable a game (DOOM/DOOM II/HERETIC) to use levels designed");
+  console.WriteLine("  for another game and converted by VARNOLT with the /GFX symbol.");
+  console.WriteLine("  Each game must have its own wad. ");
+  console.WriteLine();
+  console.SetAttribute(0x0A);
+  console.Write("  Choose target game:");
+  console.SetAttribute(0x02);
+  console.WriteLine(" (ESC quits, ENTER choose, ARROWS change selection)");
+
+  const int base = kMenuBaseRow;
+  for (GameId g : kGames) MenuLine(console, g, s.target, base);
+  for (;;) {
+    uint8_t code = console.ReadKey();
+    if (code == platform::key::kEnter) break;
+    if (code == platform::key::kEscape) {
+      console.GotoXY(1, base + 3);
+      FinishRun(run, kUserAbort);
+    }
+    if (code != platform::key::kExtended) continue;
+    uint8_t second = console.ReadKey();
+    GameId old = s.target;
+    if (second == platform::key::kUp) {
+      s.target = PreviousGame(s.target);
+    } else if (second == platform::key::kDown) {
+      s.target = NextGame(s.target);
+    } else {
+      continue;
+    }
+    MenuLine(console, old, s.target, base);
+    MenuLine(console, s.target, s.target, base);
+  }
+
+  // The chosen line moves up to the base row.
+  MenuLine(console, s.target, s.target, base - (s.target - 1));
+  console.SetAttribute(0x0A);
+  console.GotoXY(1, base + 1);
+  console.ClearEol();
+  console.GotoXY(1, base + 2);
+  console.ClearEol();
+  console.WriteLine("  Please insert the full path for the following sources:");
+  int row = base + 3;
+
+  auto hint = [](bool optional, const char* optionalHint) {
+    return std::string(optional ? optionalHint : kRequiredHint);
+  };
+
+  bool optional = DoomOptional(s.target);
+  run.currentName = hint(optional, "Leave this field blank if you convert only HERETIC's wads");
+  s.sourcePath[kDoom] = DefaultPrefix("") + "DOOM";
+  PathField(console, run, row, "DOOM", s.sourcePath[kDoom], optional);
+  ++row;
+
+  if (s.target != kHeretic) {
+    optional = Doom2Optional(s.target);
+    run.currentName = hint(optional, "Leave this field blank if you convert only HERETIC's wads");
+    s.sourcePath[kDoom2] = DefaultPrefix(s.sourcePath[kDoom]) + "DOOM2";
+    PathField(console, run, row, "DOOM2", s.sourcePath[kDoom2], optional);
+    ++row;
+  }
+
+  optional = HereticOptional(s);
+  if (!optional) {
+    run.currentName = kRequiredHint;
+  } else if (s.target == kDoom) {
+    run.currentName = "Leave this field blank if you convert only DOOM II's wads";
+  } else {
+    run.currentName = "Leave this field blank if you convert only DOOM's wads";
+  }
+  const std::string& before = s.target == kHeretic ? s.sourcePath[kDoom] : s.sourcePath[kDoom2];
+  s.sourcePath[kHeretic] = DefaultPrefix(before) + "HERETIC";
+  PathField(console, run, row, "HERETIC", s.sourcePath[kHeretic], optional);
+  ++row;
+
+  console.SetAttribute(0x0A);
+  console.GotoXY(1, row);
+  console.ClearEol();
+  ++row;
+  console.GotoXY(3, row);
+  console.WriteLine("Please insert the full path for the destination:");
+  ++row;
+
+  s.outputName = OutputName(s);
+  s.destinationPath = s.sourcePath[s.target];
+  run.currentName = "You will need about " + std::string(DiskEstimate(s)) + " Kbytes free in this directory.";
+  PathField(console, run, row, s.outputName, s.destinationPath, false);
+}
+
+}  // namespace merger

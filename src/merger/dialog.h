@@ -1,0 +1,35 @@
+// The setup dialog: target menu, path fields and the line editor, and the
+// rules that decide which games a run includes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "merge_run.h"
+#include "platform/console.h"
+
+namespace merger {
+
+// Fills run.settings, or ends the run with kUserAbort.
+void SetupDialog(platform::Console& console, MergeRun& run);
+// One menu line; the line of game stands at baseRow + game - 1.
+void MenuLine(platform::Console& console, GameId game, GameId target, int baseRow);
+// Returns after path holds an existing directory, or is empty for an
+// optional field; the hint is run.currentName.
+void PathField(platform::Console& console, MergeRun& run, int row, std::string_view label,
+               std::string& path, bool optional);
+void EditField(platform::Console& console, int column, int row, std::string& text, size_t maxLength);
+
+std::string DefaultPrefix(std::string_view path);
+bool PathExists(std::string_view path);
+// The disk space figure in Kbytes for the games of settings.
+std::string_view DiskEstimate(const MergeSettings& settings);
+// "GFX", the target's short name, "_", the short names of the other games.
+std::string OutputName(const MergeSettings& settings);
+
+// Which fields the dialog treats as optional.
+bool DoomOptional(GameId target);
+bool Doom2Optional(GameId target);
+bool HereticOptional(const MergeSettings& settings);
+
+}  // namespace merger

@@ -1,0 +1,107 @@
+// Step markers, ESC polling and the closing text of every run.
+#include "finish.h"
+
+#include <string>
+
+namespace merger {
+
+std::string_view GameName(GameId game) {
+  switch (game) {
+    case kDoom: return "DOOM";
+    case kDoom2: return "DOOM2";
+    case kHeretic: return "HERETIC";
+  }
+  return "";
+}
+
+std::string_view GameShortName(GameId game) {
+  switch (game) {
+    case kDoom: return "D";
+    case kDoom2: return "D2";
+    case kHeretic: return "H";
+  }
+  return "";
+}
+
+void StepBegin(MergeRun& run, std::string_view text) {
+  run.view.BeginStep(text);
+  run.stepPending = true;
+}
+
+void StepEnd(MergeRun& run) {
+  CheckEsc(run);
+  run.view.TickStep();
+  run.stepPending = false;
+}
+
+void CheckEsc(MergeRun& run) {
+  if (run.view.EscPressed()) FinishRun(run, kUserAbort);
+}
+
+namespace {
+
+std::string AbortReason(const MergeRun& run, FinishCode code) {
+  switch (code) {
+    case kSuccess: break;
+    case kUserAbort: return " by user request!";
+    case kNoMemory: return ": not enough memory!";
+    case kCannotOpen: return ":\nCannot open " + run.currentName;
+    case kCannotRead: return ":\nCannot read " + run.currentName;
+    case kCannotWrite: return ":\nCannot write " + run.currentName;
+    case kNotAWad: return ":\nNot a valid wad " + run.currentName;
+    case kNoPalette: return ":\nMissing palette in " + run.currentName;
+    case kNoTextureInfo: return ":\nMissing texture info in " + run.currentName;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::vector<ClosingLine> ClosingText(const MergeRun& run, FinishCode code) {
+  const MergeSettings& s = run.settings;
+  std::vector<ClosingLine> lines;
+  if (code != kSuccess) {
+    std::string text = "Operation aborted" + AbortReason(run, code);
+    size_t cut = text.find('\n');
+    if (cut == std::string::npos) {
+      lines.push_back({0x0F, text});
+    } else {
+      lines.push_back({0x0F, text.substr(0, cut)});
+      lines.push_back({0x0F, text.substr(cut + 1)});
+    }
+    return lines;
+  }
+  std::string others;
+  GameId firstSource = kDoom;
+  bool found = false;
+  for (GameId g : kGames) {
+    if (g == s.target || !s.Included(g)) continue;
+    if (!found) {
+      firstSource = g;
+      found = true;
+    } else {
+      others += "/";
+    }
+    others += GameName(g);
+  }
+  lines.push_back({0x0F, s.outputName + " succesfully created (" + std::to_string(run.outputSize) +
+                             " bytes)."});
+  lines.push_back({0x07, ""});
+  lines.push_back({0x07, "Now, to play any " + others + " level simply include " + s.outputName +
+                             " after -FILE."});
+  lines.push_back({0x07, "example: " + std::string(GameName(s.target)) + " -FILE " + s.outputName +
+                             ".WAD anywad.WAD"});
+  lines.push_back({0x07, ""});
+  lines.push_back({0x0E, "Remember to convert the wads with VARNOLT using the /GFX parameter"});
+  lines.push_back({0x07, "example: VARNOLT anywad /GFX @:" + std::string(GameShortName(firstSource)) +
+                             "TO" + std::string(GameShortName(s.target))});
+  return lines;
+}
+
+void FinishRun(MergeRun& run, FinishCode code) {
+  run.view.Finish(run.stepPending, ClosingText(run, code));
+  run.stepPending = false;
+  throw RunFinished{code};
+}
+
+}  // namespace merger

@@ -1,0 +1,39 @@
+// The title bar, the help line and the window of rows 3 to 24.
+#include "frame.h"
+
+namespace merger {
+
+namespace {
+constexpr size_t kTitleWidth = 76;
+}
+
+std::string TitleLine() {
+  std::string title = "VELLUMAR v3.2 - by the VELLUMAR developers - VERSION 951116";
+  if (title.size() < kTitleWidth) title.insert(0, kTitleWidth - title.size(), ' ');
+  return title;
+}
+
+void ShowFrame(platform::Console& console, MergeRun& run) {
+  console.TextMode();
+  console.SetAttribute(0x1F);
+  console.GotoXY(1, 1);
+  console.ClearEol();
+  console.Write(TitleLine());
+
+  console.GotoXY(1, platform::kConsoleRows);
+  console.SetAttribute(0x70);
+  console.ClearEol();
+  console.Write(" Press ");
+  console.SetAttribute(0x74);
+  console.Write("ESC");
+  console.SetAttribute(0x70);
+  console.Write(" at any time to abort program and return to DOS.");
+
+  console.SetWindow(1, 3, platform::kConsoleColumns, 24);
+  for (std::string& path : run.settings.sourcePath) path.clear();
+  run.settings.destinationPath.clear();
+  // The output directory grows as needed; nothing to reserve here.
+  run.outputDirectory.clear();
+}
+
+}  // namespace merger

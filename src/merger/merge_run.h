@@ -1,0 +1,108 @@
+// The state of one merger run: settings, sources, tables, output, and the
+// view that shows the work.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_file.h"
+#include "run_view.h"
+#include "wad/wad.h"
+
+namespace merger {
+
+enum GameId : int { kDoom = 1, kDoom2 = 2, kHeretic = 3 };
+inline constexpr std::array<GameId, 3> kGames = {kDoom, kDoom2, kHeretic};
+
+std::string_view GameName(GameId game);       // "DOOM", "DOOM2", "HERETIC"
+std::string_view GameShortName(GameId game);  // "D", "D2", "H"
+
+enum FinishCode : int {
+  kSuccess = 0,
+  kUserAbort = 1,
+  kNoMemory = 2,
+  kCannotOpen = 3,
+  kCannotRead = 4,
+  kCannotWrite = 5,
+  kNotAWad = 6,
+  kNoPalette = 7,
+  kNoTextureInfo = 8,
+};
+
+// What FinishRun throws once the closing text is shown; caught only by the
+// program's entry.
+struct RunFinished {
+  FinishCode code;
+};
+
+// The work buffer is a fixed budget, larger than any lump of the games.
+inline constexpr size_t kWorkBufferBytes = size_t{32} << 20;
+// The least the work buffer may hold: one block transfer.
+inline constexpr size_t kMinWorkBufferBytes = 65535;
+
+struct MergeSettings {
+  GameId target = kDoom2;
+  // Indexed by GameId; empty = the game is not included. Once the WAD is
+  // opened it holds the WAD's path.
+  std::array<std::string, 4> sourcePath;
+  // The output's directory; once created, the output file's path.
+  std::string destinationPath;
+  std::string outputName;
+
+  bool Included(GameId game) const { return !sourcePath[game].empty(); }
+};
+
+struct SourceWad {
+  platform::DosFile file;
+  int64_t fileSize = 0;
+  // The directory as read; entry i (from 1) is directory[i - 1].
+  std::vector<wad::WadDirEntry> directory;
+  int LumpCount() const { return static_cast<int>(directory.size()); }
+};
+
+// The merged texture tables; TextureData itself lies at the start of the
+// work buffer. Positions are 32-bit, the tables grow as needed.
+struct TextureTables {
+  std::vector<wad::LumpName> patchNames;      // PatchNameTable, entry k = [k - 1]
+  std::vector<uint16_t> patchIndexMap;        // PatchIndexMap of the game being merged
+  std::vector<uint32_t> textureOffsets;       // TextureOffsetTable, entry k = [k - 1]
+  uint32_t textureDataSize = 0;               // TextureDataSize
+};
+
+struct OutputEntry {
+  wad::WadDirEntry entry;
+  GameId game = kDoom;  // the source of a lump still to copy
+};
+
+enum class PictureMode { kPatches, kFloors };
+
+struct MergeRun {
+  explicit MergeRun(RunView& v) : view(v) {}
+
+  RunView& view;
+  MergeSettings settings;
+  std::string currentName;  // CurrentName
+  bool stepPending = false;
+  int64_t outputSize = 0;   // OutputSize
+
+  std::array<SourceWad, 4> sources;  // indexed by GameId
+  std::array<uint8_t, 256> colourRemap{};
+
+  size_t workBufferCapacity = kWorkBufferBytes;
+  std::vector<uint8_t> workBuffer;
+  size_t workBufferFill = 0;
+
+  TextureTables textures;
+
+  platform::DosFile output;
+  std::vector<OutputEntry> outputDirectory;  // OutputDirectory, entry k = [k - 1]
+  size_t blockStart = 1;
+  int ownFirst = 1, ownLast = 0;  // OwnRange in the target's directory
+  PictureMode pictureMode = PictureMode::kPatches;
+};
+
+}  // namespace merger

@@ -1,0 +1,218 @@
+// RunMerge and the output file: texture lumps, patch and floor blocks,
+// directory and header.
+#include "output.h"
+
+#include <algorithm>
+#include <new>
+
+#include "finish.h"
+#include "source_wad.h"
+#include "textures.h"
+#include "wad/bytes.h"
+
+namespace merger {
+
+void RunMerge(MergeRun& run) {
+  MergeSettings& s = run.settings;
+  run.view.ClearWork();
+  for (GameId g : kGames) {
+    if (s.Included(g)) OpenSource(run, g);
+  }
+  if (s.Included(kHeretic)) BuildColourRemap(run);
+
+  if (run.workBufferCapacity < kMinWorkBufferBytes) FinishRun(run, kNoMemory);
+  try {
+    run.workBuffer.assign(run.workBufferCapacity, 0);
+  } catch (const std::bad_alloc&) {
+    FinishRun(run, kNoMemory);
+  }
+
+  ReadTextures(run, s.target);
+  for (GameId g : kGames) {
+    if (g != s.target && s.Included(g)) ReadTextures(run, g);
+  }
+  CreateOutput(run);
+}
+
+void AddEntry(MergeRun& run, std::string_view name, int32_t offset, int32_t size) {
+  OutputEntry e;
+  e.entry.offset = offset;
+  e.entry.size = size;
+  e.entry.name = wad::MakeLumpName(name);
+  run.outputDirectory.push_back(e);
+}
+
+void AddLumps(MergeRun& run, GameId game, int first, int last) {
+  const std::vector<wad::WadDirEntry>& dir = run.sources[game].directory;
+  const std::vector<wad::WadDirEntry>& own = run.sources[run.settings.target].directory;
+  for (int i = std::max(first, 1); i <= last && i <= static_cast<int>(dir.size()); ++i) {
+    const wad::WadDirEntry& e = dir[i - 1];
+    if (e.size <= 0) continue;  // markers and empty lumps
+    bool skip = false;
+    for (int k = run.ownFirst; k <= run.ownLast && !skip; ++k) skip = own[k - 1].name == e.name;
+    for (size_t k = run.blockStart; k <= run.outputDirectory.size() && !skip; ++k) {
+      skip = run.outputDirectory[k - 1].entry.name == e.name;
+    }
+    if (!skip) run.outputDirectory.push_back({e, game});
+  }
+}
+
+void FlushWorkBuffer(MergeRun& run) {
+  if (run.workBufferFill > 0) {
+    WriteOutput(run, std::span<const uint8_t>(run.workBuffer.data(), run.workBufferFill));
+  }
+  run.workBufferFill = 0;
+}
+
+void CopyLump(MergeRun& run, size_t index) {
+  OutputEntry& e = run.outputDirectory[index - 1];
+  const GameId game = e.game;
+  const int32_t sourceOffset = e.entry.offset;
+  const int32_t size = e.entry.size;
+  e.entry.offset = static_cast<int32_t>(OutputPosition(run) + static_cast<int64_t>(run.workBufferFill));
+  if (size <= 0) return;
+  if (run.workBuffer.size() - run.workBufferFill < static_cast<size_t>(size)) FlushWorkBuffer(run);
+  const SourceWad& source = run.sources[game];
+  if (sourceOffset < 0 || int64_t{sourceOffset} + size > source.fileSize) {
+    run.currentName = run.settings.sourcePath[game];
+    FinishRun(run, kCannotRead);
+  }
+  std::span<uint8_t> bytes(run.workBuffer.data() + run.workBufferFill, static_cast<size_t>(size));
+  ReadSource(run, sourceOffset, game, bytes);
+  if ((run.settings.target == kHeretic) != (game == kHeretic)) {
+    RemapPicture(bytes, run.pictureMode, run.colourRemap);
+  }
+  run.workBufferFill += static_cast<size_t>(size);
+}
+
+void CopyBlock(MergeRun& run) {
+  int64_t total = 0;
+  int64_t largest = 0;
+  for (size_t e = run.blockStart; e <= run.outputDirectory.size(); ++e) {
+    int64_t size = run.outputDirectory[e - 1].entry.size;
+    total += size + 1;
+    largest = std::max(largest, size);
+  }
+  if (largest > static_cast<int64_t>(run.workBuffer.size())) FinishRun(run, kNoMemory);
+  int64_t done = 0;
+  for (size_t e = run.blockStart; e <= run.outputDirectory.size(); ++e) {
+    done += int64_t{run.outputDirectory[e - 1].entry.size} + 1;
+    run.view.ShowCopyProgress(run.outputDirectory[e - 1].entry.name, static_cast<int>(done * 100 / total));
+    CopyLump(run, e);
+  }
+  run.view.ClearCopyProgress();
+  StepEnd(run);
+}
+
+namespace {
+
+// Entry number of a marker of game's directory; a WAD without it has no
+// usable texture info.
+int RequiredMarker(MergeRun& run, GameId game, std::string_view name) {
+  int i = FindLump(run, game, name);
+  if (i == 0) {
+    run.currentName = run.settings.sourcePath[game];
+    FinishRun(run, kNoTextureInfo);
+  }
+  return i;
+}
+
+void AddBlockFromOthers(MergeRun& run, std::string_view start, std::string_view end) {
+  for (GameId g : kGames) {
+    if (g == run.settings.target || !run.settings.Included(g)) continue;
+    int first = RequiredMarker(run, g, start);
+    int last = RequiredMarker(run, g, end);
+    AddLumps(run, g, first, last);
+  }
+}
+
+}  // namespace
+
+void CreateOutput(MergeRun& run) {
+  MergeSettings& s = run.settings;
+  const GameId target = s.target;
+  std::string path = s.destinationPath + "\\" + s.outputName + ".WAD";
+  run.currentName = path;
+  s.destinationPath = path;
+  StepBegin(run, "Creating " + path);
+  if (!run.output.Create(path)) FinishRun(run, kCannotWrite);
+
+  std::array<uint8_t, wad::kWadHeaderSize> header{'P', 'W', 'A', 'D'};
+  WriteOutput(run, header);
+  run.outputDirectory.clear();
+
+  std::vector<uint8_t> pnames = MergedPnames(run.textures);
+  AddEntry(run, "PNAMES", static_cast<int32_t>(OutputPosition(run)), static_cast<int32_t>(pnames.size()));
+  WriteOutput(run, pnames);
+
+  std::vector<uint8_t> texture1 = MergedTexture1(run.textures, run.workBuffer);
+  AddEntry(run, "TEXTURE1", static_cast<int32_t>(OutputPosition(run)), static_cast<int32_t>(texture1.size()));
+  WriteOutput(run, texture1);
+
+  if (target != kDoom2) {
+    std::array<uint8_t, kStubTexture2Size> stub = StubTexture2();
+    AddEntry(run, "TEXTURE2", static_cast<int32_t>(OutputPosition(run)), kStubTexture2Size);
+    WriteOutput(run, stub);
+  }
+  StepEnd(run);
+
+  // Patches: the target has its own, so only the other games' are copied.
+  run.blockStart = run.outputDirectory.size() + 1;
+  run.pictureMode = PictureMode::kPatches;
+  StepBegin(run, s.Included(kHeretic) ? "Converting and adding patches" : "Adding patches");
+  run.ownFirst = RequiredMarker(run, target, "P_START") + 1;
+  run.ownLast = RequiredMarker(run, target, "P_END") - 1;
+  AddEntry(run, "P_START", 0, 0);
+  AddEntry(run, "P1_START", 0, 0);
+  AddBlockFromOthers(run, "P_START", "P_END");
+  AddEntry(run, "P1_END", 0, 0);
+  AddEntry(run, "P_END", 0, 0);
+  CopyBlock(run);
+
+  // Floors: the game finds its floors between the last F_START and F_END,
+  // so the target's own come first.
+  if (target != kDoom2 || s.Included(kHeretic)) {
+    run.blockStart = run.outputDirectory.size() + 1;
+    run.pictureMode = PictureMode::kFloors;
+    StepBegin(run, "Converting and adding floors");
+    run.ownFirst = 1;
+    run.ownLast = 0;
+    AddEntry(run, "F_START", 0, 0);
+    AddEntry(run, "F1_START", 0, 0);
+    int first = RequiredMarker(run, target, "F_START");
+    int last = RequiredMarker(run, target, "F_END");
+    AddLumps(run, target, first, last);
+    AddBlockFromOthers(run, "F_START", "F_END");
+    AddEntry(run, "F1_END", 0, 0);
+    AddEntry(run, "F_END", 0, 0);
+    CopyBlock(run);
+  }
+  FlushWorkBuffer(run);
+
+  StepBegin(run, "Writing directory structure");
+  const int64_t directoryOffset = OutputPosition(run);
+  std::vector<uint8_t> directory(run.outputDirectory.size() * wad::kWadDirEntrySize);
+  for (size_t k = 0; k < run.outputDirectory.size(); ++k) {
+    wad::WriteWadDirEntry(run.outputDirectory[k].entry,
+                          std::span<uint8_t, wad::kWadDirEntrySize>(directory.data() + 16 * k, 16));
+  }
+  WriteOutput(run, directory);
+  run.outputSize = OutputPosition(run);
+
+  run.currentName = s.destinationPath;
+  if (!run.output.Seek(0)) FinishRun(run, kCannotWrite);
+  wad::WadHeader finished;
+  finished.magic = {'P', 'W', 'A', 'D'};
+  finished.entryCount = static_cast<int32_t>(run.outputDirectory.size());
+  finished.directoryOffset = static_cast<int32_t>(directoryOffset);
+  wad::WriteWadHeader(finished, header);
+  WriteOutput(run, header);
+
+  // Nothing touches the files any more.
+  for (SourceWad& source : run.sources) source.file.Close();
+  run.currentName = s.destinationPath;
+  if (!run.output.Close()) FinishRun(run, kCannotWrite);
+  StepEnd(run);
+}
+
+}  // namespace merger

@@ -1,0 +1,31 @@
+// The games' main WADs: opening and testing, lump lookup, and every block
+// transfer from a source and to the output.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "merge_run.h"
+
+namespace merger {
+
+// The main WAD of game in directory: its own name in any letter case, else
+// the free replacement that takes its role; the name as found on disk, or
+// the game's own name when neither is there.
+std::string MainWadName(std::string_view directory, GameId game);
+
+void OpenSource(MergeRun& run, GameId game);
+// Position 0 reads on from where the last read ended; a negative position,
+// which only a broken directory gives, is refused as a failed read.
+void SeekSource(MergeRun& run, int64_t position, GameId game);
+void ReadSource(MergeRun& run, int64_t position, GameId game, std::span<uint8_t> destination);
+void WriteOutput(MergeRun& run, std::span<const uint8_t> source);
+int64_t OutputPosition(MergeRun& run);
+// Entry number (from 1) of the last entry named name, or 0.
+int FindLump(const MergeRun& run, GameId game, const wad::LumpName& name);
+int FindLump(const MergeRun& run, GameId game, std::string_view name);
+// The entry's lump must lie inside its file; otherwise a read error.
+const wad::WadDirEntry& CheckedLump(MergeRun& run, GameId game, int entry);
+
+}  // namespace merger

@@ -1,0 +1,215 @@
+// Reading and merging the texture tables of the included games.
+#include "textures.h"
+
+#include <cstring>
+
+#include "finish.h"
+#include "source_wad.h"
+#include "wad/bytes.h"
+
+namespace merger {
+
+namespace {
+
+// Patch indices are 16-bit signed in the games' texture records.
+constexpr size_t kMaxMergedPatchNames = 32768;
+
+uint8_t* TextureData(MergeRun& run) { return run.workBuffer.data(); }
+
+}  // namespace
+
+void ReadTextures(MergeRun& run, GameId game) {
+  TextureTables& t = run.textures;
+  size_t oldPatchCount = t.patchNames.size();
+  size_t oldTextureCount = t.textureOffsets.size();
+  uint32_t oldDataSize = t.textureDataSize;
+
+  const std::string& path = run.settings.sourcePath[game];
+  run.currentName = path;
+  bool merging = game != run.settings.target;
+  StepBegin(run, std::string("Reading ") + (merging ? "and merging " : "") + "textures from " + path);
+
+  int i = FindLump(run, game, "PNAMES");
+  if (i == 0) FinishRun(run, kNoTextureInfo);
+  const wad::WadDirEntry& pnames = CheckedLump(run, game, i);
+  std::array<uint8_t, 4> countBytes{};
+  if (pnames.size < 4) FinishRun(run, kNoTextureInfo);
+  ReadSource(run, pnames.offset, game, countBytes);
+  uint32_t nameCount = wad::GetU32(countBytes.data());
+  if (nameCount > (static_cast<uint32_t>(pnames.size) - 4) / 8) {
+    run.currentName = path;
+    FinishRun(run, kNoTextureInfo);
+  }
+  std::vector<uint8_t> names(size_t{nameCount} * 8);
+  ReadSource(run, 0, game, names);
+  for (uint32_t k = 0; k < nameCount; ++k) t.patchNames.push_back(wad::ReadLumpName(names.data() + 8 * k));
+
+  ReadTextureLump(run, game, "TEXTURE1", nameCount);
+  if (game != kDoom2) ReadTextureLump(run, game, "TEXTURE2", nameCount);
+  if (merging) MergeTextures(run, oldPatchCount, oldTextureCount, oldDataSize);
+  StepEnd(run);
+}
+
+void ReadTextureLump(MergeRun& run, GameId game, std::string_view name, uint32_t nameCount) {
+  TextureTables& t = run.textures;
+  const std::string& path = run.settings.sourcePath[game];
+  run.currentName = path;
+  int i = FindLump(run, game, name);
+  if (i == 0) FinishRun(run, kNoTextureInfo);
+  const wad::WadDirEntry& lump = CheckedLump(run, game, i);
+  auto broken = [&run, &path] {
+    run.currentName = path;
+    FinishRun(run, kNoTextureInfo);
+  };
+  if (lump.size < 4) broken();
+  const uint32_t size = static_cast<uint32_t>(lump.size);
+
+  std::array<uint8_t, 4> countBytes{};
+  ReadSource(run, lump.offset, game, countBytes);
+  const uint32_t count = wad::GetU32(countBytes.data());
+  if (count > (size - 4) / 4) broken();
+  const uint32_t tableBytes = 4 + 4 * count;
+  std::vector<uint8_t> offsets(size_t{count} * 4);
+  ReadSource(run, 0, game, offsets);
+
+  const uint32_t body = size - tableBytes;
+  if (size_t{t.textureDataSize} + body > run.workBuffer.size()) FinishRun(run, kNoMemory);
+  uint8_t* data = TextureData(run) + t.textureDataSize;
+  ReadSource(run, 0, game, std::span<uint8_t>(data, body));
+
+  // Every record and its patch list must lie inside the lump.
+  for (uint32_t k = 0; k < count; ++k) {
+    uint32_t offset = wad::GetU32(offsets.data() + 4 * k);
+    if (offset < tableBytes || offset > size || size - offset < kTextureRecordSize) broken();
+    uint8_t* record = data + (offset - tableBytes);
+    int16_t patchCount = wad::GetS16(record + 20);
+    if (patchCount < 0 || (size - offset - kTextureRecordSize) / kTexturePatchSize <
+                              static_cast<uint32_t>(patchCount)) {
+      broken();
+    }
+    for (int p = 0; p < patchCount; ++p) {
+      uint8_t* patch = record + kTextureRecordSize + kTexturePatchSize * p;
+      if (wad::GetU16(patch + 4) >= nameCount) wad::PutU16(patch + 4, 0);
+    }
+    t.textureOffsets.push_back(t.textureDataSize + (offset - tableBytes));
+  }
+  t.textureDataSize += body;
+}
+
+void MergeTextures(MergeRun& run, size_t a, size_t b, uint32_t c) {
+  TextureTables& t = run.textures;
+
+  // Phase 1: a new name is appended, a known one is referred to.
+  std::vector<wad::LumpName>& names = t.patchNames;
+  size_t last = a;
+  t.patchIndexMap.assign(names.size() - a, 0);
+  for (size_t j = a + 1; j <= names.size(); ++j) {
+    size_t k = 0;
+    for (size_t m = a; m > 0; --m) {
+      if (names[m - 1] == names[j - 1]) {
+        k = m;
+        break;
+      }
+    }
+    if (k == 0) {
+      ++last;
+      names[last - 1] = names[j - 1];
+      k = last;
+    }
+    if (k > kMaxMergedPatchNames) FinishRun(run, kNoMemory);
+    t.patchIndexMap[j - a - 1] = static_cast<uint16_t>(k - 1);
+  }
+  names.resize(last);
+
+  // Phase 2: all entries in the order of their records, equal ones kept in
+  // order (a plain bubble sort that stops at the last swap).
+  std::vector<uint32_t>& offsets = t.textureOffsets;
+  for (size_t n = offsets.size(); n > 1;) {
+    size_t lastSwap = 0;
+    for (size_t j = 1; j < n; ++j) {
+      if (static_cast<int32_t>(offsets[j]) < static_cast<int32_t>(offsets[j - 1])) {
+        std::swap(offsets[j], offsets[j - 1]);
+        lastSwap = j;
+      }
+    }
+    n = lastSwap;
+  }
+
+  // Phase 3: the new records, dropped, replacing or appended. They are
+  // collected apart and then put at c, so a record that two entries share or
+  // that overlaps another is read as it was and renumbered once per copy.
+  uint8_t* data = TextureData(run);
+  std::vector<uint8_t> fresh;
+  auto oldRecord = [&](uint32_t position) -> const uint8_t* {
+    return position >= c ? fresh.data() + (position - c) : data + position;
+  };
+  auto remap = [&t](uint16_t p) -> uint16_t {
+    if (p < t.patchIndexMap.size()) return t.patchIndexMap[p];
+    return t.patchIndexMap.empty() ? 0 : t.patchIndexMap[0];
+  };
+  last = b;
+  const size_t total = offsets.size();
+  for (size_t j = b + 1; j <= total; ++j) {
+    const uint8_t* r = data + offsets[j - 1];
+    size_t k = 0;
+    for (size_t m = b; m > 0; --m) {
+      if (std::memcmp(oldRecord(offsets[m - 1]), r, 8) == 0) {
+        k = m;
+        break;
+      }
+    }
+    uint32_t destination = c + static_cast<uint32_t>(fresh.size());
+    if (k != 0) {
+      const uint8_t* old = oldRecord(offsets[k - 1]);
+      if (wad::GetU16(old + 12) == wad::GetU16(r + 12) && wad::GetU16(old + 14) == wad::GetU16(r + 14)) {
+        continue;  // the earlier game's record stays
+      }
+      offsets[k - 1] = destination;
+    } else {
+      ++last;
+      offsets[last - 1] = destination;
+    }
+    int16_t patchCount = wad::GetS16(r + 20);
+    fresh.insert(fresh.end(), r, r + kTextureRecordSize);
+    for (int p = 0; p < patchCount; ++p) {
+      const uint8_t* patch = r + kTextureRecordSize + kTexturePatchSize * p;
+      size_t at = fresh.size();
+      fresh.insert(fresh.end(), patch, patch + kTexturePatchSize);
+      wad::PutU16(fresh.data() + at + 4, remap(wad::GetU16(patch + 4)));
+    }
+  }
+  offsets.resize(last);
+  if (size_t{c} + fresh.size() > run.workBuffer.size()) FinishRun(run, kNoMemory);
+  if (!fresh.empty()) std::memcpy(data + c, fresh.data(), fresh.size());
+  t.textureDataSize = c + static_cast<uint32_t>(fresh.size());
+}
+
+std::vector<uint8_t> MergedPnames(const TextureTables& t) {
+  std::vector<uint8_t> out(4 + 8 * t.patchNames.size());
+  wad::PutU32(out.data(), static_cast<uint32_t>(t.patchNames.size()));
+  for (size_t k = 0; k < t.patchNames.size(); ++k) wad::WriteLumpName(out.data() + 4 + 8 * k, t.patchNames[k]);
+  return out;
+}
+
+std::vector<uint8_t> MergedTexture1(const TextureTables& t, std::span<const uint8_t> textureData) {
+  const size_t count = t.textureOffsets.size();
+  const uint32_t tableBytes = static_cast<uint32_t>(4 + 4 * count);
+  std::vector<uint8_t> out(tableBytes + t.textureDataSize);
+  wad::PutU32(out.data(), static_cast<uint32_t>(count));
+  for (size_t k = 0; k < count; ++k) wad::PutU32(out.data() + 4 + 4 * k, t.textureOffsets[k] + tableBytes);
+  std::memcpy(out.data() + tableBytes, textureData.data(), t.textureDataSize);
+  return out;
+}
+
+std::array<uint8_t, kStubTexture2Size> StubTexture2() {
+  std::array<uint8_t, kStubTexture2Size> out{};
+  wad::PutU32(out.data(), 1);
+  wad::PutU32(out.data() + 4, 8);
+  out[8] = '_';
+  wad::PutU16(out.data() + 20, 64);
+  wad::PutU16(out.data() + 22, 64);
+  wad::PutU16(out.data() + 28, 1);
+  return out;
+}
+
+}  // namespace merger

@@ -1,0 +1,436 @@
+// The level converter on hostile and unusual input: truncated and lying WADs,
+// broken response files, missing, read-only and full destinations. Each row
+// names its input and the exact outcome; the source is never harmed.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "badinput/scratch_mount.h"
+#include "converter/interpreter/varnolt.h"
+#include "temp_dir.h"
+#include "wadgen/wad_builder.h"
+
+namespace {
+
+using wadgen::AppendName;
+using wadgen::AppendS16;
+using wadgen::AppendU16;
+using wadgen::Bytes;
+using wadgen::WadBuilder;
+
+// A name as the user types it reaches the program upper-cased.
+std::string Typed(std::string path) {
+  for (char& c : path) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return path;
+}
+
+struct Outcome {
+  int code = -1;
+  std::string output;
+};
+
+Outcome Varnolt(const TempDir& dir, std::vector<std::string> args) {
+  platform::Environment env({"PATH=/usr/bin"}, dir / "VARNOLT");
+  std::ostringstream out;
+  varnolt::VarnoltInvocation invocation{std::move(args), env, out,
+                                        [] { return platform::DosTime{}; }};
+  Outcome o;
+  o.code = varnolt::RunVarnolt(invocation);
+  o.output = out.str();
+  return o;
+}
+
+void PutU32At(Bytes& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+uint32_t DirOffset(const Bytes& b) {
+  return static_cast<uint32_t>(b[8] | b[9] << 8 | b[10] << 16 | b[11] << 24);
+}
+// Overwrites the offset or the size of directory entry i (from 0).
+Bytes WithEntryField(Bytes b, int entry, int field, uint32_t value) {
+  PutU32At(b, DirOffset(b) + 16 * entry + 4 * field, value);
+  return b;
+}
+constexpr int kOffset = 0;
+constexpr int kSize = 1;
+
+// Every pass runs with these rules.
+const char kRules[] =
+    "[TEXTURES]\nSTARTAN3=WOODWL\n"
+    "[FLOORS]\nFLOOR4_8=FLOOR00\n"
+    "[LINEDEFS]\n1=2\n"
+    "[SECTORS]\n9=16\n"
+    "[THINGS]\n3004=3001\n";
+
+// One level, MAP01, whose records the rules change in a known way; tails
+// are bytes after the last whole record of a lump.
+struct Level {
+  int things = 2;  // types 3004, 9, 3004, 9, ...
+  size_t thingTail = 0, lineTail = 0, sideTail = 0, sectorTail = 0;
+};
+
+Bytes BuildLevel(const Level& l, bool converted) {
+  Bytes things, lines, sides, sectors;
+  for (int i = 0; i < l.things; ++i) {
+    AppendS16(things, static_cast<int16_t>(i));
+    AppendS16(things, -5);
+    AppendU16(things, 90);
+    AppendU16(things, i % 2 == 0 ? (converted ? 3001 : 3004) : 9);
+    AppendU16(things, 7);
+  }
+  things.insert(things.end(), l.thingTail, 0xA5);
+  for (uint16_t special : {1, 5}) {
+    for (uint16_t v : {0, 1, 0}) AppendU16(lines, v);
+    AppendU16(lines, special == 1 && converted ? 2 : special);
+    for (uint16_t v : {0, 0, 0xffff}) AppendU16(lines, v);
+  }
+  lines.insert(lines.end(), l.lineTail, 0xA5);
+  AppendS16(sides, 0);
+  AppendS16(sides, 0);
+  AppendName(sides, converted ? "WOODWL" : "STARTAN3");
+  AppendName(sides, "-");
+  AppendName(sides, converted ? "WOODWL" : "STARTAN3");
+  AppendU16(sides, 0);
+  sides.insert(sides.end(), l.sideTail, 0xA5);
+  AppendS16(sectors, 0);
+  AppendS16(sectors, 128);
+  AppendName(sectors, converted ? "FLOOR00" : "FLOOR4_8");
+  AppendName(sectors, "CEIL3_5");
+  AppendU16(sectors, 160);
+  AppendU16(sectors, converted ? 16 : 9);
+  AppendU16(sectors, 0);
+  sectors.insert(sectors.end(), l.sectorTail, 0xA5);
+  return WadBuilder("PWAD")
+      .Add("MAP01")
+      .Add("THINGS", things)
+      .Add("LINEDEFS", lines)
+      .Add("SIDEDEFS", sides)
+      .Add("SECTORS", sectors)
+      .Add("FILLER", Bytes{1, 2, 3, 4})
+      .Build();
+}
+
+// Directory entries of BuildLevel.
+constexpr int kThings = 1, kLinedefs = 2, kSidedefs = 3, kSectors = 4, kFiller = 5;
+
+std::string Counter(unsigned v) {
+  std::string s = std::to_string(v);
+  return std::string(s.size() < 4 ? 4 - s.size() : 0, ' ') + s;
+}
+
+std::string Summary(unsigned levels, unsigned things) {
+  return "Processing with REMAP=OFF,MIX=OFF,SEED=0\n"
+         "Remapped  LEVELS:" + Counter(levels) + "     MUSICS:   0     TEXTURES:" +
+         Counter(levels * 2) + "     FLOORS  :" + Counter(levels) + "\n" +
+         "          THINGS:" + Counter(things) + "     NAMES :   0     LACTIONS:" +
+         Counter(levels) + "     SACTIONS:" + Counter(levels) + "\n";
+}
+
+// {W} in a message stands for the name of the work file, {R} for that of the
+// response file.
+std::string Expand(std::string text, const std::string& key, const std::string& name) {
+  for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), name);
+  return text;
+}
+
+struct WadRow {
+  std::string name;
+  Bytes wad;
+  int code;
+  std::string output;  // after "Copying source to destination"
+  Bytes converted;     // the expected result when code is 0
+};
+
+std::vector<WadRow> WadRows() {
+  const Bytes level = BuildLevel({}, false);
+  const Bytes levelDone = BuildLevel({}, true);
+  const std::string cannotRead = "ERROR: Cannot read from file: {W}\n";
+  const std::string tooMany = "ERROR: Too many entries in file: {W}\n";
+  const std::string notWad = "ERROR: File is not a valid WAD: {W}\n";
+  // Lumps are checked after the directory is read, before anything is written.
+  const std::string lumpOutside = "Processing with REMAP=OFF,MIX=OFF,SEED=0\n" + cannotRead;
+  std::vector<WadRow> rows;
+
+  rows.push_back({"empty file", {}, 18, cannotRead, {}});
+  rows.push_back({"shorter than a header", Bytes(level.begin(), level.begin() + 11), 18, cannotRead, {}});
+  Bytes magic = level;
+  magic[0] = 'X';
+  rows.push_back({"wrong magic", magic, 21, notWad, {}});
+  Bytes lower = level;
+  lower[0] = 'p';
+  rows.push_back({"magic in lower case", lower, 21, notWad, {}});
+
+  Bytes pastEnd = level;
+  PutU32At(pastEnd, 8, static_cast<uint32_t>(level.size() - 16));
+  rows.push_back({"directory running past the end", pastEnd, 18, cannotRead, {}});
+  Bytes negativeDir = level;
+  PutU32At(negativeDir, 8, 0x80000000u);
+  rows.push_back({"negative directory offset", negativeDir, 18, cannotRead, {}});
+  Bytes truncatedDir(level.begin(), level.end() - 1);
+  rows.push_back({"last directory entry cut short", truncatedDir, 18, cannotRead, {}});
+
+  Bytes minusOne = level;
+  PutU32At(minusOne, 4, 0xffffffffu);
+  rows.push_back({"entry count -1", minusOne, 20, tooMany, {}});
+  Bytes huge = level;
+  PutU32At(huge, 4, 0x7fffffffu);
+  rows.push_back({"entry count 2^31-1", huge, 20, tooMany, {}});
+  Bytes low16Negative = level;
+  PutU32At(low16Negative, 4, 0x00008006u);
+  rows.push_back({"entry count whose low 16 bits are negative", low16Negative, 20, tooMany, {}});
+  Bytes count4096 = level;
+  PutU32At(count4096, 4, 4096);
+  rows.push_back({"entry count 4096", count4096, 20, tooMany, {}});
+  // Only the low 16 bits count: 65536 + 6 entries read as the real 6.
+  Bytes wrapped = level;
+  PutU32At(wrapped, 4, 0x00010006u);
+  Bytes wrappedDone = levelDone;
+  PutU32At(wrappedDone, 4, 0x00010006u);
+  rows.push_back({"entry count with high bits set", wrapped, 0, Summary(1, 1), wrappedDone});
+
+  const uint32_t size = static_cast<uint32_t>(level.size());
+  const uint32_t kSectorsAt = 12 + 20 + 28 + 30;
+  rows.push_back({"LINEDEFS offset past the end",
+                  WithEntryField(level, kLinedefs, kOffset, size + 100), 18, lumpOutside, {}});
+  rows.push_back({"SIDEDEFS size negative",
+                  WithEntryField(level, kSidedefs, kSize, 0xffffffe2u), 18, lumpOutside, {}});
+  rows.push_back({"SECTORS offset negative",
+                  WithEntryField(level, kSectors, kOffset, 0xffffffe6u), 18, lumpOutside, {}});
+  rows.push_back({"THINGS offset plus size overflowing",
+                  WithEntryField(WithEntryField(level, kThings, kOffset, 0x7ffffff0u), kThings,
+                                 kSize, 0x7ffffff0u),
+                  18, lumpOutside, {}});
+  rows.push_back({"THINGS huge size",
+                  WithEntryField(level, kThings, kSize, 0x7fffffffu), 18, lumpOutside, {}});
+  // A handled lump that ends one byte past the file, after lumps that would
+  // have been written: nothing is written.
+  rows.push_back({"SECTORS one byte past the end",
+                  WithEntryField(level, kSectors, kSize, size - kSectorsAt + 1),
+                  18, lumpOutside, {}});
+  // A lump no pass reads may lie anywhere.
+  rows.push_back({"unread lump outside the file",
+                  WithEntryField(level, kFiller, kOffset, 0xfffffff0u), 0, Summary(1, 1),
+                  WithEntryField(levelDone, kFiller, kOffset, 0xfffffff0u)});
+
+  Level tails;
+  tails.thingTail = 9;
+  tails.lineTail = 13;
+  tails.sideTail = 29;
+  tails.sectorTail = 25;
+  rows.push_back({"level lumps with partial records", BuildLevel(tails, false), 0, Summary(1, 1),
+                  BuildLevel(tails, true)});
+  Level noThings;
+  noThings.things = 0;
+  rows.push_back({"THINGS of 0 bytes", BuildLevel(noThings, false), 0, Summary(1, 0),
+                  BuildLevel(noThings, true)});
+  Level shortThings;
+  shortThings.things = 0;
+  shortThings.thingTail = 9;
+  rows.push_back({"THINGS shorter than a record", BuildLevel(shortThings, false), 0,
+                  Summary(1, 0), BuildLevel(shortThings, true)});
+  Level manyThings;
+  manyThings.things = 100000;
+  rows.push_back({"THINGS of 100,000 records", BuildLevel(manyThings, false), 0,
+                  Summary(1, 50000), BuildLevel(manyThings, true)});
+  rows.push_back({"no entries", WadBuilder("IWAD").Build(), 0,
+                  "Processing with REMAP=OFF,MIX=OFF,SEED=0\n"
+                  "Remapped  LEVELS:   0     MUSICS:   0     TEXTURES:   0     FLOORS  :   0\n"
+                  "          THINGS:   0     NAMES :   0     LACTIONS:   0     SACTIONS:   0\n",
+                  WadBuilder("IWAD").Build()});
+  return rows;
+}
+
+class ConverterBadWad : public ::testing::Test {
+ protected:
+  void SetUp() override { wadgen::WriteFile(dir / "RULES.RSP", Bytes(kRules, kRules + sizeof kRules - 1)); }
+  std::string RulesRef() const { return "@" + Typed(dir / "RULES.RSP"); }
+  TempDir dir;
+};
+
+TEST_F(ConverterBadWad, CopyToDestination) {
+  for (const WadRow& row : WadRows()) {
+    SCOPED_TRACE(row.name);
+    const std::string src = dir / "IN.WAD", dst = dir / "OUT.WAD";
+    ASSERT_TRUE(wadgen::WriteFile(src, row.wad));
+    std::filesystem::remove(dst);
+    Outcome o = Varnolt(dir, {"/SOURCE=" + Typed(src), "/DEST=" + Typed(dst), RulesRef()});
+    EXPECT_EQ(o.code, row.code);
+    EXPECT_EQ(o.output, "Copying source to destination\n" + Expand(row.output, "{W}", Typed(dst)));
+    EXPECT_EQ(wadgen::ReadFile(src), row.wad) << "the source changed";
+    if (row.code == 0) {
+      EXPECT_EQ(wadgen::ReadFile(dst), row.converted);
+    }
+  }
+}
+
+TEST_F(ConverterBadWad, InPlace) {
+  for (const WadRow& row : WadRows()) {
+    SCOPED_TRACE(row.name);
+    const std::string work = dir / "WORK.WAD";
+    ASSERT_TRUE(wadgen::WriteFile(work, row.wad));
+    Outcome o = Varnolt(dir, {"/SOURCE=" + Typed(work), RulesRef()});
+    EXPECT_EQ(o.code, row.code);
+    EXPECT_EQ(o.output, Expand(row.output, "{W}", Typed(work)));
+    EXPECT_EQ(wadgen::ReadFile(work), row.code == 0 ? row.converted : row.wad)
+        << "a refused WAD was changed in place";
+  }
+}
+
+// Response files: {R} stands for the name of the response file.
+struct ResponseRow {
+  std::string name;
+  std::string text;
+  int code;
+  std::string output;
+};
+
+std::vector<ResponseRow> ResponseRows() {
+  const std::string done = "Copying source to destination\n" + Summary(1, 1);
+  std::vector<ResponseRow> rows;
+  // Control characters separate tokens; bytes from 128 up belong to them.
+  const char binary[] = "\x00\x01\xff\xfe\x80\r\n\x7f\xc3\xa9\x00\x1b\n\x02[TEX]\x00junk\n";
+  rows.push_back({"binary bytes", std::string(binary, sizeof binary - 1) + kRules,
+                  0,
+                  "WARNING: Unknown keyword \xff\xfe\x80\n(Line 1 in file {R})\n"
+                  "WARNING: Unknown keyword \x7f\xc3\xa9\n(Line 2 in file {R})\n" + done});
+  rows.push_back({"a line of 10,000 characters",
+                  "ECHO " + std::string(9995, 'x') + "\nECHO after\n" + kRules, 0,
+                  std::string(250, 'x') + "\nafter\n" + done});
+  rows.push_back({"an entry line of 10,000 characters",
+                  "[TEXTURES]\nSTARTAN3=WOODWL" + std::string(9985, 'Q') + "\n" + kRules, 0, done});
+  std::string tenTimes;
+  for (int i = 0; i < 10; ++i) tenTimes += "in\n";
+  rows.push_back({"a file that calls itself forever", "ECHO in\n@\n", 3,
+                  tenTimes + "ERROR: Too many nested response files!\n(Line 2 in file {R})\n"});
+  rows.push_back({"a label that calls itself forever", ":LOOP\n@:LOOP\n", 3,
+                  "ERROR: Too many nested response files!\n(Line 2 in file {R})\n"});
+  rows.push_back({"only NUL bytes", std::string(300, '\0') + "\n" + kRules, 0, done});
+  return rows;
+}
+
+TEST(ConverterBadResponseFile, Table) {
+  for (const ResponseRow& row : ResponseRows()) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    const std::string src = dir / "IN.WAD", rsp = dir / "BAD.RSP";
+    const Bytes wad = BuildLevel({}, false);
+    ASSERT_TRUE(wadgen::WriteFile(src, wad));
+    ASSERT_TRUE(wadgen::WriteFile(rsp, Bytes(row.text.begin(), row.text.end())));
+    Outcome o = Varnolt(dir, {"@" + Typed(rsp), "/SOURCE=" + Typed(src), "/DEST=" + Typed(dir / "OUT.WAD")});
+    EXPECT_EQ(o.code, row.code);
+    EXPECT_EQ(o.output, Expand(row.output, "{R}", Typed(rsp)));
+    EXPECT_EQ(wadgen::ReadFile(src), wad);
+  }
+}
+
+TEST(ConverterBadResponseFile, MissingOrADirectory) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "RULES.RSP");
+  for (const std::string& ref : {dir / "NONE.RSP", dir / "RULES.RSP", dir / "RULES"}) {
+    SCOPED_TRACE(ref);
+    Outcome o = Varnolt(dir, {"@" + Typed(ref), "IN.WAD"});
+    EXPECT_EQ(o.code, 4);
+    EXPECT_EQ(o.output, "ERROR: Cannot find response file!\n");
+  }
+}
+
+// Files and directories that are not what they should be.
+class ConverterBadFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wad = BuildLevel({}, false);
+    ASSERT_TRUE(wadgen::WriteFile(dir / "IN.WAD", wad));
+    wadgen::WriteFile(dir / "RULES.RSP", Bytes(kRules, kRules + sizeof kRules - 1));
+  }
+  Outcome Run(const std::string& src, const std::string& dst) {
+    std::vector<std::string> args = {"/SOURCE=" + Typed(src)};
+    if (!dst.empty()) args.push_back("/DEST=" + Typed(dst));
+    args.push_back("@" + Typed(dir / "RULES.RSP"));
+    return Varnolt(dir, args);
+  }
+  TempDir dir;
+  Bytes wad;
+};
+
+TEST_F(ConverterBadFiles, SourceIsADirectoryOrMissing) {
+  std::filesystem::create_directory(dir / "LEVELS.WAD");
+  for (const std::string& src : {dir / "LEVELS.WAD", dir / "MISSING.WAD"}) {
+    SCOPED_TRACE(src);
+    Outcome copy = Run(src, dir / "OUT.WAD");
+    EXPECT_EQ(copy.code, 17);
+    EXPECT_EQ(copy.output, "Copying source to destination\nERROR: Cannot open file: " + Typed(src) + "\n");
+    Outcome inPlace = Run(src, "");
+    EXPECT_EQ(inPlace.code, 17);
+    EXPECT_EQ(inPlace.output, "ERROR: Cannot open file: " + Typed(src) + "\n");
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "LEVELS.WAD"));
+}
+
+TEST_F(ConverterBadFiles, DestinationInAMissingDirectory) {
+  const std::string dst = dir / "NOWHERE/OUT.WAD";
+  Outcome o = Run(dir / "IN.WAD", dst);
+  EXPECT_EQ(o.code, 17);
+  EXPECT_EQ(o.output, "Copying source to destination\nERROR: Cannot open file: " + Typed(dst) + "\n");
+  EXPECT_EQ(wadgen::ReadFile(dir / "IN.WAD"), wad);
+}
+
+TEST_F(ConverterBadFiles, DestinationIsADirectory) {
+  std::filesystem::create_directory(dir / "OUT.WAD");
+  Outcome o = Run(dir / "IN.WAD", dir / "OUT.WAD");
+  EXPECT_EQ(o.code, 17);
+  EXPECT_EQ(o.output,
+            "Copying source to destination\nERROR: Cannot open file: " + Typed(dir / "OUT.WAD") + "\n");
+  EXPECT_EQ(wadgen::ReadFile(dir / "IN.WAD"), wad);
+}
+
+TEST_F(ConverterBadFiles, ReadOnlyDirectory) {
+  const std::string ro = dir / "RO";
+  std::filesystem::create_directory(ro);
+  ScratchMount mount(ro, 1 << 20);
+  if (!mount.ok()) GTEST_SKIP() << mount.reason();
+  ASSERT_TRUE(wadgen::WriteFile(ro + "/WORK.WAD", wad));
+  if (!mount.MakeReadOnly()) GTEST_SKIP() << mount.reason();
+
+  Outcome copy = Run(dir / "IN.WAD", ro + "/OUT.WAD");
+  EXPECT_EQ(copy.code, 17);
+  EXPECT_EQ(copy.output,
+            "Copying source to destination\nERROR: Cannot open file: " + Typed(ro + "/OUT.WAD") + "\n");
+  EXPECT_EQ(wadgen::ReadFile(dir / "IN.WAD"), wad);
+
+  Outcome inPlace = Run(ro + "/WORK.WAD", "");
+  EXPECT_EQ(inPlace.code, 17);
+  EXPECT_EQ(inPlace.output, "ERROR: Cannot open file: " + Typed(ro + "/WORK.WAD") + "\n");
+  EXPECT_EQ(wadgen::ReadFile(ro + "/WORK.WAD"), wad);
+}
+
+TEST_F(ConverterBadFiles, FullDisk) {
+  const std::string small = dir / "SMALL";
+  std::filesystem::create_directory(small);
+  ScratchMount mount(small, 64 * 1024);
+  if (!mount.ok()) GTEST_SKIP() << mount.reason();
+  Level big;
+  big.things = 20000;  // 200,000 bytes: more than the disk holds
+  const Bytes bigWad = BuildLevel(big, false);
+  ASSERT_TRUE(wadgen::WriteFile(dir / "BIG.WAD", bigWad));
+
+  Outcome o = Run(dir / "BIG.WAD", small + "/OUT.WAD");
+  EXPECT_EQ(o.code, 19);
+  EXPECT_EQ(o.output,
+            "Copying source to destination\nERROR: Cannot write to file: " + Typed(small + "/OUT.WAD") + "\n");
+  EXPECT_EQ(wadgen::ReadFile(dir / "BIG.WAD"), bigWad);
+}
+
+TEST_F(ConverterBadFiles, SameFileAsSourceAndDestination) {
+  // Another spelling of the same file: converted in place, never truncated.
+  Outcome o = Run(dir / "IN.WAD", dir.path() + "/./in.wad");
+  EXPECT_EQ(o.code, 0) << o.output;
+  EXPECT_EQ(wadgen::ReadFile(dir / "IN.WAD"), BuildLevel({}, true));
+}
+
+}  // namespace

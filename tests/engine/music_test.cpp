@@ -1,0 +1,123 @@
+// Music renaming: the five recognition rules, following the levels, and the
+// shuffle under MIX.
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "converter/engine/music_names.h"
+#include "engine_fixture.h"
+
+namespace {
+
+using enginetest::Conversion;
+using enginetest::RunResult;
+
+std::vector<std::string> RenameAll(const std::vector<std::string>& before, std::map<std::string, std::string> symbols,
+                             RunResult* result = nullptr) {
+  TempDir dir;
+  wadgen::WadBuilder w;
+  for (const std::string& n : before) w.Add(n);
+  wadgen::WriteFile(dir / "a.wad", w.Build());
+  Conversion conv;
+  conv.symbols = std::move(symbols);
+  RunResult r = conv.Run(dir / "a.wad");
+  EXPECT_EQ(r.code, 0) << r.output;
+  if (result != nullptr) *result = r;
+  return enginetest::Names(wadgen::ReadFile(dir / "a.wad"));
+}
+
+TEST(MusicRenaming, FollowsTheLevels) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> before;
+    std::map<std::string, std::string> symbols;
+    std::vector<std::string> after;
+    int musics;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"DOOM to DOOM II",
+            {"E1M1", "E1M2", "E1M3", "E1M4", "E1M5", "E1M6", "E1M7", "E1M8", "E1M9", "D_E1M1", "D_E1M2", "D_E1M3",
+             "D_E1M4", "D_E1M5", "D_E1M6", "D_E1M7", "D_E1M8", "D_E1M9"},
+            {},
+            {"MAP01", "MAP02", "MAP03", "MAP04", "MAP05", "MAP06", "MAP07", "MAP08", "MAP09", "D_RUNNIN",
+             "D_STALKS", "D_COUNTD", "D_BETWEE", "D_DOOM", "D_THE_DA", "D_SHAWN", "D_DDTBLU", "D_IN_CIT"},
+            9},
+           {"DOOM II to HERETIC", {"MAP32", "D_ULTIMA"}, {{"TO", "H"}}, {"E4M5", "MUS_E4M5"}, 1},
+           {"DOOM II to DOOM", {"D_RUNNIN", "MAP01", "MAP13", "D_DOOM2"}, {{"TO", "D"}},
+            {"D_E1M1", "E1M1", "E2M4", "D_E2M4"}, 2},
+           {"through REMAP", {"E2M3", "D_E2M3"}, {{"REMAP", "1"}}, {"MAP01", "D_RUNNIN"}, 1},
+           {"HERETIC music", {"E1M2", "MUS_E1M2"}, {}, {"MAP02", "D_STALKS"}, 1},
+           {"DOOM II slots above 32", {"E4M6", "D_E4M6", "E9M9", "D_E9M9"}, {},
+            {"MAP33", "D_MUS33", "MAP81", "D_MUS81"}, 2},
+           {"D_MUS names again", {"MAP33", "D_MUS33"}, {{"TO", "D"}}, {"E4M6", "D_E4M6"}, 1},
+           {"no level of its number: counted, kept", {"E1M1", "D_E3M1"}, {}, {"MAP01", "D_E3M1"}, 1},
+           {"not music", {"D_INTRO", "D_MUSIC", "D_", "MUSIC", "DEMO1", "D_EXMY"}, {},
+            {"D_INTRO", "D_MUSIC", "D_", "MUSIC", "DEMO1", "D_EXMY"}, 0},
+           {"a later lump of the same number wins", {"E1M1", "D_E1M1", "MUS_E1M1"}, {},
+            {"MAP01", "D_E1M1", "D_RUNNIN"}, 1},
+       }) {
+    SCOPED_TRACE(c.what);
+    RunResult r;
+    EXPECT_EQ(RenameAll(c.before, c.symbols, &r), c.after);
+    EXPECT_EQ(r.counters.musics, c.musics);
+  }
+}
+
+TEST(MusicRenaming, MixNumbersMusicInDirectoryOrder) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> before, after;
+    int musics;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"one lump becomes level 1's", {"D_E5M5"}, {"D_RUNNIN"}, 1},
+           {"two lumps keep their order", {"D_E1M2", "MUS_E3M3"}, {"D_RUNNIN", "D_STALKS"}, 2},
+           {"D_MUSIC is numbered too", {"D_MUSIC", "D_E1M1"}, {"D_RUNNIN", "D_STALKS"}, 2},
+           {"an unknown D_ name is not music", {"D_XYZ", "D_E1M1"}, {"D_XYZ", "D_RUNNIN"}, 1},
+       }) {
+    SCOPED_TRACE(c.what);
+    RunResult r;
+    EXPECT_EQ(RenameAll(c.before, {{"MIX", "MIX"}}, &r), c.after);
+    EXPECT_EQ(r.counters.musics, c.musics);
+  }
+}
+
+TEST(MusicRenaming, MixShufflesAllButTheLastFromTheClock) {
+  std::vector<std::string> before = {"D_E1M1", "D_E1M2", "D_E1M3", "D_E1M4", "D_E1M5"};
+  std::vector<std::string> after = RenameAll(before, {{"MIX", "1"}, {"SEED", "5"}});
+  // The SEED setting plays no part; the clock of the fixture does.
+  EXPECT_EQ(RenameAll(before, {{"MIX", "1"}}), after);
+  EXPECT_EQ(after[4], "D_DOOM");
+  std::vector<std::string> sorted(after.begin(), after.end() - 1);
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, (std::vector<std::string>{"D_BETWEE", "D_COUNTD", "D_RUNNIN", "D_STALKS"}));
+}
+
+TEST(MusicRenaming, MixWithMoreThanNinetyNineLumps) {
+  std::vector<std::string> before(120, "MUS_E1M1");
+  RunResult r;
+  std::vector<std::string> after = RenameAll(before, {{"MIX", "MIX"}, {"TO", "D"}}, &r);
+  EXPECT_EQ(r.counters.musics, 99);
+  std::vector<std::string> first(after.begin(), after.begin() + 99);
+  std::sort(first.begin(), first.end());
+  EXPECT_EQ(std::unique(first.begin(), first.end()), first.end()) << "each of the 99 names once";
+  EXPECT_EQ(after[98], "D_E;M9") << "slot 99 keeps its lump";
+  for (size_t i = 99; i < after.size(); ++i) EXPECT_EQ(after[i], "MUS_E1M1");
+}
+
+TEST(MusicNames, DoomTwoTable) {
+  const auto& names = varnolt::Doom2MusicNames();
+  EXPECT_EQ(wad::LumpNameText(names.front()), "D_RUNNIN");
+  EXPECT_EQ(wad::LumpNameText(names.back()), "D_ULTIMA");
+  std::vector<std::string> texts;
+  int shorter = 0;
+  for (const auto& n : names) {
+    texts.push_back(wad::LumpNameText(n));
+    if (texts.back().size() < 8) ++shorter;
+  }
+  EXPECT_EQ(shorter, 8);
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(std::unique(texts.begin(), texts.end()), texts.end());
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// The whole program in-process: usage or conversion, printed fatal errors.
+#include <gtest/gtest.h>
+
+#include "interpreter_session.h"
+#include "temp_dir.h"
+
+namespace {
+
+using varnolt::ErrorCode;
+using varnolt_test::Session;
+using varnolt_test::UsageText;
+
+TEST(MainSequence, UsageWithoutSource) {
+  TempDir dir;
+  varnolt_test::WriteText(dir / "E.RSP", "ECHO from the file\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> envVars;
+    std::string before;  // printed ahead of the usage text
+  };
+  const Case cases[] = {
+      {{}, {}, ""},
+      {{"/GFX", "@" + varnolt_test::Typed(dir / "E")}, {}, "from the file\n"},
+      {{"LEVEL", "/HELP"}, {}, ""},
+      {{"LEVEL"}, {"HELP=yes"}, ""},
+      {{"LEVEL"}, {"VARNOLT=/HELP"}, ""},
+      {{"/A=1", "/B=2", "/A=3", "/"}, {}, "B=2\nA=3\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args) + testing::PrintToString(c.envVars));
+    Session session(c.envVars);
+    EXPECT_EQ(session.Program(c.args), 0);
+    EXPECT_EQ(session.out.str(), c.before + UsageText());
+  }
+}
+
+TEST(MainSequence, SourceGivenStartsTheConversion) {
+  // The engine reports the missing source under its default extension.
+  Session session;
+  EXPECT_EQ(session.Program({"NOSUCH", "/DEBUG"}), 17);
+  EXPECT_EQ(session.out.str(), "ERROR: Cannot open file: NOSUCH.WAD\n");
+}
+
+TEST(MainSequence, HelpCanBeUndefined) {
+  Session session({"HELP=yes"});
+  EXPECT_EQ(session.Interpret({"LEVEL", "/HELP="}), 0);
+  EXPECT_EQ(session.Symbol("HELP"), "YES");  // removing a symbol leaves the environment
+}
+
+TEST(FatalErrors, MessageFileNameAndPositionLine) {
+  Session session;
+  session.Interpret({});
+  varnolt::VarnoltState& state = *session.state;
+  state.responseStack[0].name = "RULES.RSP";
+  state.responseStack[0].lineNumber = 12;
+  struct Case {
+    ErrorCode code;
+    std::string fileName;
+    int depth;
+    std::string output;
+  };
+  const Case cases[] = {
+      {ErrorCode::kAbort, "", 1, ""},
+      {ErrorCode::kSymbolTableFull, "", 0, "ERROR: Symbol table full!\n"},
+      {ErrorCode::kBadTermination, "", 1,
+       "ERROR: Expression incorrectly terminated\n(Line 12 in file RULES.RSP)\n"},
+      {ErrorCode::kNoRelationalOperator, "", 1,
+       "ERROR: No valid relational operator specified!\n(Line 12 in file RULES.RSP)\n"},
+      {ErrorCode::kBadElse, "", 1, "ERROR: Bad ?ELSE expression found!\n"},
+      {ErrorCode::kNotEnoughMemory, "", 1, "ERROR: Not enough memory!\n"},
+      {ErrorCode::kCannotOpen, "E1.WAD", 1, "ERROR: Cannot open file: E1.WAD\n"},
+      {ErrorCode::kNotAWad, "X.WAD", 0, "ERROR: File is not a valid WAD: X.WAD\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.code));
+    state.responseDepth = c.depth;
+    std::ostringstream out;
+    varnolt::ReportFatalError({c.code, c.fileName}, &state, out);
+    EXPECT_EQ(out.str(), c.output);
+  }
+  state.responseDepth = 0;
+}
+
+}  // namespace

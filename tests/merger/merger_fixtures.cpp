@@ -1,0 +1,140 @@
+// Fixture IWADs of the three games for the merger's tests.
+#include "merger_fixtures.h"
+
+#include <filesystem>
+
+namespace mergerfix {
+
+uint8_t Flip(uint8_t c) { return static_cast<uint8_t>(255 - c); }
+
+Bytes DoomPalette() {
+  Bytes p;
+  for (int i = 0; i < 256; ++i) p.insert(p.end(), 3, static_cast<uint8_t>(i));
+  return p;
+}
+
+Bytes HereticPalette() {
+  Bytes p;
+  for (int i = 0; i < 256; ++i) p.insert(p.end(), 3, static_cast<uint8_t>(255 - i));
+  return p;
+}
+
+Bytes PnamesLump(const std::vector<std::string>& names) {
+  Bytes out;
+  wadgen::AppendU32(out, static_cast<uint32_t>(names.size()));
+  for (const std::string& n : names) wadgen::AppendName(out, n);
+  return out;
+}
+
+Bytes TextureLump(const std::vector<TextureDef>& textures) {
+  Bytes out;
+  wadgen::AppendU32(out, static_cast<uint32_t>(textures.size()));
+  uint32_t offset = static_cast<uint32_t>(4 + 4 * textures.size());
+  for (const TextureDef& t : textures) {
+    wadgen::AppendU32(out, offset);
+    offset += static_cast<uint32_t>(22 + 10 * t.patches.size());
+  }
+  for (const TextureDef& t : textures) {
+    wadgen::AppendName(out, t.name);
+    wadgen::AppendU32(out, 0);
+    wadgen::AppendU16(out, t.width);
+    wadgen::AppendU16(out, t.height);
+    wadgen::AppendU32(out, 0);
+    wadgen::AppendU16(out, static_cast<uint16_t>(t.patches.size()));
+    for (size_t k = 0; k < t.patches.size(); ++k) {
+      wadgen::AppendS16(out, static_cast<int16_t>(8 * k));  // origin x
+      wadgen::AppendS16(out, 0);
+      wadgen::AppendU16(out, t.patches[k]);
+      wadgen::AppendU16(out, 1);
+      wadgen::AppendU16(out, 0);
+    }
+  }
+  return out;
+}
+
+Bytes PatchPicture(uint8_t seed, int width, int height, const std::function<uint8_t(uint8_t)>& colour) {
+  auto c = [&colour](uint8_t v) { return colour ? colour(v) : v; };
+  Bytes out;
+  wadgen::AppendS16(out, static_cast<int16_t>(width));
+  wadgen::AppendS16(out, static_cast<int16_t>(height));
+  wadgen::AppendS16(out, 0);
+  wadgen::AppendS16(out, 0);
+  size_t columnBytes = static_cast<size_t>(height) + 5;
+  for (int x = 0; x < width; ++x) wadgen::AppendU32(out, static_cast<uint32_t>(8 + 4 * width + columnBytes * x));
+  for (int x = 0; x < width; ++x) {
+    out.push_back(0);                                   // top delta
+    out.push_back(static_cast<uint8_t>(height));        // length
+    out.push_back(c(static_cast<uint8_t>(seed + x)));   // pad
+    for (int y = 0; y < height; ++y) out.push_back(c(static_cast<uint8_t>(seed + 16 * x + y)));
+    out.push_back(c(static_cast<uint8_t>(seed + x + 1)));  // pad
+    out.push_back(255);
+  }
+  return out;
+}
+
+Bytes Floor(uint8_t seed, const std::function<uint8_t(uint8_t)>& colour) {
+  Bytes out(4096);
+  for (size_t i = 0; i < out.size(); ++i) {
+    auto v = static_cast<uint8_t>(seed + i);
+    out[i] = colour ? colour(v) : v;
+  }
+  return out;
+}
+
+Bytes BuildGameWad(const GameWad& g) {
+  wadgen::WadBuilder b(g.magic);
+  if (!g.palette.empty()) b.Add("PLAYPAL", g.palette);
+  b.Add("PNAMES", PnamesLump(g.patchNames));
+  b.Add("TEXTURE1", TextureLump(g.texture1));
+  if (g.hasTexture2) b.Add("TEXTURE2", TextureLump(g.texture2));
+  for (const NamedLump& l : g.extra) b.Add(l.name, l.data);
+  b.Add("P_START");
+  for (const NamedLump& l : g.patches) b.Add(l.name, l.data);
+  b.Add("P_END");
+  b.Add("F_START");
+  for (const NamedLump& l : g.floors) b.Add(l.name, l.data);
+  b.Add("F_END");
+  return b.Build();
+}
+
+GameWad DoomFixture() {
+  GameWad g;
+  g.palette = DoomPalette();
+  g.patchNames = {"WALL1", "WALL2", "SHARED"};
+  g.texture1 = {{"AASTINKY", 64, 64, {0}}, {"STARTAN", 64, 128, {0, 1}}};
+  g.texture2 = {{"DOOMTEX", 32, 32, {2}}, {"REDWALL", 128, 128, {1}}};
+  g.patches = {{"P1_START", {}}, {"WALL1", PatchPicture(10)}, {"WALL2", PatchPicture(20)},
+               {"EMPTY", {}}, {"SHARED", PatchPicture(30)}, {"P1_END", {}}};
+  g.floors = {{"F1_START", {}}, {"FLOOR1", Floor(1)}, {"DFLAT", Floor(2)}, {"F_SKY1", Floor(3)},
+              {"F1_END", {}}};
+  return g;
+}
+
+GameWad Doom2Fixture() {
+  GameWad g;
+  g.palette = DoomPalette();
+  g.patchNames = {"WALL1", "D2WALL", "SHARED"};
+  g.texture1 = {{"AASHITTY", 64, 64, {0}}, {"STARTAN", 64, 128, {0}}, {"D2TEX", 64, 64, {1, 2}}};
+  g.hasTexture2 = false;
+  g.patches = {{"WALL1", PatchPicture(11)}, {"D2WALL", PatchPicture(40)}, {"SHARED", PatchPicture(50)}};
+  g.floors = {{"FLOOR1", Floor(4)}, {"D2FLAT", Floor(5)}, {"F_SKY1", Floor(6)}};
+  return g;
+}
+
+GameWad HereticFixture() {
+  GameWad g;
+  g.palette = HereticPalette();
+  g.patchNames = {"HWALL", "SHARED", "WALL1"};
+  g.texture1 = {{"BADPATCH", 64, 64, {0}}, {"REDWALL", 64, 128, {0}}};
+  g.texture2 = {{"HTEX", 64, 64, {1, 2}}};
+  g.patches = {{"HWALL", PatchPicture(60)}, {"SHARED", PatchPicture(70)}, {"WALL1", PatchPicture(80)}};
+  g.floors = {{"FLOOR1", Floor(7)}, {"HFLAT", Floor(8)}, {"F_SKY1", Floor(9)}};
+  return g;
+}
+
+void WriteGame(const std::string& dir, const std::string& fileName, const GameWad& game) {
+  std::filesystem::create_directories(dir);
+  wadgen::WriteFile(dir + "/" + fileName, BuildGameWad(game));
+}
+
+}  // namespace mergerfix

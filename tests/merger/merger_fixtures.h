@@ -1,0 +1,63 @@
+// Small game IWADs for the merger's tests: DOOM-, DOOM II- and HERETIC-style,
+// with palettes chosen so that every colour translates to 255 - colour.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "wadgen/wad_builder.h"
+
+namespace mergerfix {
+
+using wadgen::Bytes;
+
+struct TextureDef {
+  std::string name;
+  uint16_t width = 64;
+  uint16_t height = 64;
+  std::vector<uint16_t> patches;  // PNAMES indices
+};
+
+struct NamedLump {
+  std::string name;
+  Bytes data;
+};
+
+struct GameWad {
+  std::string magic = "IWAD";
+  Bytes palette;  // empty: no PLAYPAL
+  std::vector<std::string> patchNames;
+  std::vector<TextureDef> texture1;
+  std::vector<TextureDef> texture2;
+  bool hasTexture2 = true;
+  std::vector<NamedLump> patches;  // between P_START and P_END (sub-markers are lumps of size 0)
+  std::vector<NamedLump> floors;   // between F_START and F_END
+  std::vector<NamedLump> extra;    // before P_START
+};
+
+// DOOM family: colour i is (i, i, i); HERETIC family: (255 - i, ...), so the
+// nearest colour across families is always 255 - i.
+Bytes DoomPalette();
+Bytes HereticPalette();
+
+Bytes PnamesLump(const std::vector<std::string>& names);
+Bytes TextureLump(const std::vector<TextureDef>& textures);
+// A patch picture of width columns, one post of height pixels each; pixel
+// and pad bytes go through colour, the post header bytes do not.
+Bytes PatchPicture(uint8_t seed, int width = 2, int height = 3,
+                   const std::function<uint8_t(uint8_t)>& colour = {});
+Bytes Floor(uint8_t seed, const std::function<uint8_t(uint8_t)>& colour = {});
+uint8_t Flip(uint8_t c);  // the cross-family translation of the fixtures
+
+Bytes BuildGameWad(const GameWad& game);
+
+GameWad DoomFixture();
+GameWad Doom2Fixture();
+GameWad HereticFixture();
+
+// Writes the WAD as dir/fileName (dir created when missing).
+void WriteGame(const std::string& dir, const std::string& fileName, const GameWad& game);
+
+}  // namespace mergerfix
