@@ -1,1 +1,335 @@
-// pending
+// Whole merge runs on fixture games: the output file byte by byte, the
+// refusals of broken input, and the batch command line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "merger/batch_view.h"
+#include "merger/finish.h"
+#include "merger/output.h"
+#include "merger/textures.h"
+#include "merger_fixtures.h"
+#include "merger_test_support.h"
+#include "temp_dir.h"
+
+namespace {
+
+using mergerfix::Bytes;
+using mergerfix::GameWad;
+using mergertest::Batch;
+using mergertest::OutputWad;
+using mergertest::ReadOutput;
+
+Bytes LumpOf(const GameWad& g, const std::string& name) {
+  for (const auto& l : g.floors) {
+    if (l.name == name) return l.data;
+  }
+  for (const auto& l : g.patches) {
+    if (l.name == name) return l.data;
+  }
+  return {};
+}
+
+Bytes Flipped(Bytes b, bool floor) {
+  merger::ColourRemap flip{};
+  for (int i = 0; i < 256; ++i) flip[i] = static_cast<uint8_t>(255 - i);
+  merger::RemapPicture(b, floor ? merger::PictureMode::kFloors : merger::PictureMode::kPatches, flip);
+  return b;
+}
+
+// Every lump's data lies in file order after the header, markers take the
+// position reached, and the directory follows the last lump.
+void ExpectWellFormed(const OutputWad& out) {
+  EXPECT_EQ(out.magic, "PWAD");
+  EXPECT_EQ(out.count, static_cast<int32_t>(out.entries.size()));
+  int64_t position = 12;
+  for (const mergertest::Entry& e : out.entries) {
+    SCOPED_TRACE(e.name);
+    EXPECT_EQ(e.offset, position);
+    position += e.size;
+  }
+  EXPECT_EQ(out.directoryOffset, position);
+  EXPECT_EQ(out.bytes.size(), static_cast<size_t>(position) + 16 * out.entries.size());
+}
+
+struct Games {
+  TempDir dir;
+  GameWad doom = mergerfix::DoomFixture();
+  GameWad doom2 = mergerfix::Doom2Fixture();
+  GameWad heretic = mergerfix::HereticFixture();
+  std::string doomFile = "DOOM.WAD", doom2File = "DOOM2.WAD", hereticFile = "HERETIC.WAD";
+
+  std::vector<std::string> Args(const std::string& target, bool withDoom, bool withDoom2, bool withHeretic) {
+    std::vector<std::string> args = {"--target", target};
+    if (withDoom) {
+      mergerfix::WriteGame(dir / "doom", doomFile, doom);
+      args.insert(args.end(), {"--doom", dir / "doom"});
+    }
+    if (withDoom2) {
+      mergerfix::WriteGame(dir / "doom2", doom2File, doom2);
+      args.insert(args.end(), {"--doom2", dir / "doom2"});
+    }
+    if (withHeretic) {
+      mergerfix::WriteGame(dir / "heretic", hereticFile, heretic);
+      args.insert(args.end(), {"--heretic", dir / "heretic"});
+    }
+    return args;
+  }
+};
+
+TEST(MergeRun, Doom2WithDoomCopiesNewPatchesOnly) {
+  Games g;
+  mergertest::BatchResult r = Batch(g.Args("doom2", true, true, false));
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::string d = g.dir.path();
+  OutputWad out = ReadOutput(d + "/doom2/GFXD2_D.WAD");
+  EXPECT_EQ(r.output,
+            "[\u221A] Opening " + d + "/doom\\DOOM.WAD\n"
+            "[\u221A] Opening " + d + "/doom2\\DOOM2.WAD\n"
+            "[\u221A] Reading textures from " + d + "/doom2\\DOOM2.WAD\n"
+            "[\u221A] Reading and merging textures from " + d + "/doom\\DOOM.WAD\n"
+            "[\u221A] Creating " + d + "/doom2\\GFXD2_D.WAD\n"
+            "[\u221A] Adding patches\n"
+            "[\u221A] Writing directory structure\n"
+            "\n"
+            "GFXD2_D succesfully created (" + std::to_string(out.bytes.size()) + " bytes).\n"
+            "\n"
+            "Now, to play any DOOM level simply include GFXD2_D after -FILE.\n"
+            "example: DOOM2 -FILE GFXD2_D.WAD anywad.WAD\n"
+            "\n"
+            "Remember to convert the wads with VARNOLT using the /GFX parameter\n"
+            "example: VARNOLT anywad /GFX @:DTOD2\n");
+  ExpectWellFormed(out);
+  // No TEXTURE2, no floors; WALL1 and SHARED are DOOM II's own, EMPTY has
+  // no bytes, and nothing is translated.
+  EXPECT_EQ(out.Names(), (std::vector<std::string>{"PNAMES", "TEXTURE1", "P_START", "P1_START", "WALL2",
+                                                   "P1_END", "P_END"}));
+  EXPECT_EQ(out.Lump("WALL2"), LumpOf(g.doom, "WALL2"));
+}
+
+TEST(MergeRun, HereticWithDoomTranslatesDoomsPictures) {
+  Games g;
+  g.hereticFile = "blasphem.wad";  // the free replacement takes HERETIC's role
+  std::vector<std::string> args = g.Args("HERETIC", true, false, true);
+  std::filesystem::create_directories(g.dir / "out");
+  args.insert(args.end(), {"--dest", g.dir / "out"});
+  mergertest::BatchResult r = Batch(args);
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("[\u221A] Opening " + g.dir.path() + "/heretic\\blasphem.wad\n"), std::string::npos);
+  EXPECT_NE(r.output.find("[\u221A] Reading palette information for colour remapping\n"), std::string::npos);
+  EXPECT_NE(r.output.find("[\u221A] Converting and adding patches\n[\u221A] Converting and adding floors\n"),
+            std::string::npos);
+  EXPECT_NE(r.output.find("example: VARNOLT anywad /GFX @:DTOH\n"), std::string::npos);
+  OutputWad out = ReadOutput(g.dir / "out/GFXH_D.WAD");
+  ExpectWellFormed(out);
+  EXPECT_EQ(out.Names(), (std::vector<std::string>{"PNAMES", "TEXTURE1", "TEXTURE2", "P_START", "P1_START",
+                                                   "WALL2", "P1_END", "P_END", "F_START", "F1_START",
+                                                   "FLOOR1", "HFLAT", "F_SKY1", "DFLAT", "F1_END", "F_END"}));
+  auto stub = merger::StubTexture2();
+  EXPECT_EQ(out.Lump("TEXTURE2"), Bytes(stub.begin(), stub.end()));
+  EXPECT_EQ(out.Lump("TEXTURE2"),
+            (Bytes{1, 0, 0, 0, 8, 0, 0, 0, '_', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 64, 0, 64, 0, 0, 0, 0, 0, 1, 0,
+                   0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  // The target's floors stay as they are; DOOM's are translated.
+  EXPECT_EQ(out.Lump("FLOOR1"), LumpOf(g.heretic, "FLOOR1"));
+  EXPECT_EQ(out.Lump("HFLAT"), LumpOf(g.heretic, "HFLAT"));
+  EXPECT_EQ(out.Lump("DFLAT"), mergerfix::Floor(2, mergerfix::Flip));
+  EXPECT_EQ(out.Lump("WALL2"), mergerfix::PatchPicture(20, 2, 3, mergerfix::Flip));
+}
+
+TEST(MergeRun, DoomWithBothTakesSharedPatchesFromDoom2) {
+  Games g;
+  g.doom2.patches.push_back({"COMMON", mergerfix::PatchPicture(90)});
+  g.heretic.patches.push_back({"COMMON", mergerfix::PatchPicture(100)});
+  g.heretic.floors.push_back({"SHORTFL", Bytes{1, 2, 3}});
+  mergertest::BatchResult r = Batch(g.Args("doom", true, true, true));
+  ASSERT_EQ(r.status, 0) << r.output;
+  OutputWad out = ReadOutput(g.dir / "doom/GFXD_D2H.WAD");
+  ExpectWellFormed(out);
+  EXPECT_EQ(out.Names(), (std::vector<std::string>{
+                             "PNAMES", "TEXTURE1", "TEXTURE2", "P_START", "P1_START", "D2WALL", "COMMON", "HWALL",
+                             "P1_END", "P_END", "F_START", "F1_START", "FLOOR1", "DFLAT", "F_SKY1", "D2FLAT",
+                             "HFLAT", "SHORTFL", "F1_END", "F_END"}));
+  EXPECT_EQ(out.Lump("COMMON"), mergerfix::PatchPicture(90));  // DOOM II's, untranslated
+  EXPECT_EQ(out.Lump("D2FLAT"), LumpOf(g.doom2, "D2FLAT"));
+  EXPECT_EQ(out.Lump("HWALL"), Flipped(LumpOf(g.heretic, "HWALL"), false));
+  EXPECT_EQ(out.Lump("HFLAT"), Flipped(LumpOf(g.heretic, "HFLAT"), true));
+  EXPECT_EQ(out.Lump("SHORTFL"), (Bytes{254, 253, 252}));
+  EXPECT_NE(r.output.find("Now, to play any DOOM2/HERETIC level simply include GFXD_D2H after -FILE.\n"),
+            std::string::npos);
+  EXPECT_NE(r.output.find("@:D2TOD\n"), std::string::npos);
+}
+
+TEST(MergeRun, SourceProblemsEndTheRunWithTheirCode) {
+  struct Case {
+    const char* what;
+    std::function<void(Games&)> breakIt;
+    int code;
+    std::string step;     // the step shown as [x]
+    std::string message;  // the last line, after "Operation aborted:"
+  } cases[] = {
+      {"missing DOOM.WAD", [](Games& g) { g.doomFile = "OTHER.WAD"; }, 3, "Opening <D>/doom\\DOOM.WAD",
+       "Cannot open <D>/doom\\DOOM.WAD"},
+      {"a patch WAD", [](Games& g) { g.doom.magic = "PWAD"; }, 6, "Opening <D>/doom\\DOOM.WAD",
+       "Not a valid wad <D>/doom\\DOOM.WAD"},
+      {"no PLAYPAL", [](Games& g) { g.heretic.palette.clear(); }, 7,
+       "Reading palette information for colour remapping", "Missing palette in <D>/heretic\\HERETIC.WAD"},
+      {"DOOM without TEXTURE2", [](Games& g) { g.doom.hasTexture2 = false; }, 8,
+       "Reading and merging textures from <D>/doom\\DOOM.WAD", "Missing texture info in <D>/doom\\DOOM.WAD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Games g;
+    c.breakIt(g);
+    mergertest::BatchResult r = Batch(g.Args("DOOM2", true, true, true));
+    auto fill = [&g](std::string s) {
+      size_t at = s.find("<D>");
+      return at == std::string::npos ? s : s.replace(at, 3, g.dir.path());
+    };
+    EXPECT_EQ(r.status, c.code);
+    EXPECT_NE(r.output.find("[x] " + fill(c.step) + "\n\nOperation aborted:\n" + fill(c.message) + "\n"),
+              std::string::npos)
+        << r.output;
+  }
+}
+
+// A game file written as raw bytes.
+mergertest::BatchResult RunWithDoomBytes(Games& g, const Bytes& doomBytes) {
+  std::vector<std::string> args = g.Args("DOOM2", false, true, true);
+  std::filesystem::create_directories(g.dir / "doom");
+  wadgen::WriteFile(g.dir / "doom/DOOM.WAD", doomBytes);
+  args.insert(args.end(), {"--doom", g.dir / "doom"});
+  return Batch(args);
+}
+
+TEST(MergeRun, BrokenHeadersAndDirectories) {
+  Bytes good = mergerfix::BuildGameWad(mergerfix::DoomFixture());
+  struct Case {
+    const char* what;
+    std::function<void(Bytes&)> breakIt;
+    int code;
+  } cases[] = {
+      {"shorter than a header", [](Bytes& b) { b.resize(11); }, 4},
+      {"lump count reads as negative", [](Bytes& b) { wad::PutU32(b.data() + 4, 0x8000); }, 6},
+      {"directory past the end", [](Bytes& b) { wad::PutU32(b.data() + 8, static_cast<uint32_t>(b.size() - 8)); }, 4},
+      {"count with high bits past the end", [](Bytes& b) { wad::PutU32(b.data() + 4, wad::GetU32(b.data() + 4) | 0x10000); }, 4},
+      {"negative directory offset", [](Bytes& b) { wad::PutU32(b.data() + 8, 0xFFFFFFF0u); }, 4},
+      {"PNAMES past the end of the file",
+       [](Bytes& b) {
+         uint32_t dir = wad::GetU32(b.data() + 8);
+         wad::PutU32(b.data() + dir + 16 + 4, 0x100000);  // entry 2 is PNAMES
+       },
+       4},
+      {"a patch past the end of the file",
+       [](Bytes& b) {
+         uint32_t dir = wad::GetU32(b.data() + 8);
+         wad::PutU32(b.data() + dir + 16 * 7, 0x7FFFFF00);  // entry 8 is WALL2
+       },
+       4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Games g;
+    Bytes bytes = good;
+    c.breakIt(bytes);
+    mergertest::BatchResult r = RunWithDoomBytes(g, bytes);
+    EXPECT_EQ(r.status, c.code) << r.output;
+  }
+}
+
+TEST(MergeRun, DirectoryAtOffsetZeroIsReadAfterTheHeader) {
+  // A WAD whose directory comes right after the header, with offset 0.
+  Bytes built = mergerfix::BuildGameWad(mergerfix::DoomFixture());
+  uint32_t count = wad::GetU32(built.data() + 4);
+  uint32_t dir = wad::GetU32(built.data() + 8);
+  Bytes moved(built.begin(), built.begin() + 12);
+  moved.insert(moved.end(), built.begin() + dir, built.begin() + dir + 16 * count);
+  moved.insert(moved.end(), built.begin() + 12, built.begin() + dir);
+  wad::PutU32(moved.data() + 8, 0);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint8_t* e = moved.data() + 12 + 16 * i;
+    if (wad::GetS32(e + 4) > 0) wad::PutU32(e, wad::GetU32(e) + 16 * count);
+  }
+  Games g;
+  mergertest::BatchResult r = RunWithDoomBytes(g, moved);
+  EXPECT_EQ(r.status, 0) << r.output;
+}
+
+TEST(MergeRun, LumpsLargerThanTheWorkBufferAndTooSmallABuffer) {
+  for (size_t capacity : {size_t{65535}, size_t{65534}}) {
+    SCOPED_TRACE(capacity);
+    Games g;
+    g.heretic.patches.push_back({"HUGE", Bytes(70000, 1)});
+    std::vector<std::string> args = g.Args("DOOM2", true, true, true);
+    std::ostringstream text;
+    merger::BatchView view(text);
+    merger::MergeRun run(view);
+    run.settings.target = merger::kDoom2;
+    run.settings.sourcePath = {"", g.dir / "doom", g.dir / "doom2", g.dir / "heretic"};
+    run.settings.destinationPath = g.dir / "doom2";
+    run.settings.outputName = "GFXD2_DH";
+    run.workBufferCapacity = capacity;
+    try {
+      merger::RunMerge(run);
+      ADD_FAILURE() << "the run went through";
+    } catch (const merger::RunFinished& f) {
+      EXPECT_EQ(f.code, merger::kNoMemory);
+    }
+    // Too small a buffer is refused between steps; the huge lump in the
+    // step of its block, before any lump of it is copied.
+    if (capacity == 65535) {
+      EXPECT_NE(text.str().find("[x] Converting and adding patches\n"), std::string::npos) << text.str();
+      Bytes partial = wadgen::ReadFile(g.dir / "doom2/GFXD2_DH.WAD");
+      ASSERT_GE(partial.size(), 12u);
+      EXPECT_EQ(Bytes(partial.begin() + 4, partial.begin() + 12), Bytes(8, 0));  // placeholder header
+      EXPECT_LT(partial.size(), 2000u);  // the texture lumps only
+    } else {
+      EXPECT_EQ(text.str().find("[x]"), std::string::npos) << text.str();
+    }
+    EXPECT_NE(text.str().find("\nOperation aborted: not enough memory!\n"), std::string::npos) << text.str();
+  }
+}
+
+TEST(BatchMode, CommandLineProblems) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "d");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--target"}, "--target needs a value"},
+      {{"--target", "QUAKE"}, "unknown game QUAKE"},
+      {{"--doom", dir / "d"}, "--target is required"},
+      {{"--target", "doom2", "--frobnicate"}, "unknown option --frobnicate"},
+      {{"--target", "doom2", "--doom", dir / "d"}, "the DOOM2 directory is required (--doom2 DIR)"},
+      {{"--target", "doom2", "--doom2", dir / "d"}, "the HERETIC directory is required (--heretic DIR)"},
+      {{"--target", "heretic", "--heretic", dir / "d"}, "the DOOM directory is required (--doom DIR)"},
+      {{"--target", "heretic", "--heretic", dir / "d", "--doom", dir / "d", "--doom2", dir / "d"},
+       "a HERETIC target takes graphics from DOOM only"},
+      {{"--target", "doom", "--doom", dir / "nothere", "--heretic", dir / "d"},
+       "the DOOM directory does not exist: " + dir / "nothere"},
+      {{"--target=doom", "--doom=" + dir / "d", "--heretic", dir / "d", "--dest", dir / "x"},
+       "the destination directory does not exist: " + dir / "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    mergertest::BatchResult r = Batch(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output.find("vellumar: " + c.message), 0u) << r.output;
+  }
+  mergertest::BatchResult help = Batch({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.output.find("usage: vellumar --target GAME"), std::string::npos);
+  EXPECT_NE(help.output.find("VARNOLT.DOC"), std::string::npos);
+}
+
+TEST(BatchMode, RepeatedRunsInOneProcessAreIndependent) {
+  Games g;
+  std::vector<std::string> args = g.Args("doom2", true, true, false);
+  mergertest::BatchResult first = Batch(args);
+  mergertest::BatchResult second = Batch(args);
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(first.output, second.output);
+}
+
+}  // namespace

@@ -84,9 +84,9 @@ Bytes Floor(uint8_t seed, const std::function<uint8_t(uint8_t)>& colour) {
 Bytes BuildGameWad(const GameWad& g) {
   wadgen::WadBuilder b(g.magic);
   if (!g.palette.empty()) b.Add("PLAYPAL", g.palette);
-  b.Add("PNAMES", PnamesLump(g.patchNames));
-  b.Add("TEXTURE1", TextureLump(g.texture1));
-  if (g.hasTexture2) b.Add("TEXTURE2", TextureLump(g.texture2));
+  b.Add("PNAMES", g.rawPnames.empty() ? PnamesLump(g.patchNames) : g.rawPnames);
+  b.Add("TEXTURE1", g.rawTexture1.empty() ? TextureLump(g.texture1) : g.rawTexture1);
+  if (g.hasTexture2) b.Add("TEXTURE2", g.rawTexture2.empty() ? TextureLump(g.texture2) : g.rawTexture2);
   for (const NamedLump& l : g.extra) b.Add(l.name, l.data);
   b.Add("P_START");
   for (const NamedLump& l : g.patches) b.Add(l.name, l.data);

@@ -35,6 +35,8 @@ struct GameWad {
   std::vector<NamedLump> patches;  // between P_START and P_END (sub-markers are lumps of size 0)
   std::vector<NamedLump> floors;   // between F_START and F_END
   std::vector<NamedLump> extra;    // before P_START
+  // Lump bodies that replace the built ones when not empty.
+  Bytes rawTexture1, rawTexture2, rawPnames;
 };
 
 // DOOM family: colour i is (i, i, i); HERETIC family: (255 - i, ...), so the

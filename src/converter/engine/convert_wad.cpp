@@ -107,37 +107,47 @@ void PrintSummary(const ConversionCounters& c, std::ostream& out) {
   out << "\n";
 }
 
+void ConvertInPlace(EngineState& s) {
+  OpenWorkWad(s);
+  RenameInDirectory(s);
+  CheckHandledLumps(s);
+  RemapLevelLumps(s);
+  if (s.directoryChanged || s.result.counters.names > 0) WriteDirectory(s);
+  s.work.Close();
+}
+
 }  // namespace
 
-void ConvertWad(const ConvertWadInput& input, ConversionResult& result) {
-  EngineState s(input, result);
-  s.sourceName = input.sourceName;
-  s.destName = input.destName;
-
-  ReadSettings(s);
-
-  // The same file under another name is converted in place: copying it onto
-  // itself would empty it first.
-  if (!s.destName.empty()) {
-    if (!IsSameFile(s.sourceName, s.destName)) CopySourceToDestination(s);
-    s.sourceName = s.destName;
-  } else {
-    s.destName = s.sourceName;
-  }
-
-  OpenWorkWad(s);
+void RenameInDirectory(EngineState& s) {
   PrintSettings(s);
-
+  s.levelNumber.fill(0);
+  s.musicEntry.fill(0);
   ScanDirectory(s);
   RenumberLevels(s);
   RenameMarkers(s);
   AssignMusicNames(s);
   RemapDirectoryNames(s);
-  CheckHandledLumps(s);
-  RemapLevelLumps(s);
-  if (s.directoryChanged || result.counters.names > 0) WriteDirectory(s);
-  s.work.Close();
+}
 
+void ConvertWad(const ConvertWadInput& input, ConversionResult& result) {
+  EngineState s(input, result);
+  s.sourceName = input.sourceName;
+  s.destName = input.destName;
+  ReadSettings(s);
+
+  if (s.destName.empty()) {
+    s.destName = s.sourceName;
+    ConvertInPlace(s);
+  } else if (IsSameFile(s.sourceName, s.destName)) {
+    // The same file under another name is converted in place: copying it
+    // onto itself would empty it first.
+    s.sourceName = s.destName;
+    ConvertInPlace(s);
+  } else if (!ConvertWhileCopying(s)) {
+    CopySourceToDestination(s);
+    s.sourceName = s.destName;
+    ConvertInPlace(s);
+  }
   PrintSummary(result.counters, input.out);
 }
 

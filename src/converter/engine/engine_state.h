@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,13 @@ void WriteBlock(EngineState& s, platform::DosFile& file, const uint8_t* buffer, 
 void SeekTo(EngineState& s, platform::DosFile& file, int64_t position);
 int64_t CurrentPosition(EngineState& s, platform::DosFile& file);
 int64_t FileSize(EngineState& s, platform::DosFile& file);
+void CopyBlocks(EngineState& s, platform::DosFile& from, platform::DosFile& to, int64_t count);
+// Creates (truncates) DestName for writing; error 17 naming it.
+void CreateDestination(EngineState& s, platform::DosFile& dest);
 void CopySourceToDestination(EngineState& s);
+// Reads the header and directory of an open WAD into s; gives the error the
+// work WAD gets, or nothing.
+std::optional<ErrorCode> ReadDirectory(EngineState& s, platform::DosFile& file);
 void OpenWorkWad(EngineState& s);
 void WriteDirectory(EngineState& s);
 
@@ -74,6 +81,15 @@ void WriteDirectory(EngineState& s);
 void RecogniseMusic(EngineState& s, int i);
 void AssignMusicNames(EngineState& s);
 void MusicNameForLevel(EngineState& s, int entry, int n);
+
+// The conversion to a new file in one pass over the source
+// (direct_copy.cpp); false when the WAD needs the copy and then the passes
+// in place, with nothing done yet.
+bool ConvertWhileCopying(EngineState& s);
+
+// Directory renaming of the driver (convert_wad.cpp), after the directory
+// is read: the settings line, markers, music and NAMES.
+void RenameInDirectory(EngineState& s);
 
 // Lump passes (lump_passes.cpp).
 void RemapDirectoryNames(EngineState& s);

@@ -1,10 +1,10 @@
 // The NAMES pass over the directory and the passes over the level lumps:
 // linedef and sector specials, sidedef textures, sector flats and things.
+#include "lump_passes.h"
+
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
-#include "engine_state.h"
 #include "lookup_cache.h"
 #include "wad/bytes.h"
 
@@ -14,12 +14,6 @@ namespace {
 constexpr size_t kLinedefSize = 14;
 constexpr size_t kSidedefSize = 30;
 constexpr size_t kSectorSize = 26;
-// Records per chunk: a chunk fills 65520 of the buffer's 65528 bytes.
-constexpr int64_t kLinedefsPerChunk = 4680;
-constexpr int64_t kSidedefsPerChunk = 2184;
-constexpr int64_t kSectorsPerChunk = 2520;
-
-enum class Pass { kNone, kLinedefs, kSectors, kSidedefs, kThings };
 
 bool NameIs(const uint8_t* c, const char* text) {
   uint8_t expected[8] = {};
@@ -27,8 +21,7 @@ bool NameIs(const uint8_t* c, const char* text) {
   return std::memcmp(c, expected, 8) == 0;
 }
 
-Pass PassFor(const EngineState& s, const uint8_t* name) {
-  const RuleTables& r = s.input.rules;
+Pass PassFor(const RuleTables& r, const uint8_t* name) {
   if (NameIs(name, "LINEDEFS")) return r.linedefActions.count > 0 ? Pass::kLinedefs : Pass::kNone;
   if (NameIs(name, "SECTORS")) {
     return r.sectorActions.count + r.floors.count > 0 ? Pass::kSectors : Pass::kNone;
@@ -38,32 +31,6 @@ Pass PassFor(const EngineState& s, const uint8_t* name) {
   return Pass::kNone;
 }
 
-// The lookups of one run, made when a pass first needs them.
-struct Lookups {
-  const RuleTables& rules;
-  std::unique_ptr<SpecialLookupCache> linedefSpecials;
-  std::unique_ptr<SpecialLookupCache> sectorSpecials;
-  std::unique_ptr<NameLookupCache> flats;
-  std::unique_ptr<NameLookupCache> textures;
-
-  SpecialLookupCache& LinedefSpecials() {
-    if (!linedefSpecials) linedefSpecials = std::make_unique<SpecialLookupCache>(rules.linedefActions);
-    return *linedefSpecials;
-  }
-  SpecialLookupCache& SectorSpecials() {
-    if (!sectorSpecials) sectorSpecials = std::make_unique<SpecialLookupCache>(rules.sectorActions);
-    return *sectorSpecials;
-  }
-  NameLookupCache& Flats() {
-    if (!flats) flats = std::make_unique<NameLookupCache>(rules.floors);
-    return *flats;
-  }
-  NameLookupCache& Textures() {
-    if (!textures) textures = std::make_unique<NameLookupCache>(rules.textures);
-    return *textures;
-  }
-};
-
 uint16_t MapField(SpecialLookupCache& cache, uint8_t* field) {
   uint16_t value = wad::GetU16(field);
   int hit = cache.Map(value);
@@ -71,75 +38,138 @@ uint16_t MapField(SpecialLookupCache& cache, uint8_t* field) {
   return static_cast<uint16_t>(hit);
 }
 
-void ApplyLinedefs(EngineState& s, Lookups& l, uint8_t* records, int64_t k) {
-  SpecialLookupCache& cache = l.LinedefSpecials();
-  for (int64_t i = 0; i < k; ++i) {
-    s.result.counters.lactions += MapField(cache, records + i * kLinedefSize + 6);
-  }
-}
-
-void ApplySectors(EngineState& s, Lookups& l, uint8_t* records, int64_t k) {
-  const RuleTables& r = s.input.rules;
-  if (r.sectorActions.count > 0) {
-    SpecialLookupCache& cache = l.SectorSpecials();
-    for (int64_t i = 0; i < k; ++i) {
-      s.result.counters.sactions += MapField(cache, records + i * kSectorSize + 22);
-    }
-  }
-  if (r.floors.count > 0) {
-    NameLookupCache& cache = l.Flats();
-    for (int64_t i = 0; i < k; ++i) {
-      uint8_t* sector = records + i * kSectorSize;
-      s.result.counters.floors += static_cast<uint16_t>(cache.Replace(sector + 12));  // ceiling
-      s.result.counters.floors += static_cast<uint16_t>(cache.Replace(sector + 4));   // floor
-    }
-  }
-}
-
-void ApplySidedefs(EngineState& s, Lookups& l, uint8_t* records, int64_t k) {
-  NameLookupCache& cache = l.Textures();
-  for (int64_t i = 0; i < k; ++i) {
-    uint8_t* side = records + i * kSidedefSize;
-    s.result.counters.textures += static_cast<uint16_t>(cache.Replace(side + 20));  // middle
-    s.result.counters.textures += static_cast<uint16_t>(cache.Replace(side + 12));  // lower
-    s.result.counters.textures += static_cast<uint16_t>(cache.Replace(side + 4));   // upper
-  }
-}
-
-// Reads, changes and writes back a lump chunk by chunk; every chunk is
-// written back, changed or not. Bytes after the last whole record are left.
-template <typename Apply>
-void ChunkedPass(EngineState& s, int64_t offset, int64_t size, size_t recordSize, int64_t perChunk,
-                 Apply apply) {
-  SeekTo(s, s.work, offset);
-  int64_t remaining = size / static_cast<int64_t>(recordSize);
+// Reads, changes and writes back a lump in place chunk by chunk; every
+// chunk is written back, changed or not.
+void ChunkedPass(EngineState& s, LumpConverter& converter, const HandledLump& lump) {
+  SeekTo(s, s.work, lump.offset);
+  const size_t recordSize = RecordSize(lump.pass);
+  int64_t remaining = lump.recordBytes / static_cast<int64_t>(recordSize);
   uint8_t* buffer = s.lumpBuffer.data();
   while (remaining > 0) {
     int64_t p = CurrentPosition(s, s.work);
-    int64_t k = std::min(remaining, perChunk);
+    int64_t k = std::min(remaining, RecordsPerChunk(lump.pass));
     size_t bytes = static_cast<size_t>(k) * recordSize;
     ReadBlock(s, s.work, buffer, bytes);
-    apply(buffer, k);
+    converter.Records(lump.pass, buffer, k);
     SeekTo(s, s.work, p);
     WriteBlock(s, s.work, buffer, bytes);
     remaining -= k;
   }
 }
 
-void ThingsPass(EngineState& s, int64_t offset, int64_t size) {
-  SeekTo(s, s.work, offset);
-  size_t bytes = static_cast<size_t>(size / static_cast<int64_t>(kThingRecordSize)) * kThingRecordSize;
+void ThingsPass(EngineState& s, LumpConverter& converter, const HandledLump& lump) {
+  SeekTo(s, s.work, lump.offset);
+  size_t bytes = static_cast<size_t>(lump.recordBytes);
   // A lump larger than the buffer still converts as a whole.
   if (bytes > s.lumpBuffer.size()) s.lumpBuffer.resize(bytes);
   ReadBlock(s, s.work, s.lumpBuffer.data(), bytes);
-  ThingConversion conversion{s.input.rules, s.input.debugMode, s.from, s.to, s.seed, s.input.out,
-                             s.result.counters.things, s.result.listingLevel};
-  ConvertThings(conversion, std::span<uint8_t>(s.lumpBuffer.data(), bytes));
-  SeekTo(s, s.work, offset);
+  converter.Things(s.lumpBuffer.data(), bytes);
+  SeekTo(s, s.work, lump.offset);
   WriteBlock(s, s.work, s.lumpBuffer.data(), bytes);
 }
 
 }  // namespace
+
+size_t RecordSize(Pass pass) {
+  switch (pass) {
+    case Pass::kLinedefs:
+      return kLinedefSize;
+    case Pass::kSectors:
+      return kSectorSize;
+    case Pass::kSidedefs:
+      return kSidedefSize;
+    case Pass::kThings:
+      return kThingRecordSize;
+    case Pass::kNone:
+      break;
+  }
+  return 1;
+}
+
+int64_t RecordsPerChunk(Pass pass) {
+  switch (pass) {
+    case Pass::kLinedefs:
+      return 4680;
+    case Pass::kSectors:
+      return 2520;
+    case Pass::kSidedefs:
+      return 2184;
+    case Pass::kThings:
+    case Pass::kNone:
+      break;
+  }
+  return INT64_MAX;
+}
+
+std::vector<HandledLump> HandledLumps(const EngineState& s) {
+  std::vector<HandledLump> lumps;
+  for (int i = 1; i <= s.entryCount; ++i) {
+    Pass pass = PassFor(s.input.rules, s.EntryBytes(i) + 8);
+    if (pass == Pass::kNone) continue;
+    HandledLump l;
+    l.pass = pass;
+    l.offset = wad::GetS32(s.EntryBytes(i));
+    l.size = wad::GetS32(s.EntryBytes(i) + 4);
+    const int64_t r = static_cast<int64_t>(RecordSize(pass));
+    l.recordBytes = l.size > 0 ? l.size / r * r : 0;
+    lumps.push_back(l);
+  }
+  return lumps;
+}
+
+struct LumpConverter::Lookups {
+  explicit Lookups(const RuleTables& r)
+      : linedefSpecials(r.linedefActions), sectorSpecials(r.sectorActions), flats(r.floors), textures(r.textures) {}
+  SpecialLookupCache linedefSpecials;
+  SpecialLookupCache sectorSpecials;
+  NameLookupCache flats;
+  NameLookupCache textures;
+};
+
+LumpConverter::LumpConverter(EngineState& s) : s_(s), lookups_(std::make_unique<Lookups>(s.input.rules)) {}
+LumpConverter::~LumpConverter() = default;
+
+void LumpConverter::Records(Pass pass, uint8_t* records, int64_t k) {
+  const RuleTables& r = s_.input.rules;
+  ConversionCounters& c = s_.result.counters;
+  switch (pass) {
+    case Pass::kLinedefs:
+      for (int64_t i = 0; i < k; ++i) c.lactions += MapField(lookups_->linedefSpecials, records + i * kLinedefSize + 6);
+      break;
+    case Pass::kSectors:
+      // Per chunk: the specials first, then the flats.
+      if (r.sectorActions.count > 0) {
+        for (int64_t i = 0; i < k; ++i) {
+          c.sactions += MapField(lookups_->sectorSpecials, records + i * kSectorSize + 22);
+        }
+      }
+      if (r.floors.count > 0) {
+        for (int64_t i = 0; i < k; ++i) {
+          uint8_t* sector = records + i * kSectorSize;
+          c.floors += static_cast<uint16_t>(lookups_->flats.Replace(sector + 12));  // ceiling
+          c.floors += static_cast<uint16_t>(lookups_->flats.Replace(sector + 4));   // floor
+        }
+      }
+      break;
+    case Pass::kSidedefs:
+      for (int64_t i = 0; i < k; ++i) {
+        uint8_t* side = records + i * kSidedefSize;
+        c.textures += static_cast<uint16_t>(lookups_->textures.Replace(side + 20));  // middle
+        c.textures += static_cast<uint16_t>(lookups_->textures.Replace(side + 12));  // lower
+        c.textures += static_cast<uint16_t>(lookups_->textures.Replace(side + 4));   // upper
+      }
+      break;
+    case Pass::kThings:
+    case Pass::kNone:
+      break;
+  }
+}
+
+void LumpConverter::Things(uint8_t* records, size_t bytes) {
+  ThingConversion conversion{s_.input.rules, s_.input.debugMode, s_.from, s_.to, s_.seed, s_.input.out,
+                             s_.result.counters.things, s_.result.listingLevel};
+  ConvertThings(conversion, std::span<uint8_t>(records, bytes));
+}
 
 void RemapDirectoryNames(EngineState& s) {
   if (s.input.rules.names.count <= 0) return;
@@ -152,42 +182,19 @@ void RemapDirectoryNames(EngineState& s) {
 // read is known to lie inside it, so a damaged WAD converted in place is
 // refused whole instead of being left half converted.
 void CheckHandledLumps(EngineState& s) {
-  int64_t fileSize = -1;
-  for (int i = 1; i <= s.entryCount; ++i) {
-    if (PassFor(s, s.EntryName(i)) == Pass::kNone) continue;
-    if (fileSize < 0) fileSize = FileSize(s, s.work);
-    int64_t offset = wad::GetS32(s.EntryBytes(i));
-    int64_t size = wad::GetS32(s.EntryBytes(i) + 4);
-    if (offset < 0 || size < 0 || offset + size > fileSize) FatalError(ErrorCode::kCannotRead, s.sourceName);
+  std::vector<HandledLump> lumps = HandledLumps(s);
+  if (lumps.empty()) return;
+  const int64_t fileSize = FileSize(s, s.work);
+  for (const HandledLump& l : lumps) {
+    if (l.offset < 0 || l.size < 0 || l.offset + l.size > fileSize) FatalError(ErrorCode::kCannotRead, s.sourceName);
   }
 }
 
 void RemapLevelLumps(EngineState& s) {
-  Lookups lookups{s.input.rules, nullptr, nullptr, nullptr, nullptr};
-  for (int i = 1; i <= s.entryCount; ++i) {
-    Pass pass = PassFor(s, s.EntryName(i));
-    if (pass == Pass::kNone) continue;
-    int64_t offset = wad::GetS32(s.EntryBytes(i));
-    int64_t size = wad::GetS32(s.EntryBytes(i) + 4);
-    switch (pass) {
-      case Pass::kLinedefs:
-        ChunkedPass(s, offset, size, kLinedefSize, kLinedefsPerChunk,
-                    [&](uint8_t* r, int64_t k) { ApplyLinedefs(s, lookups, r, k); });
-        break;
-      case Pass::kSectors:
-        ChunkedPass(s, offset, size, kSectorSize, kSectorsPerChunk,
-                    [&](uint8_t* r, int64_t k) { ApplySectors(s, lookups, r, k); });
-        break;
-      case Pass::kSidedefs:
-        ChunkedPass(s, offset, size, kSidedefSize, kSidedefsPerChunk,
-                    [&](uint8_t* r, int64_t k) { ApplySidedefs(s, lookups, r, k); });
-        break;
-      case Pass::kThings:
-        ThingsPass(s, offset, size);
-        break;
-      case Pass::kNone:
-        break;
-    }
+  LumpConverter converter(s);
+  for (const HandledLump& l : HandledLumps(s)) {
+    if (l.pass == Pass::kThings) ThingsPass(s, converter, l);
+    else ChunkedPass(s, converter, l);
   }
 }
 

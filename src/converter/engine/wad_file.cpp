@@ -48,25 +48,55 @@ int64_t FileSize(EngineState& s, platform::DosFile& file) {
   return *size;
 }
 
+void CopyBlocks(EngineState& s, platform::DosFile& from, platform::DosFile& to, int64_t count) {
+  uint8_t* buffer = s.lumpBuffer.data();
+  while (count > 0) {
+    size_t chunk = static_cast<size_t>(std::min<int64_t>(count, kLumpBufferSize));
+    ReadBlock(s, from, buffer, chunk);
+    WriteBlock(s, to, buffer, chunk);
+    count -= static_cast<int64_t>(chunk);
+  }
+}
+
+void CreateDestination(EngineState& s, platform::DosFile& dest) {
+  s.openName = s.destName;
+  if (IsWriteProtected(s.destName) || !dest.Create(s.destName)) FatalError(ErrorCode::kCannotOpen, s.openName);
+}
+
 void CopySourceToDestination(EngineState& s) {
   s.input.out << "Copying source to destination\n";
   platform::DosFile source;
   s.openName = s.sourceName;
   if (!source.OpenRead(s.sourceName)) FatalError(ErrorCode::kCannotOpen, s.openName);
   platform::DosFile dest;
-  s.openName = s.destName;
-  if (IsWriteProtected(s.destName) || !dest.Create(s.destName)) FatalError(ErrorCode::kCannotOpen, s.openName);
-
-  int64_t remaining = FileSize(s, source);
-  uint8_t* buffer = s.lumpBuffer.data();
-  while (remaining > 0) {
-    size_t chunk = static_cast<size_t>(std::min<int64_t>(remaining, kLumpBufferSize));
-    ReadBlock(s, source, buffer, chunk);
-    WriteBlock(s, dest, buffer, chunk);
-    remaining -= static_cast<int64_t>(chunk);
-  }
+  CreateDestination(s, dest);
+  CopyBlocks(s, source, dest, FileSize(s, source));
   source.Close();
   dest.Close();
+}
+
+std::optional<ErrorCode> ReadDirectory(EngineState& s, platform::DosFile& file) {
+  uint8_t header[wad::kWadHeaderSize];
+  if (!file.Seek(0) || !file.Read(header, sizeof header)) return ErrorCode::kCannotRead;
+
+  // The magic as two words: "PW" or "IW", then "AD"; so only "PWAD" and
+  // "IWAD", in upper case.
+  bool firstWord = (header[0] == 'P' || header[0] == 'I') && header[1] == 'W';
+  bool secondWord = header[2] == 'A' && header[3] == 'D';
+  if (!firstWord || !secondWord) return ErrorCode::kNotAWad;
+  // Only the low 16 bits of the count are read; a count that reads as
+  // negative is refused too, as it could not describe a directory.
+  int16_t count = wad::GetS16(header + 4);
+  if (count > kMaxDirectoryEntries || count < 0) return ErrorCode::kTooManyEntries;
+  s.entryCount = count;
+  s.directoryOffset = wad::GetS32(header + 8);
+
+  if (count == 0) return std::nullopt;
+  if (!file.Seek(s.directoryOffset) ||
+      !file.Read(s.directory.data(), static_cast<size_t>(count) * wad::kWadDirEntrySize)) {
+    return ErrorCode::kCannotRead;
+  }
+  return std::nullopt;
 }
 
 void OpenWorkWad(EngineState& s) {
@@ -74,24 +104,7 @@ void OpenWorkWad(EngineState& s) {
   if (IsWriteProtected(s.destName) || !s.work.OpenReadWrite(s.destName)) {
     FatalError(ErrorCode::kCannotOpen, s.openName);
   }
-  uint8_t header[wad::kWadHeaderSize];
-  ReadBlock(s, s.work, header, sizeof header);
-
-  // The magic as two words: "PW" or "IW", then "AD"; so only "PWAD" and
-  // "IWAD", in upper case.
-  bool firstWord = (header[0] == 'P' || header[0] == 'I') && header[1] == 'W';
-  bool secondWord = header[2] == 'A' && header[3] == 'D';
-  if (!firstWord || !secondWord) FatalError(ErrorCode::kNotAWad, s.sourceName);
-  // Only the low 16 bits of the count are read; a count that reads as
-  // negative is refused too, as it could not describe a directory.
-  int16_t count = wad::GetS16(header + 4);
-  if (count > kMaxDirectoryEntries || count < 0) FatalError(ErrorCode::kTooManyEntries, s.sourceName);
-  s.entryCount = count;
-  s.directoryOffset = wad::GetS32(header + 8);
-
-  if (count == 0) return;
-  SeekTo(s, s.work, s.directoryOffset);
-  ReadBlock(s, s.work, s.directory.data(), static_cast<size_t>(count) * wad::kWadDirEntrySize);
+  if (std::optional<ErrorCode> problem = ReadDirectory(s, s.work)) FatalError(*problem, s.sourceName);
 }
 
 void WriteDirectory(EngineState& s) {

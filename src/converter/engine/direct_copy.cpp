@@ -1,0 +1,215 @@
+// Converting to a new file in one pass: the source is copied front to back
+// and every handled lump is converted on its way through, which gives the
+// same file as the copy followed by the passes in place, with half the I/O.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "engine_state.h"
+#include "lump_passes.h"
+#include "wad/wad.h"
+
+namespace varnolt {
+namespace {
+
+// The one pass gives the same bytes as the passes in place when each
+// handled lump is read once, in directory order, from bytes no pass or
+// directory write changes before: lumps inside the file, their records
+// after one another without overlap, and none over a directory that is
+// written back.
+bool IsStreamable(const EngineState& s, const std::vector<HandledLump>& lumps, int64_t fileSize,
+                  bool writeBack) {
+  const int64_t dirStart = s.directoryOffset;
+  const int64_t dirEnd = dirStart + static_cast<int64_t>(s.entryCount) * static_cast<int64_t>(wad::kWadDirEntrySize);
+  int64_t end = 0;
+  for (const HandledLump& l : lumps) {
+    if (l.offset < 0 || l.size < 0 || l.offset + l.size > fileSize) return false;
+    if (l.recordBytes == 0) continue;
+    if (l.offset < end) return false;
+    end = l.offset + l.recordBytes;
+    if (writeBack && s.entryCount > 0 && l.offset < dirEnd && dirStart < end) return false;
+  }
+  return true;
+}
+
+// Transfers of whole 32 KiB blocks at block offsets from and to aligned
+// memory: the kernel copies those fastest (a block stays within 65528 bytes).
+constexpr size_t kBlock = 32768;
+constexpr size_t kPageAlign = 4096;
+constexpr size_t kWindowCapacity = 1u << 20;
+
+struct FreeAligned {
+  void operator()(uint8_t* p) const { std::free(p); }
+};
+using AlignedBytes = std::unique_ptr<uint8_t, FreeAligned>;
+
+AlignedBytes AllocateAligned(size_t size) {
+  void* p = std::aligned_alloc(kPageAlign, (size + kPageAlign - 1) / kPageAlign * kPageAlign);
+  if (p == nullptr) throw std::bad_alloc();
+  return AlignedBytes(static_cast<uint8_t*>(p));
+}
+
+// A window sliding front to back over the file: the source is read into it
+// block by block, changed in place, and written to the destination once
+// every byte of a block is final.
+class SequentialWindow {
+ public:
+  SequentialWindow(EngineState& s, platform::DosFile& source, platform::DosFile& dest, int64_t fileSize)
+      : s_(s), source_(source), dest_(dest), fileSize_(fileSize), buffer_(AllocateAligned(kWindowCapacity)),
+        capacity_(kWindowCapacity) {}
+
+  // Bytes [p, p + n) of the file in memory; every byte before p is final.
+  uint8_t* At(int64_t p, size_t n) {
+    done_ = std::max(done_, p);
+    Flush(false);
+    while (End() < p + static_cast<int64_t>(n)) {
+      if (capacity_ - filled_ < kBlock) MakeRoom(static_cast<size_t>(p + static_cast<int64_t>(n) - Start()));
+      size_t want = static_cast<size_t>(std::min<int64_t>(kBlock, fileSize_ - End()));
+      ReadBlock(s_, source_, buffer_.get() + filled_, want);
+      filled_ += want;
+      Flush(false);
+    }
+    return buffer_.get() + (p - base_);
+  }
+
+  // Copies the rest of the file.
+  void Finish() {
+    At(fileSize_, 0);
+    Flush(true);
+  }
+
+ private:
+  int64_t End() const { return base_ + static_cast<int64_t>(filled_); }
+  int64_t Start() const { return base_ + static_cast<int64_t>(written_); }
+
+  // Writes the final bytes: whole blocks, or all of them at the end.
+  void Flush(bool all) {
+    const int64_t limit = std::min(done_, End());
+    while (limit - Start() >= static_cast<int64_t>(kBlock) || (all && limit > Start())) {
+      size_t n = static_cast<size_t>(std::min<int64_t>(kBlock, limit - Start()));
+      WriteBlock(s_, dest_, buffer_.get() + written_, n);
+      written_ += n;
+    }
+  }
+
+  // Drops the written bytes; grows the window when what is needed at once
+  // (a large THINGS lump) does not fit.
+  void MakeRoom(size_t needed) {
+    const size_t keep = filled_ - written_;
+    if (written_ > 0) std::memmove(buffer_.get(), buffer_.get() + written_, keep);
+    base_ += static_cast<int64_t>(written_);
+    filled_ = keep;
+    written_ = 0;
+    if (capacity_ - filled_ >= kBlock) return;
+    size_t grown = std::max(capacity_ * 2, needed + 2 * kBlock);
+    AlignedBytes bigger = AllocateAligned(grown);
+    std::memcpy(bigger.get(), buffer_.get(), filled_);
+    buffer_ = std::move(bigger);
+    capacity_ = grown;
+  }
+
+  EngineState& s_;
+  platform::DosFile& source_;
+  platform::DosFile& dest_;
+  const int64_t fileSize_;
+  AlignedBytes buffer_;
+  size_t capacity_;
+  int64_t base_ = 0;    // file offset of the window's first byte, a block multiple
+  size_t filled_ = 0;   // bytes read into the window
+  size_t written_ = 0;  // bytes of the window written, a block multiple until the end
+  int64_t done_ = 0;    // file offset before which every byte is final
+};
+
+class Stream {
+ public:
+  Stream(EngineState& s, platform::DosFile& source, platform::DosFile& dest, int64_t fileSize, bool writeBack)
+      : s_(s), window_(s, source, dest, fileSize), directoryPending_(writeBack && s.entryCount > 0) {}
+
+  void Convert(LumpConverter& converter, const HandledLump& l) {
+    if (l.recordBytes == 0) {
+      if (l.pass == Pass::kThings) converter.Things(s_.lumpBuffer.data(), 0);
+      return;
+    }
+    PlaceDirectoryBefore(l.offset);
+    if (l.pass == Pass::kThings) {
+      size_t bytes = static_cast<size_t>(l.recordBytes);
+      converter.Things(window_.At(l.offset, bytes), bytes);
+      return;
+    }
+    const size_t recordSize = RecordSize(l.pass);
+    int64_t p = l.offset;
+    int64_t remaining = l.recordBytes / static_cast<int64_t>(recordSize);
+    while (remaining > 0) {
+      int64_t k = std::min(remaining, RecordsPerChunk(l.pass));
+      size_t bytes = static_cast<size_t>(k) * recordSize;
+      converter.Records(l.pass, window_.At(p, bytes), k);
+      p += static_cast<int64_t>(bytes);
+      remaining -= k;
+    }
+  }
+
+  void Finish() {
+    PlaceDirectoryBefore(INT64_MAX);
+    window_.Finish();
+  }
+
+ private:
+  // The directory written back goes out from memory where it lies.
+  void PlaceDirectoryBefore(int64_t offset) {
+    if (!directoryPending_ || s_.directoryOffset >= offset) return;
+    const size_t bytes = static_cast<size_t>(s_.entryCount) * wad::kWadDirEntrySize;
+    std::memcpy(window_.At(s_.directoryOffset, bytes), s_.directory.data(), bytes);
+    directoryPending_ = false;
+  }
+
+  EngineState& s_;
+  SequentialWindow window_;
+  bool directoryPending_;
+};
+
+}  // namespace
+
+bool ConvertWhileCopying(EngineState& s) {
+  platform::DosFile source;
+  if (!source.OpenRead(s.sourceName)) return false;
+  std::optional<int64_t> fileSize = source.Size();
+  // A source that is no good WAD is copied first and then refused as the
+  // work file, naming it.
+  if (!fileSize || ReadDirectory(s, source)) return false;
+
+  s.input.out << "Copying source to destination\n";
+  platform::DosFile dest;
+  CreateDestination(s, dest);
+  RenameInDirectory(s);
+  const bool writeBack = s.directoryChanged || s.result.counters.names > 0;
+  std::vector<HandledLump> lumps = HandledLumps(s);
+
+  if (!IsStreamable(s, lumps, *fileSize, writeBack)) {
+    // The copy, then the passes in place.
+    SeekTo(s, source, 0);
+    CopyBlocks(s, source, dest, *fileSize);
+    source.Close();
+    dest.Close();
+    s.sourceName = s.destName;
+    s.openName = s.destName;
+    if (!s.work.OpenReadWrite(s.destName)) FatalError(ErrorCode::kCannotOpen, s.openName);
+    CheckHandledLumps(s);
+    RemapLevelLumps(s);
+    if (writeBack) WriteDirectory(s);
+    s.work.Close();
+    return true;
+  }
+
+  SeekTo(s, source, 0);
+  Stream stream(s, source, dest, *fileSize, writeBack);
+  LumpConverter converter(s);
+  for (const HandledLump& l : lumps) stream.Convert(converter, l);
+  stream.Finish();
+  source.Close();
+  dest.Close();
+  return true;
+}
+
+}  // namespace varnolt

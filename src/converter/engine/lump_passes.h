@@ -1,0 +1,49 @@
+// The passes over the level lumps, offered both to the in-place conversion
+// and to the conversion while copying.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine_state.h"
+
+namespace varnolt {
+
+enum class Pass { kNone, kLinedefs, kSectors, kSidedefs, kThings };
+
+struct HandledLump {
+  Pass pass = Pass::kNone;
+  int64_t offset = 0;
+  int64_t size = 0;
+  // Bytes of whole records; the rest of the lump is neither read nor written.
+  int64_t recordBytes = 0;
+};
+
+size_t RecordSize(Pass pass);
+// Records per chunk: a chunk fills 65520 of the buffer's 65528 bytes. THINGS
+// lumps are converted whole.
+int64_t RecordsPerChunk(Pass pass);
+
+// The lumps that a pass will read, in directory order, by their names as
+// they stand now.
+std::vector<HandledLump> HandledLumps(const EngineState& s);
+
+// Applies the tables to records in memory and adds to the counters.
+class LumpConverter {
+ public:
+  explicit LumpConverter(EngineState& s);
+  ~LumpConverter();
+  // k records of a chunked pass.
+  void Records(Pass pass, uint8_t* records, int64_t k);
+  // A whole THINGS lump.
+  void Things(uint8_t* records, size_t bytes);
+
+ private:
+  struct Lookups;
+  EngineState& s_;
+  std::unique_ptr<Lookups> lookups_;
+};
+
+}  // namespace varnolt

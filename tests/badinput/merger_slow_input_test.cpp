@@ -1,0 +1,112 @@
+// Main WADs built to make the merger's work grow with the square of their
+// tables: each must finish like any other input (a correct patch WAD).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "fixtures.h"
+#include "merger/merger.h"
+#include "temp_dir.h"
+#include "wad/bytes.h"
+#include "wad/wad.h"
+#include "wadgen/wad_builder.h"
+
+namespace {
+
+using wadgen::AppendName;
+using wadgen::AppendS16;
+using wadgen::AppendS32;
+using wadgen::AppendU32;
+using wadgen::Bytes;
+using wadgen::WadBuilder;
+
+// A main WAD of the fixture game with one lump replaced.
+Bytes WithLump(std::string_view game, const std::string& name, const Bytes& data) {
+  Bytes base = vvfuzz::GameIwad(game);
+  uint32_t count = wad::GetU32(base.data() + 4), dir = wad::GetU32(base.data() + 8);
+  WadBuilder out("IWAD");
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t* e = base.data() + dir + 16 * i;
+    std::string lump = wad::LumpNameText(wad::ReadLumpName(e + 8));
+    uint32_t offset = wad::GetU32(e), size = wad::GetU32(e + 4);
+    out.Add(lump, lump == name ? data : Bytes(base.begin() + offset, base.begin() + offset + size));
+  }
+  return out.Build();
+}
+
+// Target DOOM II with DOOM and HERETIC; replaced WADs are given by game.
+int Merge(const TempDir& dir, const std::map<std::string, Bytes>& replaced, std::string& output) {
+  for (const char* game : {"DOOM", "DOOM2", "HERETIC"}) {
+    std::filesystem::create_directories(dir / game);
+    auto it = replaced.find(game);
+    wadgen::WriteFile(dir / (std::string(game) + "/" + game + ".WAD"),
+                      it != replaced.end() ? it->second : vvfuzz::GameIwad(game));
+  }
+  std::ostringstream out;
+  int code = merger::RunBatch({"--target", "DOOM2", "--doom", dir / "DOOM", "--doom2", dir / "DOOM2",
+                               "--heretic", dir / "HERETIC", "--dest", dir / "DOOM2"},
+                              out);
+  output = out.str();
+  return code;
+}
+
+TEST(MergerSlowInput, TexturesListedBackwards) {
+  // 100,000 textures whose offsets run from the last record to the first.
+  const uint32_t n = 100000;
+  Bytes lump;
+  AppendU32(lump, n);
+  const uint32_t records = 4 + 4 * n;
+  for (uint32_t k = 0; k < n; ++k) AppendU32(lump, records + 22 * (n - 1 - k));
+  for (uint32_t k = 0; k < n; ++k) {
+    std::string name = "T" + std::to_string(k);
+    AppendName(lump, name);
+    AppendS32(lump, 0);
+    AppendS16(lump, 64);
+    AppendS16(lump, 64);
+    AppendS32(lump, 0);
+    AppendS16(lump, 0);
+  }
+  TempDir dir;
+  std::string output;
+  EXPECT_EQ(Merge(dir, {{"HERETIC", WithLump("HERETIC", "TEXTURE1", lump)}}, output), 0) << output;
+}
+
+TEST(MergerSlowInput, PictureColumnsSharingALongChain) {
+  // 32,767 columns that all start the same chain of 250,000 empty posts.
+  const int w = 32767;
+  const uint32_t posts = 250000;
+  Bytes pic;
+  AppendS16(pic, w);
+  AppendS16(pic, 16);
+  AppendS32(pic, 0);
+  const uint32_t chain = 8 + 4 * w;
+  for (int c = 0; c < w; ++c) AppendU32(pic, chain);
+  for (uint32_t p = 0; p < posts; ++p) pic.insert(pic.end(), {0, 0, 0, 0});
+  pic.push_back(255);
+  TempDir dir;
+  std::string output;
+  EXPECT_EQ(Merge(dir, {{"HERETIC", WithLump("HERETIC", "HPATCH", pic)}}, output), 0) << output;
+}
+
+TEST(MergerSlowInput, PatchNamesAllKnown) {
+  // The target has 60,000 patch names; DOOM lists its first one 1,000,000
+  // times, so every name is looked up among all of the target's.
+  const uint32_t target = 60000, merged = 1000000;
+  Bytes targetNames, doomNames;
+  AppendU32(targetNames, target);
+  for (uint32_t k = 0; k < target; ++k) AppendName(targetNames, k == 0 ? "SHARED" : "N" + std::to_string(k));
+  AppendU32(doomNames, merged);
+  for (uint32_t k = 0; k < merged; ++k) AppendName(doomNames, "SHARED");
+  TempDir dir;
+  std::string output;
+  EXPECT_EQ(Merge(dir, {{"DOOM2", WithLump("DOOM2", "PNAMES", targetNames)},
+                        {"DOOM", WithLump("DOOM", "PNAMES", doomNames)}},
+                  output),
+            0)
+      << output;
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+// What each original game has, read from the reference tables beside the
+// project: thing types, linedef and sector specials, texture and flat names.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+
+namespace realdata {
+
+enum class Game { kDoom, kDoom2, kHeretic };
+
+struct GameSet {
+  std::set<int> things;
+  std::set<int> linedefs;
+  std::set<int> sectors;
+  std::set<std::string> textures;  // flag orig
+  std::set<std::string> flats;     // flag orig
+  std::set<std::string> freeTextures;  // every name of the free IWAD's list
+  std::set<std::string> freeFlats;
+};
+
+struct Reference {
+  GameSet doom, doom2, heretic;
+  const GameSet& Of(Game g) const { return g == Game::kDoom ? doom : g == Game::kDoom2 ? doom2 : heretic; }
+};
+
+// The folder ../shared/reference beside the project.
+std::string ReferenceDir();
+// Reads every table; nullopt with `error` set when a file is missing or a
+// table comes out empty.
+std::optional<Reference> LoadReference(const std::string& dir, std::string& error);
+
+}  // namespace realdata
