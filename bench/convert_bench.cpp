@@ -141,24 +141,32 @@ int main(int argc, char** argv) {
   std::cout << "WAD: " << big.size() << " bytes, " << kLevels << " levels; rules: 150 textures, 50 flats, "
             << "70 linedef and 30 sector specials, 40 thing rules\n";
 
-  std::vector<double> convert, copy, ratio;
+  // Each run times the copy, the conversion with the rules and, to show
+  // the share of the file work, the conversion without rules (renaming only).
+  std::vector<double> convert, bare, copy, ratio, bareRatio;
   for (int i = 0; i < runs; ++i) {
     fs::remove(dir + "/OUT.WAD");
+    fs::remove(dir + "/BARE.WAD");
     fs::remove(dir + "/CP.WAD");
     double c = TimedRun({"cp", "--reflink=never", "BIG.WAD", "CP.WAD"}, dir + "/cp.txt", dir);
     double v = TimedRun({varnolt, "BIG.WAD", "OUT.WAD", "@RULES.RSP"}, dir + "/varnolt.txt", dir);
-    if (v < 0 || c < 0) {
+    double b = TimedRun({varnolt, "BIG.WAD", "BARE.WAD"}, dir + "/bare.txt", dir);
+    if (v < 0 || b < 0 || c < 0) {
       std::cerr << "convert_bench: a run failed:\n" << ReadText(dir + "/varnolt.txt") << ReadText(dir + "/cp.txt");
       return 1;
     }
     convert.push_back(v);
+    bare.push_back(b);
     copy.push_back(c);
     ratio.push_back(v / c);
-    std::printf("run %d: varnolt %.3f s, cp %.3f s, ratio %.2f\n", i + 1, v, c, v / c);
+    bareRatio.push_back(b / c);
+    std::printf("run %d: varnolt %.3f s, without rules %.3f s, cp %.3f s, ratio %.2f\n", i + 1, v, b, c, v / c);
   }
   std::cout << ReadText(dir + "/varnolt.txt");
-  std::printf("median: varnolt %.3f s, cp %.3f s, ratio %.2f (goal: at most 1.30)\n", Median(convert),
-              Median(copy), Median(ratio));
+  std::printf("median: varnolt %.3f s, without rules %.3f s, cp %.3f s\n", Median(convert), Median(bare),
+              Median(copy));
+  std::printf("median ratio to cp: %.2f with the rules (goal: at most 1.30), %.2f without rules\n", Median(ratio),
+              Median(bareRatio));
   if (ownDir) {
     std::error_code ec;
     fs::remove_all(dir, ec);

@@ -1,6 +1,8 @@
 // The seed corpora of the fuzz targets, made by our generator.
 #include "seeds.h"
 
+#include <algorithm>
+
 namespace vvfuzz {
 
 namespace {
@@ -8,6 +10,29 @@ namespace {
 using wadgen::WadBuilder;
 
 Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+struct RawEntry {
+  uint32_t offset, size;
+  const char* name;
+};
+
+// A WAD laid out by hand: the directory at dirOffset inside data, which
+// starts right after the header.
+Bytes RawWad(const char* magic, Bytes data, uint32_t dirOffset, const std::vector<RawEntry>& entries) {
+  Bytes dir;
+  for (const RawEntry& e : entries) {
+    wadgen::AppendU32(dir, e.offset);
+    wadgen::AppendU32(dir, e.size);
+    wadgen::AppendName(dir, e.name);
+  }
+  Bytes out(magic, magic + 4);
+  wadgen::AppendU32(out, static_cast<uint32_t>(entries.size()));
+  wadgen::AppendU32(out, dirOffset);
+  out.insert(out.end(), data.begin(), data.end());
+  if (out.size() < dirOffset + dir.size()) out.resize(dirOffset + dir.size());
+  std::copy(dir.begin(), dir.end(), out.begin() + dirOffset);
+  return out;
+}
 
 std::vector<std::pair<std::string, Bytes>> WadSeeds() {
   std::vector<std::pair<std::string, Bytes>> seeds;
@@ -34,6 +59,34 @@ std::vector<std::pair<std::string, Bytes>> WadSeeds() {
                                           .Add("SIDEDEFS", oddSides)
                                           .Add("SECTORS", Bytes(25, 0x41))
                                           .Build());
+  // Two entries for one THINGS lump, a LINEDEFS lump over SIDEDEFS, and the
+  // directory between the lumps.
+  Bytes things = ThingsLump(12, 3004);
+  Bytes lines = LinedefsLump(15);
+  Bytes shared;
+  shared.insert(shared.end(), things.begin(), things.end());  // at 12
+  shared.insert(shared.end(), lines.begin(), lines.end());    // at 132
+  seeds.emplace_back("shared_lumps.wad",
+                     RawWad("PWAD", shared, 12 + 120 + 210,
+                            {{0, 0, "E1M1"},
+                             {12, 120, "THINGS"},
+                             {12, 120, "THINGS"},
+                             {132, 210, "LINEDEFS"},
+                             {132, 210, "SIDEDEFS"},
+                             {200, 26, "SECTORS"},
+                             {0, 0, "E1M2"},
+                             {12, 60, "THINGS"}}));
+  Bytes middle = things;
+  middle.resize(120 + 6 * 16);
+  middle.insert(middle.end(), lines.begin(), lines.end());
+  seeds.emplace_back("directory_between.wad",
+                     RawWad("IWAD", middle, 132,
+                            {{0, 0, "MAP07"},
+                             {12, 120, "THINGS"},
+                             {12 + 120 + 96, 210, "LINEDEFS"},
+                             {0, 0, "D_SHAWN"},
+                             {12, 100, "DEMOLUMP"},
+                             {5, 2, "SKY1"}}));
   // More things than one buffer of the original held.
   seeds.emplace_back("many_things.wad",
                      WadBuilder().Add("E1M1").Add("THINGS", ThingsLump(6600, 3001)).Build());

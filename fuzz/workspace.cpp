@@ -43,7 +43,14 @@ void Workspace::Write(std::string_view name, std::string_view text) const {
   Require(static_cast<bool>(f), "cannot write a workspace file");
 }
 
-wadgen::Bytes Workspace::Read(std::string_view name) const { return wadgen::ReadFile(Path(name)); }
+wadgen::Bytes Workspace::Read(std::string_view name) const {
+  std::ifstream f(Path(name), std::ios::binary | std::ios::ate);
+  if (!f) return {};
+  wadgen::Bytes bytes(static_cast<size_t>(f.tellg()));
+  f.seekg(0);
+  f.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
+}
 
 bool Workspace::Exists(std::string_view name) const {
   std::error_code ec;

@@ -421,8 +421,9 @@ TEST_F(ConverterBadFiles, FullDisk) {
 
   Outcome o = Run(dir / "BIG.WAD", small + "/OUT.WAD");
   EXPECT_EQ(o.code, 19);
-  EXPECT_EQ(o.output,
-            "Copying source to destination\nERROR: Cannot write to file: " + Typed(small + "/OUT.WAD") + "\n");
+  // The copy converts as it goes, so the settings line comes first.
+  EXPECT_EQ(o.output, "Copying source to destination\nProcessing with REMAP=OFF,MIX=OFF,SEED=0\n"
+                      "ERROR: Cannot write to file: " + Typed(small + "/OUT.WAD") + "\n");
   EXPECT_EQ(wadgen::ReadFile(dir / "BIG.WAD"), bigWad);
 }
 

@@ -36,4 +36,17 @@ TEST(SampleInEngine, ConvertedToDoomTwoLoadsWithFreedoom2) {
   }
 }
 
+TEST(GeneratedLevel, LoadsInHeretic) {
+  // The generator serves HERETIC fixtures too: a plain level with its names.
+  TempDir dir;
+  wadgen::WadBuilder wad;
+  wadgen::LevelStyle style{"GRSTNPB", "FLOOR00", "FLOOR04", 160};
+  wadgen::AddLevel(wad, "E1M1", style, {{300, 128, 180, 66, 7}, {200, 60, 0, 2001, 7}}, 3);
+  wadgen::WriteFile(dir / "heretic.wad", wad.Build());
+  enginerun::Result r = enginerun::RunLevel(Engine::kHeretic, enginerun::SharedData("blasphem-vanilla.wad"),
+                                            {dir / "heretic.wad"}, 1, 1);
+  if (!r.ran) GTEST_SKIP() << r.skipReason;
+  EXPECT_TRUE(r.success) << r.output;
+}
+
 }  // namespace

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 #include "merger/batch_view.h"
 #include "merger/finish.h"
 #include "merger/output.h"
+#include "merger/source_wad.h"
 #include "merger/textures.h"
 #include "merger_fixtures.h"
 #include "merger_test_support.h"
@@ -290,6 +292,26 @@ TEST(MergeRun, LumpsLargerThanTheWorkBufferAndTooSmallABuffer) {
   }
 }
 
+TEST(MergeRun, CorruptedWadsEndCleanly) {
+  // Seeded byte corruptions of a game file: every run ends with one of the
+  // finish codes and never reads or writes outside its buffers.
+  Bytes good = mergerfix::BuildGameWad(mergerfix::DoomFixture());
+  std::mt19937 random(1995);
+  for (int round = 0; round < 150; ++round) {
+    Bytes bytes = good;
+    int changes = 1 + static_cast<int>(random() % 4);
+    for (int k = 0; k < changes; ++k) {
+      size_t at = random() % bytes.size();
+      bytes[at] = static_cast<uint8_t>(random());
+    }
+    if (random() % 8 == 0) bytes.resize(random() % bytes.size());
+    Games g;
+    mergertest::BatchResult r = RunWithDoomBytes(g, bytes);
+    EXPECT_GE(r.status, 0);
+    EXPECT_LE(r.status, 8) << r.output;
+  }
+}
+
 TEST(BatchMode, CommandLineProblems) {
   TempDir dir;
   std::filesystem::create_directories(dir / "d");
@@ -330,6 +352,30 @@ TEST(BatchMode, RepeatedRunsInOneProcessAreIndependent) {
   mergertest::BatchResult second = Batch(args);
   EXPECT_EQ(first.status, 0);
   EXPECT_EQ(first.output, second.output);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SourceWad, FindLumpTakesTheLastEntryAndComparesAllEightBytes) {
+  std::ostringstream text;
+  merger::BatchView view(text);
+  merger::MergeRun run(view);
+  auto entry = [](const char* name) {
+    wad::WadDirEntry e;
+    e.name = wad::MakeLumpName(name);
+    return e;
+  };
+  run.sources[merger::kDoom].directory = {entry("PLAYPAL"), entry("PNAMES"), entry("PLAYPAL"), entry("playpal")};
+  wad::LumpName padded = wad::MakeLumpName("PNAMES");
+  padded[7] = 'X';
+  EXPECT_EQ(merger::FindLump(run, merger::kDoom, "PLAYPAL"), 3);
+  EXPECT_EQ(merger::FindLump(run, merger::kDoom, "playpal"), 4);
+  EXPECT_EQ(merger::FindLump(run, merger::kDoom, "PNAMES"), 2);
+  EXPECT_EQ(merger::FindLump(run, merger::kDoom, padded), 0);
+  EXPECT_EQ(merger::FindLump(run, merger::kDoom, "PLAYPA"), 0);
+  EXPECT_EQ(merger::FindLump(run, merger::kDoom2, "PLAYPAL"), 0);  // no lumps at all
 }
 
 }  // namespace

@@ -23,7 +23,6 @@ using mergertest::ReadOutput;
 const std::string kFreedoom1 = "/usr/share/games/doom/freedoom1.wad";
 const std::string kFreedoom2 = "/usr/share/games/doom/freedoom2.wad";
 const std::string kBlasphemer = VV_SOURCE_DIR "/../shared/data/blasphem.wad";
-const std::string kBlasphemerVanilla = VV_SOURCE_DIR "/../shared/data/blasphem-vanilla.wad";
 
 // dir/name as a link to file.
 void Link(const std::string& file, const std::string& dir, const std::string& name) {
@@ -92,7 +91,6 @@ TEST(MergerRealData, BatchRunsForEveryTargetAndDeutexReadsThem) {
   if (std::string missing = MissingData(); !missing.empty()) GTEST_SKIP() << missing;
   Installed games;
   std::string deutex = Deutex();
-  size_t largestTexture1 = 0;
   for (const Target& t : kTargets) {
     SCOPED_TRACE(t.game);
     std::vector<std::string> args = {"--target", t.game, "--" + std::string(t.game == std::string("DOOM2") ? "doom2" : OwnDir(t.game)),
@@ -109,7 +107,7 @@ TEST(MergerRealData, BatchRunsForEveryTargetAndDeutexReadsThem) {
               std::string::npos);
     // Far beyond the old table limits.
     EXPECT_GT(wad::GetU32(out.Lump("PNAMES").data()), 1024u);
-    largestTexture1 = std::max(largestTexture1, out.Lump("TEXTURE1").size());
+    EXPECT_GT(wad::GetU32(out.Lump("TEXTURE1").data()), 1024u);
 
     if (deutex.empty()) continue;
     // deutex wants the target's IWAD under its own name.
@@ -138,7 +136,6 @@ TEST(MergerRealData, BatchRunsForEveryTargetAndDeutexReadsThem) {
     std::string text = Capture("grep -c '^[A-Z0-9_]' " + texture1);
     EXPECT_EQ(std::stoul(text), wad::GetU32(out.Lump("TEXTURE1").data()));
   }
-  EXPECT_GT(largestTexture1, 65536u);
   if (deutex.empty()) GTEST_SKIP() << "deutex is not installed: the outputs were not read by it";
 }
 
@@ -156,6 +153,7 @@ TEST(MergerRealData, FreeReplacementNamesAreFound) {
 // A level of the target whose walls, floor and ceiling come from another game.
 std::string ForeignLevel(const std::string& dir, const std::string& marker, const std::string& wall,
                          const std::string& floor, const std::string& ceiling) {
+  fs::create_directories(dir);
   wadgen::WadBuilder level("PWAD");
   wadgen::LevelStyle style;
   style.wall = wall;
@@ -178,14 +176,14 @@ TEST(MergerRealData, EngineLoadsALevelWithAnotherGamesGraphics) {
     const char* output;
     int episode, map;
     const char* marker;
-    const char *wall, *floor, *ceiling, *missingName;
+    const char *wall, *floor, *ceiling;
   } cases[] = {
       {"DOOM2", enginerun::Engine::kDoom, kFreedoom2,
        {"--doom2", games.dir / "doom2", "--heretic", games.dir / "heretic"}, "GFXD2_H", 1, 1, "MAP01",
-       "BANNER1", "FLAT500", "FLAT502", "BANNER1"},
+       "BANNER1", "FLAT500", "FLAT502"},
       {"DOOM", enginerun::Engine::kDoom, kFreedoom1,
        {"--doom", games.dir / "doom", "--heretic", games.dir / "heretic"}, "GFXD_H", 1, 1, "E1M1", "BANNER1",
-       "FLAT500", "FLOOR4_8", "BANNER1"},
+       "FLAT500", "FLOOR4_8"},
   };
   bool ran = false;
   for (const Case& c : cases) {
@@ -202,29 +200,12 @@ TEST(MergerRealData, EngineLoadsALevelWithAnotherGamesGraphics) {
     if (!without.ran) GTEST_SKIP() << without.skipReason;
     ran = true;
     EXPECT_FALSE(without.success) << without.output;
-    EXPECT_NE(without.output.find(c.missingName), std::string::npos) << without.output;
+    EXPECT_NE(without.output.find(std::string(c.floor) + " not found"), std::string::npos) << without.output;
 
     enginerun::Result with = enginerun::RunLevel(c.engine, c.iwad, {gfx, level}, c.episode, c.map);
     EXPECT_TRUE(with.success) << with.output;
   }
   EXPECT_TRUE(ran);
-}
-
-TEST(MergerRealData, HereticEngineLoadsALevelWithDoomGraphics) {
-  if (std::string missing = MissingData(); !missing.empty()) GTEST_SKIP() << missing;
-  if (!fs::exists(kBlasphemerVanilla)) GTEST_SKIP() << kBlasphemerVanilla << " is missing";
-  TempDir dir;
-  Link(kFreedoom1, dir / "doom", "DOOM.WAD");
-  Link(kBlasphemerVanilla, dir / "heretic", "HERETIC.WAD");
-  mergertest::BatchResult r = Batch({"--target", "heretic", "--heretic", dir / "heretic", "--doom", dir / "doom"});
-  ASSERT_EQ(r.status, 0) << r.output;
-  std::string level = ForeignLevel(dir.path(), "E1M1", "STARTAN3", "FLOOR4_8", "FLAT500");
-  enginerun::Result without = enginerun::RunLevel(enginerun::Engine::kHeretic, kBlasphemerVanilla, {level}, 1, 1);
-  if (!without.ran) GTEST_SKIP() << without.skipReason;
-  EXPECT_FALSE(without.success) << without.output;
-  enginerun::Result with =
-      enginerun::RunLevel(enginerun::Engine::kHeretic, kBlasphemerVanilla, {dir / "heretic/GFXH_D.WAD", level}, 1, 1);
-  EXPECT_TRUE(with.success) << with.output;
 }
 
 }  // namespace

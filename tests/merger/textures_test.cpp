@@ -173,6 +173,18 @@ TEST(MergeTextures, LargerThanOldLimits) {
   EXPECT_GT(out.Lump("TEXTURE1").size(), 65536u);
 }
 
+TEST(MergeTextures, ReplacedRecordMovesOnTheNextMerge) {
+  // DOOM II's STARTAN has another size: DOOM's entry takes DOOM II's record,
+  // and the sort of HERETIC's merge puts it among DOOM II's new textures.
+  Games g;
+  g.doom2.texture1[1] = {"STARTAN", 64, 64, {0}};
+  ASSERT_EQ(g.Run("DOOM", true, true, true).status, 0);
+  std::vector<std::string> names;
+  for (const Texture& t : Textures(g.Output("GFXD_D2H").Lump("TEXTURE1"))) names.push_back(t.name + " " + std::to_string(t.height));
+  EXPECT_EQ(names, (std::vector<std::string>{"AASTINKY 64", "DOOMTEX 32", "REDWALL 128", "AASHITTY 64", "STARTAN 64",
+                                             "D2TEX 64", "BADPATCH 64", "HTEX 64"}));
+}
+
 TEST(MergeTextures, BrokenTextureInfoIsRefused) {
   struct Case {
     const char* what;

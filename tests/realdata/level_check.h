@@ -31,7 +31,7 @@ struct CheckResult {
 };
 
 // Counts, record by record:
-// - things whose type is the source's and stayed, where the target lacks the
+// - things (present at some skill) whose type is the source's and stayed, where the target lacks the
 //   type or gives the number another role; and things of a type the target
 //   cannot spawn (type 0 counts for a HERETIC target, which reads it as a
 //   player start);

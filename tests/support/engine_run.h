@@ -18,7 +18,8 @@ struct Result {
 
 // Plays `tics` tics of a generated still demo (no input) of (episode, map)
 // with the IWAD and the PWADs loaded (-file). For DOOM II levels episode is 1
-// and map is the MAP number. Each run has a temporary directory of its own,
+// and map is the MAP number; skill runs from 1 to 5 as on the engine's
+// command line. Each run has a temporary directory of its own,
 // so runs may go on in parallel.
 Result RunLevel(Engine engine, const std::string& iwad, const std::vector<std::string>& pwads,
                 int episode, int map, int tics = 70, int skill = 3);

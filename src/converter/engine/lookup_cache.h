@@ -22,16 +22,17 @@ class NameLookupCache {
     size_t i = Hash(key);
     for (size_t probe = 0; probe < kMaxProbes; ++probe, i = (i + 1) & (kSlots - 1)) {
       Slot& slot = slots_[i];
-      if (slot.used && slot.key == key) {
-        std::memcpy(name, &slot.result, 8);
-        return slot.replaced;
+      if (slot.key == key && slot.state != kEmpty) {
+        std::memcpy(name, &slot.result, 8);  // unconditional: no branch to mispredict
+        return slot.state == kReplaced;
       }
-      if (!slot.used) {
+      if (slot.state == kEmpty) {
         int replaced = ReplaceName(table_, name);
-        slot.used = true;
+        uint64_t result;
+        std::memcpy(&result, name, 8);
         slot.key = key;
-        std::memcpy(&slot.result, name, 8);
-        slot.replaced = static_cast<uint8_t>(replaced);
+        slot.result = result;
+        slot.state = replaced ? kReplaced : kNotReplaced;
         return replaced;
       }
     }
@@ -39,16 +40,16 @@ class NameLookupCache {
   }
 
  private:
-  static constexpr size_t kSlots = 4096;
+  static constexpr size_t kSlots = 2048;
   static constexpr size_t kMaxProbes = 16;
+  enum State : uint8_t { kEmpty, kNotReplaced, kReplaced };
   struct Slot {
     uint64_t key = 0;
     uint64_t result = 0;
-    uint8_t used = 0;
-    uint8_t replaced = 0;
+    State state = kEmpty;
   };
   static size_t Hash(uint64_t key) {
-    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 52) & (kSlots - 1);
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 53) & (kSlots - 1);
   }
   const ReplaceTable& table_;
   std::vector<Slot> slots_;

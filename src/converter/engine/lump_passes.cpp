@@ -132,32 +132,38 @@ LumpConverter::~LumpConverter() = default;
 void LumpConverter::Records(Pass pass, uint8_t* records, int64_t k) {
   const RuleTables& r = s_.input.rules;
   ConversionCounters& c = s_.result.counters;
+  // Sums kept locally: the records are written through byte pointers, which
+  // would otherwise make every counter update a load and a store.
+  uint32_t hits = 0;
   switch (pass) {
     case Pass::kLinedefs:
-      for (int64_t i = 0; i < k; ++i) c.lactions += MapField(lookups_->linedefSpecials, records + i * kLinedefSize + 6);
+      for (int64_t i = 0; i < k; ++i) hits += MapField(lookups_->linedefSpecials, records + i * kLinedefSize + 6);
+      c.lactions = static_cast<uint16_t>(c.lactions + hits);
       break;
     case Pass::kSectors:
       // Per chunk: the specials first, then the flats.
       if (r.sectorActions.count > 0) {
-        for (int64_t i = 0; i < k; ++i) {
-          c.sactions += MapField(lookups_->sectorSpecials, records + i * kSectorSize + 22);
-        }
+        for (int64_t i = 0; i < k; ++i) hits += MapField(lookups_->sectorSpecials, records + i * kSectorSize + 22);
+        c.sactions = static_cast<uint16_t>(c.sactions + hits);
+        hits = 0;
       }
       if (r.floors.count > 0) {
         for (int64_t i = 0; i < k; ++i) {
           uint8_t* sector = records + i * kSectorSize;
-          c.floors += static_cast<uint16_t>(lookups_->flats.Replace(sector + 12));  // ceiling
-          c.floors += static_cast<uint16_t>(lookups_->flats.Replace(sector + 4));   // floor
+          hits += static_cast<uint32_t>(lookups_->flats.Replace(sector + 12));  // ceiling
+          hits += static_cast<uint32_t>(lookups_->flats.Replace(sector + 4));   // floor
         }
+        c.floors = static_cast<uint16_t>(c.floors + hits);
       }
       break;
     case Pass::kSidedefs:
       for (int64_t i = 0; i < k; ++i) {
         uint8_t* side = records + i * kSidedefSize;
-        c.textures += static_cast<uint16_t>(lookups_->textures.Replace(side + 20));  // middle
-        c.textures += static_cast<uint16_t>(lookups_->textures.Replace(side + 12));  // lower
-        c.textures += static_cast<uint16_t>(lookups_->textures.Replace(side + 4));   // upper
+        hits += static_cast<uint32_t>(lookups_->textures.Replace(side + 20));  // middle
+        hits += static_cast<uint32_t>(lookups_->textures.Replace(side + 12));  // lower
+        hits += static_cast<uint32_t>(lookups_->textures.Replace(side + 4));   // upper
       }
+      c.textures = static_cast<uint16_t>(c.textures + hits);
       break;
     case Pass::kThings:
     case Pass::kNone:
