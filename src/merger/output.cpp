@@ -126,6 +126,29 @@ void AddBlockFromOthers(MergeRun& run, std::string_view start, std::string_view 
   }
 }
 
+// Patches that a merged texture names but that lie outside their game's
+// patch range (the free IWADs build a few textures from sprites). The target
+// cannot find them by name, so they join the block; with the original games'
+// WADs every patch lies inside its range and nothing is added here.
+void AddStrayPatches(MergeRun& run) {
+  const GameId target = run.settings.target;
+  for (const wad::LumpName& name : run.textures.patchNames) {
+    bool present = FindLump(run, target, name) != 0;
+    for (size_t k = run.blockStart; k <= run.outputDirectory.size() && !present; ++k) {
+      present = run.outputDirectory[k - 1].entry.name == name;
+    }
+    for (GameId g : kGames) {
+      if (present || g == target || !run.settings.Included(g)) continue;
+      int i = FindLump(run, g, name);
+      if (i == 0) continue;
+      const wad::WadDirEntry& e = run.sources[g].directory[static_cast<size_t>(i - 1)];
+      if (e.size <= 0) continue;
+      run.outputDirectory.push_back({e, g});
+      present = true;
+    }
+  }
+}
+
 }  // namespace
 
 void CreateOutput(MergeRun& run) {
@@ -165,6 +188,7 @@ void CreateOutput(MergeRun& run) {
   AddEntry(run, "P_START", 0, 0);
   AddEntry(run, "P1_START", 0, 0);
   AddBlockFromOthers(run, "P_START", "P_END");
+  AddStrayPatches(run);
   AddEntry(run, "P1_END", 0, 0);
   AddEntry(run, "P_END", 0, 0);
   CopyBlock(run);

@@ -139,6 +139,25 @@ TEST(MergeRun, HereticWithDoomTranslatesDoomsPictures) {
   EXPECT_EQ(out.Lump("WALL2"), mergerfix::PatchPicture(20, 2, 3, mergerfix::Flip));
 }
 
+// The free IWADs build a few textures from sprites outside the patch range;
+// the target cannot find those by name, so they join the patch block.
+TEST(MergeRun, PatchesOutsideThePatchRangeAreBroughtAlong) {
+  Games g;
+  g.doom.patchNames.push_back("SPRITEA0");
+  g.doom.texture1.push_back({"SPRTEX", 64, 64, {3}});
+  g.doom.extra.push_back({"SPRITEA0", mergerfix::PatchPicture(90)});
+  g.doom.extra.push_back({"UNUSED", mergerfix::PatchPicture(91)});
+  std::vector<std::string> args = g.Args("HERETIC", true, false, true);
+  mergertest::BatchResult r = Batch(args);
+  ASSERT_EQ(r.status, 0) << r.output;
+  OutputWad out = ReadOutput(g.dir / "heretic/GFXH_D.WAD");
+  ExpectWellFormed(out);
+  std::vector<std::string> names = out.Names();
+  std::vector<std::string> patchBlock(names.begin() + 3, names.begin() + 8);
+  EXPECT_EQ(patchBlock, (std::vector<std::string>{"P_START", "P1_START", "WALL2", "SPRITEA0", "P1_END"}));
+  EXPECT_EQ(out.Lump("SPRITEA0"), mergerfix::PatchPicture(90, 2, 3, mergerfix::Flip));
+}
+
 TEST(MergeRun, DoomWithBothTakesSharedPatchesFromDoom2) {
   Games g;
   g.doom2.patches.push_back({"COMMON", mergerfix::PatchPicture(90)});

@@ -67,8 +67,13 @@ struct Converted {
 // absolute path is written behind a drive.
 std::string DosName(const std::string& path) { return "C:" + path; }
 
+// The shipped rules, named in full so that no DEFAULT.RSP of the current
+// directory comes first.
+std::string RulesReference(const std::string& label) {
+  return "@" + DosName(std::string(VV_SOURCE_DIR) + "/data/DEFAULT.RSP") + ":" + label;
+}
+
 Converted Convert(const std::vector<std::string>& args) {
-  // The program's own directory is data/, so @:LABEL finds the shipped DEFAULT.RSP.
   platform::Environment env({}, std::string(VV_SOURCE_DIR) + "/data/VARNOLT");
   std::ostringstream out;
   varnolt::VarnoltInvocation inv{args, env, out};
@@ -199,7 +204,7 @@ TEST_P(RealData, EveryLevelConvertsCompletelyAndRuns) {
 
     std::vector<std::string> args = {DosName(run.levelWad), DosName(run.outWad)};
     if (c.gfx) args.push_back("/GFX");
-    args.push_back(std::string("@:") + c.label);
+    args.push_back(RulesReference(c.label));
     args.push_back("@" + DosName(dir / "FREE.RSP"));
     Converted conv = Convert(args);
     ASSERT_EQ(conv.code, 0) << level.marker << ":\n" << conv.output;
