@@ -1,5 +1,6 @@
 // Runs the compiled THINGS rules over the records of one THINGS lump.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "thing_listing.h"
@@ -21,21 +22,33 @@ constexpr uint16_t kNumberBits = 0x3FFF;
 constexpr uint16_t kDeleteTarget = 0;
 constexpr uint16_t kSwapTarget = 9999;
 
-// The lump's records, numbered from 1.
+// The lump's records, numbered from 1. The types are mirrored in an array
+// of their own: every source item scans all of them, and a dense array of
+// 16-bit numbers scans far faster than 10-byte records.
 class ThingRecords {
  public:
   explicit ThingRecords(std::span<uint8_t> bytes)
-      : bytes_(bytes), count_(static_cast<uint32_t>(bytes.size() / kThingRecordSize)) {}
+      : bytes_(bytes), count_(static_cast<uint32_t>(bytes.size() / kThingRecordSize)) {
+    types_.resize(count_);
+    for (uint32_t i = 1; i <= count_; ++i) types_[i - 1] = wad::GetU16(At(i) + kTypeOffset);
+  }
   uint32_t count() const { return count_; }
   uint8_t* At(uint32_t record) { return bytes_.data() + (record - 1) * kThingRecordSize; }
+  const std::vector<uint16_t>& Types() const { return types_; }
   uint16_t Field(uint32_t record, size_t offset) { return wad::GetU16(At(record) + offset); }
   void SetField(uint32_t record, size_t offset, uint16_t value) {
     wad::PutU16(At(record) + offset, value);
+    if (offset == kTypeOffset) types_[record - 1] = value;
+  }
+  void CopyRecord(uint32_t from, uint32_t to) {
+    std::copy_n(At(from), kThingRecordSize, At(to));
+    types_[to - 1] = types_[from - 1];
   }
 
  private:
   std::span<uint8_t> bytes_;
   uint32_t count_;
+  std::vector<uint16_t> types_;
 };
 
 struct Conditional {
@@ -86,7 +99,8 @@ class RuleRunner {
       : c_(conversion),
         things_(records),
         listing_(conversion.out, conversion.rules.objects, conversion.from, conversion.to),
-        length_(std::clamp<int>(conversion.rules.things.length, 0, kThingRuleWords)) {}
+        length_(std::clamp<int>(conversion.rules.things.length, 0, kThingRuleWords)),
+        inRange_((things_.count() + 7) & ~uint32_t{7}, 0) {}
 
   void Run();
 
@@ -100,6 +114,7 @@ class RuleRunner {
   void Else();
   void End();
   void Gather(int& p);
+  void GatherItem(const SourceItem& item);
   void FinishConditional(uint16_t testWord, int& p);
   void FinishConversion(int& p);
   void ApplyTarget(uint32_t count, uint16_t value, uint16_t flags);
@@ -113,6 +128,7 @@ class RuleRunner {
   std::vector<Conditional> conditions_;  // grows past 17 open conditionals
   bool active_ = true;
   std::vector<uint32_t> pool_;
+  std::vector<uint8_t> inRange_;  // scratch of Gather
 };
 
 void RuleRunner::Run() {
@@ -173,13 +189,35 @@ void RuleRunner::Gather(int& p) {
     item.flags = Word(p++);
     if (!active_) continue;
     const size_t before = pool_.size();
-    for (uint32_t i = 1; i <= things_.count(); ++i) {
-      if (Matches(item, things_.Field(i, kTypeOffset), things_.Field(i, kFlagsOffset))) {
-        pool_.push_back(i);
-      }
-    }
+    GatherItem(item);
     if (c_.debugMode) {
       listing_.SourceCell(item.lo, item.hi, static_cast<uint32_t>(pool_.size() - before));
+    }
+  }
+}
+
+// Appends the records that item matches, in ascending order. Only a type
+// inside the range needs its flags read: the range test runs over the whole
+// type array at once (it vectorises), then eight records are skipped at a
+// time where none is in range.
+void RuleRunner::GatherItem(const SourceItem& item) {
+  if (item.lo > item.hi) return;  // a range written backwards holds no type
+  const std::vector<uint16_t>& types = things_.Types();
+  const uint16_t lo = item.lo;
+  const uint16_t width = static_cast<uint16_t>(item.hi - item.lo);
+  const size_t n = types.size();
+  const uint16_t* type = types.data();
+  uint8_t* in = inRange_.data();
+  for (size_t i = 0; i < n; ++i) in[i] = static_cast<uint16_t>(type[i] - lo) <= width;
+  for (size_t block = 0; block < n; block += 8) {
+    uint64_t any;
+    std::memcpy(&any, in + block, 8);
+    if (any == 0) continue;
+    for (size_t i = block; i < block + 8 && i < n; ++i) {
+      const uint32_t record = static_cast<uint32_t>(i + 1);
+      if (in[i] != 0 && Matches(item, type[i], things_.Field(record, kFlagsOffset))) {
+        pool_.push_back(record);
+      }
     }
   }
 }
@@ -234,8 +272,9 @@ void RuleRunner::ApplyTarget(uint32_t count, uint16_t value, uint16_t flags) {
 
   std::vector<uint32_t> freeSlots;  // taken from the back: highest record first
   if (add && type != kDeleteTarget) {
-    for (uint32_t i = 1; i <= things_.count(); ++i) {
-      if (things_.Field(i, kTypeOffset) == 0) freeSlots.push_back(i);
+    const std::vector<uint16_t>& types = things_.Types();
+    for (uint32_t i = 0; i < types.size(); ++i) {
+      if (types[i] == 0) freeSlots.push_back(i + 1);
     }
   }
 
@@ -264,7 +303,7 @@ void RuleRunner::ApplyTarget(uint32_t count, uint16_t value, uint16_t flags) {
       if (freeSlots.empty()) continue;
       d = freeSlots.back();
       freeSlots.pop_back();
-      std::copy_n(things_.At(r), kThingRecordSize, things_.At(d));
+      things_.CopyRecord(r, d);
     }
     uint16_t newFlags = things_.Field(d, kFlagsOffset);
     if ((flags & kSkillLetters) != 0) newFlags = flags & kSkillBits;
