@@ -21,7 +21,10 @@ void RemapPicture(std::span<uint8_t> lump, PictureMode mode, const ColourRemap& 
   // The posts are walked on the bytes as they are and only marked; marked
   // bytes are translated once at the end, so columns that share posts, or
   // posts that overlap the column table, are not translated twice.
+  // The walk from a post on depends only on the bytes, so a column that
+  // reaches a post some column walked before stops there.
   std::vector<bool> marked(size, false);
+  std::vector<bool> walked(size, false);
   const int16_t width = wad::GetS16(lump.data());
   for (int column = width - 1; column >= 0; --column) {
     size_t entry = 8 + 4 * static_cast<size_t>(column);
@@ -30,6 +33,8 @@ void RemapPicture(std::span<uint8_t> lump, PictureMode mode, const ColourRemap& 
     if (q >= size) continue;
     size_t k = 0;
     while (q + k < size && lump[q + k] != kEndOfColumn) {
+      if (walked[q + k]) break;
+      walked[q + k] = true;
       if (q + k + 1 >= size) break;
       size_t length = lump[q + k + 1];
       k += 2;

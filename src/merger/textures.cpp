@@ -1,7 +1,9 @@
 // Reading and merging the texture tables of the included games.
 #include "textures.h"
 
+#include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "finish.h"
 #include "source_wad.h"
@@ -15,6 +17,13 @@ namespace {
 constexpr size_t kMaxMergedPatchNames = 32768;
 
 uint8_t* TextureData(MergeRun& run) { return run.workBuffer.data(); }
+
+// The 8 bytes of a name as one number, for the name maps of the merge.
+uint64_t NameKey(const uint8_t* name) {
+  uint64_t key;
+  std::memcpy(&key, name, 8);
+  return key;
+}
 
 }  // namespace
 
@@ -103,14 +112,12 @@ void MergeTextures(MergeRun& run, size_t a, size_t b, uint32_t c) {
   std::vector<wad::LumpName>& names = t.patchNames;
   size_t last = a;
   t.patchIndexMap.assign(names.size() - a, 0);
+  // The search from entry a down finds the highest old entry of a name.
+  std::unordered_map<uint64_t, size_t> oldNames;
+  for (size_t m = 1; m <= a; ++m) oldNames[NameKey(names[m - 1].data())] = m;
   for (size_t j = a + 1; j <= names.size(); ++j) {
-    size_t k = 0;
-    for (size_t m = a; m > 0; --m) {
-      if (names[m - 1] == names[j - 1]) {
-        k = m;
-        break;
-      }
-    }
+    auto found = oldNames.find(NameKey(names[j - 1].data()));
+    size_t k = found == oldNames.end() ? 0 : found->second;
     if (k == 0) {
       ++last;
       names[last - 1] = names[j - 1];
@@ -122,18 +129,11 @@ void MergeTextures(MergeRun& run, size_t a, size_t b, uint32_t c) {
   names.resize(last);
 
   // Phase 2: all entries in the order of their records, equal ones kept in
-  // order (a plain bubble sort that stops at the last swap).
+  // order: the order a stable bubble sort gives, without its square time.
   std::vector<uint32_t>& offsets = t.textureOffsets;
-  for (size_t n = offsets.size(); n > 1;) {
-    size_t lastSwap = 0;
-    for (size_t j = 1; j < n; ++j) {
-      if (static_cast<int32_t>(offsets[j]) < static_cast<int32_t>(offsets[j - 1])) {
-        std::swap(offsets[j], offsets[j - 1]);
-        lastSwap = j;
-      }
-    }
-    n = lastSwap;
-  }
+  std::stable_sort(offsets.begin(), offsets.end(), [](uint32_t x, uint32_t y) {
+    return static_cast<int32_t>(x) < static_cast<int32_t>(y);
+  });
 
   // Phase 3: the new records, dropped, replacing or appended. They are
   // collected apart and then put at c, so a record that two entries share or
@@ -147,17 +147,16 @@ void MergeTextures(MergeRun& run, size_t a, size_t b, uint32_t c) {
     if (p < t.patchIndexMap.size()) return t.patchIndexMap[p];
     return t.patchIndexMap.empty() ? 0 : t.patchIndexMap[0];
   };
+  // The highest old entry of each texture name; a replaced record keeps
+  // its name, so the map holds through the phase.
+  std::unordered_map<uint64_t, size_t> oldTextures;
+  for (size_t m = 1; m <= b; ++m) oldTextures[NameKey(data + offsets[m - 1])] = m;
   last = b;
   const size_t total = offsets.size();
   for (size_t j = b + 1; j <= total; ++j) {
     const uint8_t* r = data + offsets[j - 1];
-    size_t k = 0;
-    for (size_t m = b; m > 0; --m) {
-      if (std::memcmp(oldRecord(offsets[m - 1]), r, 8) == 0) {
-        k = m;
-        break;
-      }
-    }
+    auto found = oldTextures.find(NameKey(r));
+    const size_t k = found == oldTextures.end() ? 0 : found->second;
     uint32_t destination = c + static_cast<uint32_t>(fresh.size());
     if (k != 0) {
       const uint8_t* old = oldRecord(offsets[k - 1]);

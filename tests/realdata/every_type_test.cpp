@@ -21,6 +21,8 @@ struct Pair {
   Game from, to;
 };
 
+void PrintTo(const Pair& p, std::ostream* os) { *os << p.label << (p.gfx ? " /GFX" : ""); }
+
 wadgen::Bytes Things(const std::set<int>& types) {
   wadgen::Bytes b;
   int16_t x = 0;

@@ -36,6 +36,9 @@ struct LabelCase {
   bool engine;                    // run the levels in the target's engine
 };
 
+// The test's name stands for the case in ctest's listing.
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.name; }
+
 const char* GameWord(Game g) { return g == Game::kDoom ? "DOOM" : g == Game::kDoom2 ? "DOOM2" : "HERETIC"; }
 const char* ShortName(Game g) { return g == Game::kDoom ? "D" : g == Game::kDoom2 ? "D2" : "H"; }
 
@@ -127,6 +130,27 @@ struct LevelRun {
   int episode = 0, map = 0, sourceEpisode = 0, sourceMap = 0;
   enginerun::Result result, unconverted;
 };
+
+// Engine messages that point at the conversion itself: a name, a type or a
+// special the target does not know, whatever else the level does.
+bool NamesConversionFault(const std::string& output) {
+  for (const char* m : {"R_TextureNumForName", "R_FlatNumForName", "P_SpawnMapThing", "P_PlayerInSpecialSector",
+                        "R_InitTextures", "W_GetNumForName"}) {
+    if (output.find(m) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The engine's fatal message: the last line that is not a warning.
+std::string FatalLine(const std::string& output) {
+  std::istringstream lines(output);
+  std::string line, fatal;
+  while (std::getline(lines, line)) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (!line.empty() && line.rfind("Warning", 0) != 0) fatal = line;
+  }
+  return fatal;
+}
 
 void RunAll(std::vector<LevelRun>& runs, const std::function<void(LevelRun&)>& work) {
   std::atomic<size_t> next{0};
@@ -253,8 +277,8 @@ TEST_P(RealData, EveryLevelConvertsCompletelyAndRuns) {
       if (!r.result.ran) GTEST_SKIP() << r.result.skipReason;
       if (r.result.success) {
         ++loaded;
-      } else if (r.unconverted.ran && !r.unconverted.success) {
-        notes.push_back(r.source + " fails unconverted too, in its own game");
+      } else if (r.unconverted.ran && !r.unconverted.success && !NamesConversionFault(r.result.output)) {
+        notes.push_back(r.source + " fails unconverted too, in its own game: " + FatalLine(r.result.output));
       } else {
         std::string tail = r.result.output.substr(r.result.output.size() > 300 ? r.result.output.size() - 300 : 0);
         failures.push_back(r.source + " as " + r.converted + ":\n" + tail);
@@ -294,10 +318,10 @@ const LabelCase kCases[] = {
     {"UDTOH", "UDTOH", false, Game::kDoom, Game::kHeretic, 4, 4, false},
     {"D2TOH", "D2TOH", false, Game::kDoom2, Game::kHeretic, 1, 9, true},
     {"D2TOH_GFX", "D2TOH", true, Game::kDoom2, Game::kHeretic, 1, 9, true},
-    {"HTOD", "HTOD", false, Game::kHeretic, Game::kDoom, 1, 9, false},
+    {"HTOD", "HTOD", false, Game::kHeretic, Game::kDoom, 1, 9, true},
     {"HTOD_GFX", "HTOD", true, Game::kHeretic, Game::kDoom, 1, 9, true},
     {"HTOUD", "HTOUD", false, Game::kHeretic, Game::kDoom, 1, 9, false},
-    {"HTOD2", "HTOD2", false, Game::kHeretic, Game::kDoom2, 1, 9, false},
+    {"HTOD2", "HTOD2", false, Game::kHeretic, Game::kDoom2, 1, 9, true},
     {"HTOD2_GFX", "HTOD2", true, Game::kHeretic, Game::kDoom2, 1, 9, true},
 };
 
