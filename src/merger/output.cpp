@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
 #include "finish.h"
 #include "source_wad.h"
@@ -158,6 +159,13 @@ void CreateOutput(MergeRun& run) {
   run.currentName = path;
   s.destinationPath = path;
   StepBegin(run, "Creating " + path);
+  // An output name that is another name of a source (a link) would empty
+  // that game's WAD when it is created.
+  if (std::optional<platform::FileIdentity> existing = platform::IdentityOf(path)) {
+    for (const SourceWad& source : run.sources) {
+      if (source.file.IsOpen() && source.file.Identity() == existing) FinishRun(run, kCannotWrite);
+    }
+  }
   if (!run.output.Create(path)) FinishRun(run, kCannotWrite);
 
   std::array<uint8_t, wad::kWadHeaderSize> header{'P', 'W', 'A', 'D'};

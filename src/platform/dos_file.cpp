@@ -133,10 +133,13 @@ bool DosFile::OpenFlags(std::string_view dosName, int flags) {
   Close();
   std::optional<std::string> path = ResolveExisting(dosName);
   if (!path) return false;
-  int fd = open(path->c_str(), flags | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a FIFO for reading would wait for a writer;
+  // like every file that is not regular it is refused below.
+  int fd = open(path->c_str(), flags | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st{};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     close(fd);
     return false;
   }

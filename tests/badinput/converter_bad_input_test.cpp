@@ -311,6 +311,10 @@ std::vector<ResponseRow> ResponseRows() {
   rows.push_back({"a label that calls itself forever", ":LOOP\n@:LOOP\n", 3,
                   "ERROR: Too many nested response files!\n(Line 2 in file {R})\n"});
   rows.push_back({"only NUL bytes", std::string(300, '\0') + "\n" + kRules, 0, done});
+  // Found only when the rules run on the first THINGS lump.
+  rows.push_back({"a stray ?ELSE", std::string(kRules) + "?ELSE\n", 14,
+                  "Copying source to destination\nProcessing with REMAP=OFF,MIX=OFF,SEED=0\n"
+                  "ERROR: Bad ?ELSE expression found!\n"});
   return rows;
 }
 
@@ -327,6 +331,20 @@ TEST(ConverterBadResponseFile, Table) {
     EXPECT_EQ(o.output, Expand(row.output, "{R}", Typed(rsp)));
     EXPECT_EQ(wadgen::ReadFile(src), wad);
   }
+}
+
+// The rules fail on the level's THINGS lump, the first lump a pass would
+// rewrite: nothing of the WAD converted in place has been written yet.
+TEST(ConverterBadResponseFile, StrayEndLeavesTheWadInPlaceUnchanged) {
+  TempDir dir;
+  const Bytes wad = BuildLevel({}, false);
+  ASSERT_TRUE(wadgen::WriteFile(dir / "WORK.WAD", wad));
+  const std::string rules = std::string(kRules) + "?END\n";
+  ASSERT_TRUE(wadgen::WriteFile(dir / "BAD.RSP", Bytes(rules.begin(), rules.end())));
+  Outcome o = Varnolt(dir, {"/SOURCE=" + Typed(dir / "WORK.WAD"), "@" + Typed(dir / "BAD.RSP")});
+  EXPECT_EQ(o.code, 15);
+  EXPECT_EQ(o.output, "Processing with REMAP=OFF,MIX=OFF,SEED=0\nERROR: Bad ?END expression found!\n");
+  EXPECT_EQ(wadgen::ReadFile(dir / "WORK.WAD"), wad);
 }
 
 TEST(ConverterBadResponseFile, MissingOrADirectory) {
@@ -370,6 +388,23 @@ TEST_F(ConverterBadFiles, SourceIsADirectoryOrMissing) {
     EXPECT_EQ(inPlace.output, "ERROR: Cannot open file: " + Typed(src) + "\n");
   }
   EXPECT_TRUE(std::filesystem::is_directory(dir / "LEVELS.WAD"));
+}
+
+// A FIFO is no file to convert or to read rules from: refused at once
+// instead of waiting for a writer.
+TEST_F(ConverterBadFiles, SourceOrResponseFileIsAFifo) {
+  ASSERT_EQ(mkfifo((dir / "PIPE.WAD").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((dir / "PIPE.RSP").c_str(), 0600), 0);
+  const std::string pipe = Typed(dir / "PIPE.WAD");
+  Outcome copy = Run(dir / "PIPE.WAD", dir / "OUT.WAD");
+  EXPECT_EQ(copy.code, 17);
+  EXPECT_EQ(copy.output, "Copying source to destination\nERROR: Cannot open file: " + pipe + "\n");
+  Outcome inPlace = Run(dir / "PIPE.WAD", "");
+  EXPECT_EQ(inPlace.code, 17);
+  EXPECT_EQ(inPlace.output, "ERROR: Cannot open file: " + pipe + "\n");
+  Outcome rsp = Varnolt(dir, {"@" + Typed(dir / "PIPE.RSP"), "/SOURCE=" + Typed(dir / "IN.WAD")});
+  EXPECT_EQ(rsp.code, 4);
+  EXPECT_EQ(rsp.output, "ERROR: Cannot find response file!\n");
 }
 
 TEST_F(ConverterBadFiles, DestinationInAMissingDirectory) {
@@ -428,10 +463,17 @@ TEST_F(ConverterBadFiles, FullDisk) {
 }
 
 TEST_F(ConverterBadFiles, SameFileAsSourceAndDestination) {
-  // Another spelling of the same file: converted in place, never truncated.
-  Outcome o = Run(dir / "IN.WAD", dir.path() + "/./in.wad");
-  EXPECT_EQ(o.code, 0) << o.output;
-  EXPECT_EQ(wadgen::ReadFile(dir / "IN.WAD"), BuildLevel({}, true));
+  // Another spelling, a symbolic or a hard link of the source as the
+  // destination: converted in place, never truncated.
+  std::filesystem::create_symlink("IN.WAD", dir / "SYMLINK.WAD");
+  std::filesystem::create_hard_link(dir / "IN.WAD", dir / "HARDLINK.WAD");
+  for (const std::string& dst : {dir.path() + "/./in.wad", dir / "SYMLINK.WAD", dir / "HARDLINK.WAD"}) {
+    SCOPED_TRACE(dst);
+    ASSERT_TRUE(wadgen::WriteFile(dir / "IN.WAD", wad));
+    Outcome o = Run(dir / "IN.WAD", dst);
+    EXPECT_EQ(o.code, 0) << o.output;
+    EXPECT_EQ(wadgen::ReadFile(dir / "IN.WAD"), BuildLevel({}, true));
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // destinations that cannot take the output. Each row names its input and
 // the exact outcome; the games' files are never changed.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -244,6 +245,37 @@ TEST_F(MergerBadInput, SourceIsADirectory) {
   std::string tail = "[x] Opening " + Shown("HERETIC") + "\n\nOperation aborted:\nCannot open " +
                      Shown("HERETIC") + "\n";
   EXPECT_EQ(o.output.substr(o.output.size() - std::min(o.output.size(), tail.size())), tail);
+}
+
+TEST_F(MergerBadInput, SourceIsAFifo) {
+  std::filesystem::remove(WadPath("DOOM"));
+  ASSERT_EQ(mkfifo(WadPath("DOOM").c_str(), 0600), 0);
+  Outcome o = Merge(dir / "OUT");
+  EXPECT_EQ(o.code, 3);
+  std::string tail = "[x] Opening " + Shown("DOOM") + "\n\nOperation aborted:\nCannot open " + Shown("DOOM") + "\n";
+  EXPECT_EQ(o.output.substr(o.output.size() - std::min(o.output.size(), tail.size())), tail);
+}
+
+// An output name that is another name of a game's WAD (a symbolic or a hard
+// link) must not empty that WAD: the output is refused before it is created.
+TEST_F(MergerBadInput, OutputIsAnotherNameOfASource) {
+  for (bool symbolic : {true, false}) {
+    SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+    const std::string link = dir / "DOOM2/GFXD2_DH.WAD";
+    std::filesystem::remove(link);
+    ASSERT_TRUE(wadgen::WriteFile(WadPath("DOOM2"), good["DOOM2"]));
+    if (symbolic) {
+      std::filesystem::create_symlink("DOOM2.WAD", link);
+    } else {
+      std::filesystem::create_hard_link(WadPath("DOOM2"), link);
+    }
+    Outcome o = Merge(dir / "DOOM2");
+    EXPECT_EQ(o.code, 5);
+    std::string output = dir / "DOOM2" + "\\GFXD2_DH.WAD";
+    std::string tail = "[x] Creating " + output + "\n\nOperation aborted:\nCannot write " + output + "\n";
+    EXPECT_EQ(o.output.substr(o.output.size() - std::min(o.output.size(), tail.size())), tail);
+    ExpectGamesUnchanged("", {});
+  }
 }
 
 TEST_F(MergerBadInput, DestinationMissing) {

@@ -24,12 +24,13 @@ void Section(std::string& out, const char* header, const std::set<std::string>& 
 
 }  // namespace
 
-std::string FreeNamesResponseFile(const Reference& ref, Game from, const std::set<std::string>& targetTextures,
+std::string FreeNamesResponseFile(const Reference& ref, const WadImage& sourceIwad,
+                                  const std::set<std::string>& targetTextures,
                                   const std::set<std::string>& targetFlats, const std::string& fallbackTexture,
                                   const std::string& fallbackFlat) {
   std::string out = "; extra names of the free IWAD, not of any original game\n";
-  Section(out, "[TEXTURES]", ref.Of(from).freeTextures, OriginalNames(ref, true), targetTextures, fallbackTexture);
-  Section(out, "[FLOORS]", ref.Of(from).freeFlats, OriginalNames(ref, false), targetFlats, fallbackFlat);
+  Section(out, "[TEXTURES]", sourceIwad.TextureNames(), OriginalNames(ref, true), targetTextures, fallbackTexture);
+  Section(out, "[FLOORS]", sourceIwad.FlatNames(), OriginalNames(ref, false), targetFlats, fallbackFlat);
   return out;
 }
 

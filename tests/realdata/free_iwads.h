@@ -13,10 +13,12 @@
 namespace realdata {
 
 // A response file that maps every extra name of the source free IWAD (one
-// that no original game has) missing from `targetTextures`/`targetFlats` to
-// the given fallbacks. Its entries never touch an original name, so our own
-// check still sees every original name that DEFAULT.RSP leaves.
-std::string FreeNamesResponseFile(const Reference& ref, Game from, const std::set<std::string>& targetTextures,
+// that it defines and no original game has) missing from
+// `targetTextures`/`targetFlats` to the given fallbacks. Its entries never
+// touch an original name, so our own check still sees every original name
+// that DEFAULT.RSP leaves.
+std::string FreeNamesResponseFile(const Reference& ref, const WadImage& sourceIwad,
+                                  const std::set<std::string>& targetTextures,
                                   const std::set<std::string>& targetFlats, const std::string& fallbackTexture,
                                   const std::string& fallbackFlat);
 

@@ -60,15 +60,15 @@ std::vector<std::vector<std::string>> Rows(const std::string& path, const std::s
   return rows;
 }
 
-void NameList(const std::string& path, std::set<std::string>& orig, std::set<std::string>& all) {
+// The names flagged orig in a list of "NAME [SIZE] FLAG" lines.
+void NameList(const std::string& path, std::set<std::string>& orig) {
   std::ifstream f(path);
-  std::string name, field, line;
+  std::string field, line;
   while (std::getline(f, line)) {
     std::stringstream s(line);
     std::vector<std::string> words;
     while (s >> field) words.push_back(field);
     if (words.size() < 2) continue;
-    all.insert(words.front());
     if (words.back() == "orig") orig.insert(words.front());
   }
 }
@@ -103,12 +103,12 @@ std::optional<Reference> LoadReference(const std::string& dir, std::string& erro
   }
   r.doom2.linedefs = r.doom.linedefs;
   r.doom2.sectors = r.doom.sectors;
-  NameList(dir + "/textures-doom.txt", r.doom.textures, r.doom.freeTextures);
-  NameList(dir + "/textures-doom2.txt", r.doom2.textures, r.doom2.freeTextures);
-  NameList(dir + "/textures-heretic.txt", r.heretic.textures, r.heretic.freeTextures);
-  NameList(dir + "/flats-doom.txt", r.doom.flats, r.doom.freeFlats);
-  NameList(dir + "/flats-doom2.txt", r.doom2.flats, r.doom2.freeFlats);
-  NameList(dir + "/flats-heretic.txt", r.heretic.flats, r.heretic.freeFlats);
+  NameList(dir + "/textures-doom.txt", r.doom.textures);
+  NameList(dir + "/textures-doom2.txt", r.doom2.textures);
+  NameList(dir + "/textures-heretic.txt", r.heretic.textures);
+  NameList(dir + "/flats-doom.txt", r.doom.flats);
+  NameList(dir + "/flats-doom2.txt", r.doom2.flats);
+  NameList(dir + "/flats-heretic.txt", r.heretic.flats);
   for (const GameSet* g : {&r.doom, &r.doom2, &r.heretic}) {
     if (g->things.empty() || g->linedefs.empty() || g->sectors.empty() || g->textures.empty() || g->flats.empty()) {
       error = "the reference tables in " + dir + " are missing or unreadable";

@@ -16,8 +16,6 @@ struct GameSet {
   std::set<int> sectors;
   std::set<std::string> textures;  // flag orig
   std::set<std::string> flats;     // flag orig
-  std::set<std::string> freeTextures;  // every name of the free IWAD's list
-  std::set<std::string> freeFlats;
 };
 
 struct Reference {

@@ -210,7 +210,7 @@ TEST_P(RealData, EveryLevelConvertsCompletelyAndRuns) {
   }
   // Fallbacks for the free IWADs' own names: plain stone wall and floor.
   const bool toHeretic = c.to == Game::kHeretic;
-  const std::string freeNames = FreeNamesResponseFile(*ref, c.from, shownTextures, shownFlats,
+  const std::string freeNames = FreeNamesResponseFile(*ref, *source, shownTextures, shownFlats,
                                                       toHeretic ? "GRSTNPB" : "STONE2", toHeretic ? "FLOOR04" : "FLOOR4_8");
   ASSERT_TRUE(wadgen::WriteFile(dir / "FREE.RSP", wadgen::Bytes(freeNames.begin(), freeNames.end())));
 
