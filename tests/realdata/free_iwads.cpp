@@ -34,27 +34,4 @@ std::string FreeNamesResponseFile(const Reference& ref, const WadImage& sourceIw
   return out;
 }
 
-wadgen::Bytes MissingPatchWad(const WadImage& patchWad, const WadImage& targetIwad,
-                              const std::vector<const WadImage*>& donors, std::vector<std::string>& names) {
-  const std::set<std::string> own = patchWad.LumpNames();
-  const std::set<std::string> target = targetIwad.LumpNames();
-  wadgen::WadBuilder b("PWAD");
-  std::set<std::string> added;
-  for (const std::string& p : patchWad.PatchNames()) {
-    if (own.count(p) || target.count(p) || added.count(p)) continue;
-    for (const WadImage* donor : donors) {
-      const auto& lumps = donor->Lumps();
-      for (size_t i = lumps.size(); i-- > 0;) {
-        if (lumps[i].name != p) continue;
-        b.Add(p, donor->LumpBytes(i));
-        added.insert(p);
-        names.push_back(p);
-        break;
-      }
-      if (added.count(p)) break;
-    }
-  }
-  return added.empty() ? wadgen::Bytes{} : b.Build();
-}
-
 }  // namespace realdata

@@ -1,6 +1,5 @@
 // What the free IWADs need beyond DEFAULT.RSP to show a converted level:
-// rules for their own extra names, and the patch lumps that the graphics
-// merger does not carry because they stand outside P_START..P_END.
+// rules for their own extra names.
 #pragma once
 
 #include <set>
@@ -21,11 +20,5 @@ std::string FreeNamesResponseFile(const Reference& ref, const WadImage& sourceIw
                                   const std::set<std::string>& targetTextures,
                                   const std::set<std::string>& targetFlats, const std::string& fallbackTexture,
                                   const std::string& fallbackFlat);
-
-// A PWAD with the lumps that the patch WAD's textures name but neither it nor
-// the target IWAD holds, copied from `donors` (the free DOOM IWADs build two
-// textures from sprite lumps); empty when nothing is missing.
-wadgen::Bytes MissingPatchWad(const WadImage& patchWad, const WadImage& targetIwad,
-                              const std::vector<const WadImage*>& donors, std::vector<std::string>& names);
 
 }  // namespace realdata

@@ -198,15 +198,6 @@ TEST_P(RealData, EveryLevelConvertsCompletelyAndRuns) {
       if (merged.flats.count(n)) pair.extraFlats.insert(n);
     }
     extraWads.push_back(patchPath);
-    std::vector<std::string> missing;
-    const wadgen::Bytes fix = MissingPatchWad(*patch, *target, {&*source}, missing);
-    if (!fix.empty()) {
-      ASSERT_TRUE(wadgen::WriteFile(dir / "PATCHFIX.WAD", fix));
-      extraWads.push_back(dir / "PATCHFIX.WAD");
-      std::string list;
-      for (const std::string& m : missing) list += " " + m;
-      notes.push_back("patch lumps outside P_START..P_END added from the source IWAD:" + list);
-    }
   }
   // Fallbacks for the free IWADs' own names: plain stone wall and floor.
   const bool toHeretic = c.to == Game::kHeretic;
