@@ -2,16 +2,30 @@
 #include "settings.h"
 
 #include <limits>
+#include <optional>
 
 namespace varnolt {
 namespace {
 
-bool IsDigits(std::string_view s) {
-  if (s.empty()) return false;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
+// A decimal number with an optional sign, taken apart; nothing when the
+// value is no such number.
+struct SignedDigits {
+  bool negative = false;
+  std::string_view digits;
+};
+
+std::optional<SignedDigits> SplitNumber(std::string_view value) {
+  SignedDigits n;
+  n.digits = value;
+  if (!n.digits.empty() && (n.digits[0] == '-' || n.digits[0] == '+')) {
+    n.negative = n.digits[0] == '-';
+    n.digits.remove_prefix(1);
   }
-  return true;
+  if (n.digits.empty()) return std::nullopt;
+  for (char c : n.digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  return n;
 }
 
 }  // namespace
@@ -25,17 +39,12 @@ GameId GameFromSymbol(std::string_view value, GameId fallback) {
 
 int16_t ReadRemapStart(std::string_view value) {
   if (value.empty()) return 0;
-  bool negative = false;
-  std::string_view digits = value;
-  if (digits[0] == '-' || digits[0] == '+') {
-    negative = digits[0] == '-';
-    digits.remove_prefix(1);
-  }
-  if (!IsDigits(digits)) return 1;
+  std::optional<SignedDigits> n = SplitNumber(value);
+  if (!n) return 1;
   // Only the low 16 bits of a larger number remain.
   uint16_t v = 0;
-  for (char c : digits) v = static_cast<uint16_t>(v * 10 + (c - '0'));
-  if (negative) v = static_cast<uint16_t>(0u - v);
+  for (char c : n->digits) v = static_cast<uint16_t>(v * 10 + (c - '0'));
+  if (n->negative) v = static_cast<uint16_t>(0u - v);
   return static_cast<int16_t>(v);
 }
 
@@ -45,20 +54,14 @@ int32_t ReadSeed(std::string_view value, RandomGenerator& random,
     random.SeedFromClock(clock());
     return static_cast<int32_t>(random.state);
   }
-  if (value.empty()) return 0;
-  bool negative = false;
-  std::string_view digits = value;
-  if (digits[0] == '-' || digits[0] == '+') {
-    negative = digits[0] == '-';
-    digits.remove_prefix(1);
-  }
-  if (!IsDigits(digits)) return 0;
+  std::optional<SignedDigits> n = SplitNumber(value);
+  if (!n) return 0;
   int64_t v = 0;
-  for (char c : digits) {
+  for (char c : n->digits) {
     v = v * 10 + (c - '0');
     if (v > static_cast<int64_t>(std::numeric_limits<int32_t>::max()) + 1) return 0;
   }
-  if (negative) v = -v;
+  if (n->negative) v = -v;
   if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return 0;
   return static_cast<int32_t>(v);
 }
