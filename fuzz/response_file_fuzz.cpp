@@ -2,6 +2,7 @@
 // small fixed WAD.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "converter_run.h"
 #include "fixtures.h"
@@ -30,15 +31,21 @@ int FuzzResponseFile(const uint8_t* data, size_t size) {
 
   // The names come after the response file, so it cannot send the
   // conversion to another file.
-  ConverterRun run = RunConverter(ws, {"@" + ws.Path("FUZZ.RSP"), "/SOURCE=" + ws.Path("IN.WAD"),
-                                       "/DEST=" + ws.Path("OUT.WAD")});
+  const std::vector<std::string> args = {"@" + ws.Path("FUZZ.RSP"), "/SOURCE=" + ws.Path("IN.WAD"),
+                                         "/DEST=" + ws.Path("OUT.WAD")};
+  ConverterRun run = RunConverter(ws, args);
   Require(run.code >= 0 && run.code <= 21 && run.code != 13, "unexpected exit code");
   Require(run.code == 0 || run.output.find("ERROR: ") != std::string::npos,
           "a failed run printed no error");
   Require(ws.Read("IN.WAD") == wad, "the source changed although a destination was named");
+  const Bytes converted = ws.Read("OUT.WAD");
   if (run.code == 0 && ws.Exists("OUT.WAD")) {
-    Require(ws.Read("OUT.WAD").size() == wad.size(), "the conversion changed the size");
+    Require(converted.size() == wad.size(), "the conversion changed the size");
   }
+  // A second run in the same process sees nothing of the first.
+  ConverterRun again = RunConverter(ws, args);
+  Require(again.code == run.code && again.output == run.output, "a second run ended differently");
+  Require(ws.Read("OUT.WAD") == converted, "a second run converted differently");
   return 0;
 }
 

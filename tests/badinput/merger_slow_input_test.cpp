@@ -109,4 +109,24 @@ TEST(MergerSlowInput, PatchNamesAllKnown) {
       << output;
 }
 
+TEST(MergerSlowInput, AsManyPatchesAsADirectoryHolds) {
+  // HERETIC with 32,000 patches of one byte each, all of new names: every
+  // one is checked against the patches already taken.
+  Bytes base = vvfuzz::GameIwad("HERETIC");
+  WadBuilder wad("IWAD");
+  uint32_t count = wad::GetU32(base.data() + 4), dir = wad::GetU32(base.data() + 8);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t* e = base.data() + dir + 16 * i;
+    std::string lump = wad::LumpNameText(wad::ReadLumpName(e + 8));
+    uint32_t offset = wad::GetU32(e), size = wad::GetU32(e + 4);
+    if (lump == "P_END") {
+      for (int k = 0; k < 32000; ++k) wad.Add("X" + std::to_string(k), Bytes{255});
+    }
+    wad.Add(lump, Bytes(base.begin() + offset, base.begin() + offset + size));
+  }
+  TempDir tmp;
+  std::string output;
+  EXPECT_EQ(Merge(tmp, {{"HERETIC", wad.Build()}}, output), 0) << output;
+}
+
 }  // namespace
