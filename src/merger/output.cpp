@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <unordered_set>
 
 #include "finish.h"
 #include "source_wad.h"
@@ -46,15 +47,19 @@ void AddEntry(MergeRun& run, std::string_view name, int32_t offset, int32_t size
 void AddLumps(MergeRun& run, GameId game, int first, int last) {
   const std::vector<wad::WadDirEntry>& dir = run.sources[game].directory;
   const std::vector<wad::WadDirEntry>& own = run.sources[run.settings.target].directory;
+  // The names the block leaves out: the target's own range and the entries
+  // the block holds so far.
+  std::unordered_set<uint64_t> taken;
+  for (int k = std::max(run.ownFirst, 1); k <= run.ownLast && k <= static_cast<int>(own.size()); ++k) {
+    taken.insert(wad::LumpNameKey(own[k - 1].name));
+  }
+  for (size_t k = run.blockStart; k <= run.outputDirectory.size(); ++k) {
+    taken.insert(wad::LumpNameKey(run.outputDirectory[k - 1].entry.name));
+  }
   for (int i = std::max(first, 1); i <= last && i <= static_cast<int>(dir.size()); ++i) {
     const wad::WadDirEntry& e = dir[i - 1];
     if (e.size <= 0) continue;  // markers and empty lumps
-    bool skip = false;
-    for (int k = run.ownFirst; k <= run.ownLast && !skip; ++k) skip = own[k - 1].name == e.name;
-    for (size_t k = run.blockStart; k <= run.outputDirectory.size() && !skip; ++k) {
-      skip = run.outputDirectory[k - 1].entry.name == e.name;
-    }
-    if (!skip) run.outputDirectory.push_back({e, game});
+    if (taken.insert(wad::LumpNameKey(e.name)).second) run.outputDirectory.push_back({e, game});
   }
 }
 

@@ -18,13 +18,6 @@ constexpr size_t kMaxMergedPatchNames = 32768;
 
 uint8_t* TextureData(MergeRun& run) { return run.workBuffer.data(); }
 
-// The 8 bytes of a name as one number, for the name maps of the merge.
-uint64_t NameKey(const uint8_t* name) {
-  uint64_t key;
-  std::memcpy(&key, name, 8);
-  return key;
-}
-
 }  // namespace
 
 void ReadTextures(MergeRun& run, GameId game) {
@@ -114,9 +107,9 @@ void MergeTextures(MergeRun& run, size_t a, size_t b, uint32_t c) {
   t.patchIndexMap.assign(names.size() - a, 0);
   // The search from entry a down finds the highest old entry of a name.
   std::unordered_map<uint64_t, size_t> oldNames;
-  for (size_t m = 1; m <= a; ++m) oldNames[NameKey(names[m - 1].data())] = m;
+  for (size_t m = 1; m <= a; ++m) oldNames[wad::LumpNameKey(names[m - 1].data())] = m;
   for (size_t j = a + 1; j <= names.size(); ++j) {
-    auto found = oldNames.find(NameKey(names[j - 1].data()));
+    auto found = oldNames.find(wad::LumpNameKey(names[j - 1].data()));
     size_t k = found == oldNames.end() ? 0 : found->second;
     if (k == 0) {
       ++last;
@@ -150,12 +143,12 @@ void MergeTextures(MergeRun& run, size_t a, size_t b, uint32_t c) {
   // The highest old entry of each texture name; a replaced record keeps
   // its name, so the map holds through the phase.
   std::unordered_map<uint64_t, size_t> oldTextures;
-  for (size_t m = 1; m <= b; ++m) oldTextures[NameKey(data + offsets[m - 1])] = m;
+  for (size_t m = 1; m <= b; ++m) oldTextures[wad::LumpNameKey(data + offsets[m - 1])] = m;
   last = b;
   const size_t total = offsets.size();
   for (size_t j = b + 1; j <= total; ++j) {
     const uint8_t* r = data + offsets[j - 1];
-    auto found = oldTextures.find(NameKey(r));
+    auto found = oldTextures.find(wad::LumpNameKey(r));
     const size_t k = found == oldTextures.end() ? 0 : found->second;
     uint32_t destination = c + static_cast<uint32_t>(fresh.size());
     if (k != 0) {

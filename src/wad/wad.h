@@ -21,6 +21,9 @@ LumpName MakeLumpName(std::string_view text);
 // The characters before the first NUL byte.
 std::string LumpNameText(const LumpName& name);
 LumpName ReadLumpName(const uint8_t* p);
+// The 8 name bytes at p as one number, for maps and sets of names.
+uint64_t LumpNameKey(const uint8_t* p);
+inline uint64_t LumpNameKey(const LumpName& name) { return LumpNameKey(name.data()); }
 void WriteLumpName(uint8_t* p, const LumpName& name);
 
 constexpr size_t kWadHeaderSize = 12;
