@@ -26,12 +26,6 @@ LumpName ReadLumpName(const uint8_t* p) {
   return name;
 }
 
-uint64_t LumpNameKey(const uint8_t* p) {
-  uint64_t key;
-  std::memcpy(&key, p, sizeof key);
-  return key;
-}
-
 void WriteLumpName(uint8_t* p, const LumpName& name) { std::memcpy(p, name.data(), name.size()); }
 
 WadHeader ReadWadHeader(std::span<const uint8_t, kWadHeaderSize> bytes) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,7 +23,11 @@ LumpName MakeLumpName(std::string_view text);
 std::string LumpNameText(const LumpName& name);
 LumpName ReadLumpName(const uint8_t* p);
 // The 8 name bytes at p as one number, for maps and sets of names.
-uint64_t LumpNameKey(const uint8_t* p);
+inline uint64_t LumpNameKey(const uint8_t* p) {
+  uint64_t key;
+  std::memcpy(&key, p, sizeof key);
+  return key;
+}
 inline uint64_t LumpNameKey(const LumpName& name) { return LumpNameKey(name.data()); }
 void WriteLumpName(uint8_t* p, const LumpName& name);
 

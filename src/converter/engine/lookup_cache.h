@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "converter/rules/rules.h"
+#include "wad/wad.h"
 
 namespace varnolt {
 
@@ -17,8 +18,7 @@ class NameLookupCache {
 
   // ReplaceName on the 8 bytes at name, through the cache.
   int Replace(uint8_t* name) {
-    uint64_t key;
-    std::memcpy(&key, name, 8);
+    const uint64_t key = wad::LumpNameKey(name);
     size_t i = Hash(key);
     for (size_t probe = 0; probe < kMaxProbes; ++probe, i = (i + 1) & (kSlots - 1)) {
       Slot& slot = slots_[i];
