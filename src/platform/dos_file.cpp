@@ -103,6 +103,29 @@ std::string ResolveForCreate(std::string_view dosName) {
   return Join(base, s.parts.back());
 }
 
+std::optional<std::string> FindFileIn(const std::string& directory, std::string_view name) {
+  auto regular = [](const std::string& path) {
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  };
+  std::string wanted(name);
+  if (wanted.empty() || wanted.find('/') != std::string::npos) return std::nullopt;
+  if (std::string exact = Join(directory, wanted); regular(exact)) return exact;
+  DIR* d = opendir(directory.empty() ? "." : directory.c_str());
+  if (d == nullptr) return std::nullopt;
+  // Of several spellings the smallest wins, so that the choice does not hang
+  // on the order of the directory.
+  std::optional<std::string> found;
+  while (dirent* e = readdir(d)) {
+    if (strcasecmp(e->d_name, wanted.c_str()) != 0) continue;
+    if (std::string path = Join(directory, e->d_name); regular(path) && (!found || path < *found)) {
+      found = path;
+    }
+  }
+  closedir(d);
+  return found;
+}
+
 bool IsDirectory(std::string_view dosName) {
   std::optional<std::string> path = ResolveExisting(dosName);
   struct stat st{};

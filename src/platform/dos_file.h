@@ -22,6 +22,10 @@ std::optional<std::string> ResolveExisting(std::string_view dosName);
 // resolved and the last component is kept exactly as given.
 std::string ResolveForCreate(std::string_view dosName);
 
+// Native path of the regular file called name (exact spelling first, then any
+// letter case) directly inside the native directory; no DOS conventions apply.
+std::optional<std::string> FindFileIn(const std::string& directory, std::string_view name);
+
 // True when the name resolves to a directory.
 bool IsDirectory(std::string_view dosName);
 

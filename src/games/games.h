@@ -1,0 +1,48 @@
+// Facts about the three games both programs know, and where installed games
+// are found.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/environment.h"
+
+namespace games {
+
+enum class Game { kDoom, kDoom2, kHeretic };
+
+struct GameFacts {
+  Game game;
+  std::string_view name;       // "DOOM", "DOOM2", "HERETIC"
+  std::string_view shortName;  // "D", "D2", "H"
+  // The game's main WAD first, then the free replacements, in search order;
+  // on disk they may be spelled in any letter case.
+  std::span<const std::string_view> mainWads;
+  std::string_view batchOption;  // vellumar's "--doom", "--doom2", "--heretic"
+};
+
+const GameFacts& Facts(Game game);
+// DOOM, DOOM2, HERETIC in this order.
+std::span<const GameFacts> AllGames();
+// The game of a name in any letter case ("doom2"), or none.
+std::optional<Game> GameNamed(std::string_view name);
+
+// Directories searched for installed games, in order: $DOOMWADDIR, each
+// ':'-separated entry of $DOOMWADPATH, the current directory,
+// ~/.local/share/games/doom, /usr/local/share/games/doom,
+// /usr/share/games/doom, /usr/local/share/doom, /usr/share/doom. Empty
+// entries are skipped, trailing slashes dropped, and a directory named twice
+// is kept at its first place.
+std::vector<std::string> GameSearchDirectories(const platform::Environment& env,
+                                               std::string_view currentDirectory);
+
+// The path of the first of names (exact spelling first, then any letter case)
+// in the first directory that holds one of them.
+std::optional<std::string> FindInDirectories(std::span<const std::string_view> names,
+                                             std::span<const std::string> directories);
+std::optional<std::string> FindGameWad(Game game, std::span<const std::string> directories);
+
+}  // namespace games
