@@ -132,6 +132,13 @@ bool IsDirectory(std::string_view dosName) {
   return path && stat(path->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsWriteProtected(std::string_view dosName) {
+  std::optional<std::string> path = ResolveExisting(dosName);
+  struct stat st{};
+  if (!path || stat(path->c_str(), &st) != 0) return false;
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
 std::optional<FileIdentity> IdentityOf(std::string_view dosName) {
   std::optional<std::string> path = ResolveExisting(dosName);
   struct stat st{};

@@ -29,6 +29,10 @@ std::optional<std::string> FindFileIn(const std::string& directory, std::string_
 // True when the name resolves to a directory.
 bool IsDirectory(std::string_view dosName);
 
+// Like a DOS read-only attribute: true for an existing file that nobody may
+// write to, even where the user could override the permission bits.
+bool IsWriteProtected(std::string_view dosName);
+
 // Device and inode of an existing file: two names with equal identity are the
 // same file.
 struct FileIdentity {

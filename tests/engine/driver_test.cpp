@@ -24,33 +24,22 @@ std::string SettingsLine(const std::string& output) {
 
 TEST(Settings, LineShowsRemapMixAndSeed) {
   struct Case {
-    std::map<std::string, std::string> symbols;
+    varnolt::ConversionSettings settings;
     std::string line;
   };
-  // The clock reads 12:34:56.78: (56 * 256 + 78) << 16 | (12 * 256 + 34).
-  const std::string clockSeed = std::to_string((56 * 256 + 78) * 65536 + (12 * 256 + 34));
   for (const Case& c : std::vector<Case>{
            {{}, "Processing with REMAP=OFF,MIX=OFF,SEED=0"},
-           {{{"REMAP", "3"}}, "Processing with REMAP=ON(3),MIX=OFF,SEED=0"},
-           {{{"REMAP", "REMAP"}}, "Processing with REMAP=ON(1),MIX=OFF,SEED=0"},
-           {{{"REMAP", "X7"}}, "Processing with REMAP=ON(1),MIX=OFF,SEED=0"},
-           {{{"REMAP", "0"}}, "Processing with REMAP=OFF,MIX=OFF,SEED=0"},
-           {{{"REMAP", "-2"}}, "Processing with REMAP=ON(-2),MIX=OFF,SEED=0"},
-           {{{"REMAP", "65539"}}, "Processing with REMAP=ON(3),MIX=OFF,SEED=0"},
-           {{{"REMAP", "40000"}}, "Processing with REMAP=ON(-25536),MIX=OFF,SEED=0"},
-           {{{"MIX", "MIX"}}, "Processing with REMAP=OFF,MIX=ON,SEED=0"},
-           {{{"SEED", "12"}}, "Processing with REMAP=OFF,MIX=OFF,SEED=12"},
-           {{{"SEED", "-7"}}, "Processing with REMAP=OFF,MIX=OFF,SEED=-7"},
-           {{{"SEED", "-2147483648"}}, "Processing with REMAP=OFF,MIX=OFF,SEED=-2147483648"},
-           {{{"SEED", "2147483648"}}, "Processing with REMAP=OFF,MIX=OFF,SEED=0"},
-           {{{"SEED", "12AB"}}, "Processing with REMAP=OFF,MIX=OFF,SEED=0"},
-           {{{"SEED", "SEED"}}, "Processing with REMAP=OFF,MIX=OFF,SEED=" + clockSeed},
+           {{.remapStart = 3}, "Processing with REMAP=ON(3),MIX=OFF,SEED=0"},
+           {{.remapStart = -25536}, "Processing with REMAP=ON(-25536),MIX=OFF,SEED=0"},
+           {{.mix = true}, "Processing with REMAP=OFF,MIX=ON,SEED=0"},
+           {{.seed = -2147483647 - 1}, "Processing with REMAP=OFF,MIX=OFF,SEED=-2147483648"},
+           {{.remapStart = 7, .seed = 12, .mix = true}, "Processing with REMAP=ON(7),MIX=ON,SEED=12"},
        }) {
     SCOPED_TRACE(c.line);
     TempDir dir;
     wadgen::WriteFile(dir / "a.wad", WadOf({"LUMP"}));
     Conversion conv;
-    conv.symbols = c.symbols;
+    conv.settings = c.settings;
     RunResult r = conv.Run(dir / "a.wad");
     ASSERT_EQ(r.code, 0);
     EXPECT_EQ(SettingsLine(r.output), c.line);
@@ -60,7 +49,7 @@ TEST(Settings, LineShowsRemapMixAndSeed) {
 struct NamesCase {
   const char* what;
   std::vector<std::string> before;
-  std::map<std::string, std::string> symbols;
+  varnolt::ConversionSettings settings;
   std::vector<std::string> after;
   int levels;
 };
@@ -71,7 +60,7 @@ void RunNamesCases(const std::vector<NamesCase>& cases, bool music) {
     TempDir dir;
     wadgen::WriteFile(dir / "a.wad", WadOf(c.before));
     Conversion conv;
-    conv.symbols = c.symbols;
+    conv.settings = c.settings;
     RunResult r = conv.Run(dir / "a.wad");
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_EQ(enginetest::Names(wadgen::ReadFile(dir / "a.wad")), c.after);
@@ -88,23 +77,22 @@ TEST(LevelRenaming, NamesAndNumbers) {
            {},
            {"MAP01", "MAP02", "MAP03", "MAP04", "MAP05", "MAP06", "MAP07", "MAP08", "MAP09"},
            9},
-          {"DOOM II to DOOM", {"MAP10", "MAP32", "MAP33", "MAP81"}, {{"TO", "D"}}, {"E2M1", "E4M5", "E4M6", "E9M9"}, 4},
-          {"ULTIMATE DOOM episode 4", {"E4M1"}, {{"TO", "DOOM2"}}, {"MAP28"}, 1},
-          {"to HERETIC", {"MAP01", "MAP36"}, {{"TO", "HERETIC"}}, {"E1M1", "E4M9"}, 2},
-          {"same game still counts", {"E2M2"}, {{"TO", "D"}, {"FROM", "D"}}, {"E2M2"}, 1},
-          {"unknown TO gives DOOM II", {"E1M2"}, {{"TO", "UD"}}, {"MAP02"}, 1},
-          {"REMAP closes the gaps", {"E3M1", "E2M3"}, {{"REMAP", "1"}}, {"MAP02", "MAP01"}, 2},
-          {"REMAP from 5", {"MAP01", "MAP07"}, {{"REMAP", "5"}, {"TO", "D"}}, {"E1M5", "E1M6"}, 2},
-          {"negative REMAP renumbers nothing", {"E1M4"}, {{"REMAP", "-3"}}, {"MAP04"}, 1},
-          {"REMAP past 99 runs on in ASCII", {"E1M1", "E1M2", "E1M3"}, {{"REMAP", "98"}}, {"MAP98", "MAP99", "MAP:0"}, 3},
-          {"REMAP past 81 in ExMy", {"MAP01"}, {{"REMAP", "82"}, {"TO", "H"}}, {"E:M1"}, 1},
+          {"DOOM II to DOOM", {"MAP10", "MAP32", "MAP33", "MAP81"}, {.to = varnolt::kGameDoom}, {"E2M1", "E4M5", "E4M6", "E9M9"}, 4},
+          {"ULTIMATE DOOM episode 4", {"E4M1"}, {.to = varnolt::kGameDoom2}, {"MAP28"}, 1},
+          {"to HERETIC", {"MAP01", "MAP36"}, {.to = varnolt::kGameHeretic}, {"E1M1", "E4M9"}, 2},
+          {"same game still counts", {"E2M2"}, {.from = varnolt::kGameDoom, .to = varnolt::kGameDoom}, {"E2M2"}, 1},
+          {"REMAP closes the gaps", {"E3M1", "E2M3"}, {.remapStart = 1}, {"MAP02", "MAP01"}, 2},
+          {"REMAP from 5", {"MAP01", "MAP07"}, {.to = varnolt::kGameDoom, .remapStart = 5}, {"E1M5", "E1M6"}, 2},
+          {"negative REMAP renumbers nothing", {"E1M4"}, {.remapStart = -3}, {"MAP04"}, 1},
+          {"REMAP past 99 runs on in ASCII", {"E1M1", "E1M2", "E1M3"}, {.remapStart = 98}, {"MAP98", "MAP99", "MAP:0"}, 3},
+          {"REMAP past 81 in ExMy", {"MAP01"}, {.to = varnolt::kGameHeretic, .remapStart = 82}, {"E:M1"}, 1},
           {"names that only look like markers",
            {"MAP", "E1M0", "E1M10", "MAPINFO", "E0M1", "EXMY", "e1m1"},
            {},
            {"MAP", "E1M0", "E1M10", "MAPINFO", "E0M1", "EXMY", "e1m1"},
            0},
           {"a later marker of the same number wins", {"MAP01", "E1M1"}, {}, {"MAP01", "MAP01"}, 1},
-          {"MAP with anything after it", {"MAP2X"}, {{"TO", "D"}}, {"E7M6"}, 1},
+          {"MAP with anything after it", {"MAP2X"}, {.to = varnolt::kGameDoom}, {"E7M6"}, 1},
       },
       false);
 }
@@ -163,7 +151,7 @@ TEST(Sample, ConvertsToDoomTwoInANewFile) {
   Bytes sample = wadgen::BuildSampleWad();
   wadgen::WriteFile(dir / "sample.wad", sample);
   Conversion conv;
-  conv.symbols = {{"TO", "D2"}};
+  conv.settings = {.to = varnolt::kGameDoom2};
   RunResult r = conv.Run(dir / "sample.wad", dir / "out.wad");
   ASSERT_EQ(r.code, 0) << r.output;
   EXPECT_EQ(r.output,

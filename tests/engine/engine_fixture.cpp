@@ -24,12 +24,8 @@ void Conversion::ThingRule(uint16_t from, uint16_t to) {
 
 RunResult Conversion::Run(const std::string& source, const std::string& dest) const {
   std::ostringstream out;
-  auto lookup = [this](std::string_view name) {
-    auto it = symbols.find(std::string(name));
-    return it == symbols.end() ? std::string() : it->second;
-  };
   platform::DosTime t = time;
-  varnolt::ConvertWadInput input{*rules, lookup, source, dest, debugMode, out, [t] { return t; }};
+  varnolt::ConvertWadInput input{*rules, settings, source, dest, out, [t] { return t; }};
   varnolt::ConversionResult result;
   RunResult r;
   try {

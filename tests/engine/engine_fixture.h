@@ -1,8 +1,7 @@
 // Runs the conversion engine in-process on WAD files built by the test, with
-// rule tables filled directly and symbols from a map.
+// rule tables and settings filled directly.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,9 +22,8 @@ struct RunResult {
 
 struct Conversion {
   std::unique_ptr<varnolt::RuleTables> rules = std::make_unique<varnolt::RuleTables>();
-  std::map<std::string, std::string> symbols;
+  varnolt::ConversionSettings settings;
   platform::DosTime time{12, 34, 56, 78};
-  bool debugMode = false;
 
   void Texture(const std::string& entry);  // "SOURCE=TARGET"
   void Floor(const std::string& entry);

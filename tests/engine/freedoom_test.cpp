@@ -15,7 +15,7 @@ TEST(Freedoom2, ConvertedToDoomRenamesItsLevelsAndMusic) {
   const wadgen::Bytes source = wadgen::ReadFile(iwad);
   TempDir dir;
   enginetest::Conversion conv;
-  conv.symbols = {{"TO", "D"}};
+  conv.settings = {.to = varnolt::kGameDoom};
   enginetest::RunResult r = conv.Run(iwad, dir / "out.wad");
   ASSERT_EQ(r.code, 0) << r.output;
   EXPECT_EQ(wadgen::ReadFile(iwad), source);

@@ -25,7 +25,7 @@ TEST(SampleInEngine, ConvertedToDoomTwoLoadsWithFreedoom2) {
   TempDir dir;
   wadgen::WriteFile(dir / "sample.wad", wadgen::BuildSampleWad());
   enginetest::Conversion conv;
-  conv.symbols = {{"TO", "D2"}};
+  conv.settings = {.to = varnolt::kGameDoom2};
   enginetest::RunResult c = conv.Run(dir / "sample.wad", dir / "doom2.wad");
   ASSERT_EQ(c.code, 0) << c.output;
   for (int map : {1, 2}) {

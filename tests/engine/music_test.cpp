@@ -12,14 +12,14 @@ namespace {
 using enginetest::Conversion;
 using enginetest::RunResult;
 
-std::vector<std::string> RenameAll(const std::vector<std::string>& before, std::map<std::string, std::string> symbols,
+std::vector<std::string> RenameAll(const std::vector<std::string>& before, varnolt::ConversionSettings settings,
                              RunResult* result = nullptr) {
   TempDir dir;
   wadgen::WadBuilder w;
   for (const std::string& n : before) w.Add(n);
   wadgen::WriteFile(dir / "a.wad", w.Build());
   Conversion conv;
-  conv.symbols = std::move(symbols);
+  conv.settings = settings;
   RunResult r = conv.Run(dir / "a.wad");
   EXPECT_EQ(r.code, 0) << r.output;
   if (result != nullptr) *result = r;
@@ -30,7 +30,7 @@ TEST(MusicRenaming, FollowsTheLevels) {
   struct Case {
     const char* what;
     std::vector<std::string> before;
-    std::map<std::string, std::string> symbols;
+    varnolt::ConversionSettings settings;
     std::vector<std::string> after;
     int musics;
   };
@@ -42,14 +42,14 @@ TEST(MusicRenaming, FollowsTheLevels) {
             {"MAP01", "MAP02", "MAP03", "MAP04", "MAP05", "MAP06", "MAP07", "MAP08", "MAP09", "D_RUNNIN",
              "D_STALKS", "D_COUNTD", "D_BETWEE", "D_DOOM", "D_THE_DA", "D_SHAWN", "D_DDTBLU", "D_IN_CIT"},
             9},
-           {"DOOM II to HERETIC", {"MAP32", "D_ULTIMA"}, {{"TO", "H"}}, {"E4M5", "MUS_E4M5"}, 1},
-           {"DOOM II to DOOM", {"D_RUNNIN", "MAP01", "MAP13", "D_DOOM2"}, {{"TO", "D"}},
+           {"DOOM II to HERETIC", {"MAP32", "D_ULTIMA"}, {.to = varnolt::kGameHeretic}, {"E4M5", "MUS_E4M5"}, 1},
+           {"DOOM II to DOOM", {"D_RUNNIN", "MAP01", "MAP13", "D_DOOM2"}, {.to = varnolt::kGameDoom},
             {"D_E1M1", "E1M1", "E2M4", "D_E2M4"}, 2},
-           {"through REMAP", {"E2M3", "D_E2M3"}, {{"REMAP", "1"}}, {"MAP01", "D_RUNNIN"}, 1},
+           {"through REMAP", {"E2M3", "D_E2M3"}, {.remapStart = 1}, {"MAP01", "D_RUNNIN"}, 1},
            {"HERETIC music", {"E1M2", "MUS_E1M2"}, {}, {"MAP02", "D_STALKS"}, 1},
            {"DOOM II slots above 32", {"E4M6", "D_E4M6", "E9M9", "D_E9M9"}, {},
             {"MAP33", "D_MUS33", "MAP81", "D_MUS81"}, 2},
-           {"D_MUS names again", {"MAP33", "D_MUS33"}, {{"TO", "D"}}, {"E4M6", "D_E4M6"}, 1},
+           {"D_MUS names again", {"MAP33", "D_MUS33"}, {.to = varnolt::kGameDoom}, {"E4M6", "D_E4M6"}, 1},
            {"no level of its number: counted, kept", {"E1M1", "D_E3M1"}, {}, {"MAP01", "D_E3M1"}, 1},
            {"not music", {"D_INTRO", "D_MUSIC", "D_", "MUSIC", "DEMO1", "D_EXMY"}, {},
             {"D_INTRO", "D_MUSIC", "D_", "MUSIC", "DEMO1", "D_EXMY"}, 0},
@@ -58,7 +58,7 @@ TEST(MusicRenaming, FollowsTheLevels) {
        }) {
     SCOPED_TRACE(c.what);
     RunResult r;
-    EXPECT_EQ(RenameAll(c.before, c.symbols, &r), c.after);
+    EXPECT_EQ(RenameAll(c.before, c.settings, &r), c.after);
     EXPECT_EQ(r.counters.musics, c.musics);
   }
 }
@@ -77,16 +77,16 @@ TEST(MusicRenaming, MixNumbersMusicInDirectoryOrder) {
        }) {
     SCOPED_TRACE(c.what);
     RunResult r;
-    EXPECT_EQ(RenameAll(c.before, {{"MIX", "MIX"}}, &r), c.after);
+    EXPECT_EQ(RenameAll(c.before, {.mix = true}, &r), c.after);
     EXPECT_EQ(r.counters.musics, c.musics);
   }
 }
 
 TEST(MusicRenaming, MixShufflesAllButTheLastFromTheClock) {
   std::vector<std::string> before = {"D_E1M1", "D_E1M2", "D_E1M3", "D_E1M4", "D_E1M5"};
-  std::vector<std::string> after = RenameAll(before, {{"MIX", "1"}, {"SEED", "5"}});
+  std::vector<std::string> after = RenameAll(before, {.seed = 5, .mix = true});
   // The SEED setting plays no part; the clock of the fixture does.
-  EXPECT_EQ(RenameAll(before, {{"MIX", "1"}}), after);
+  EXPECT_EQ(RenameAll(before, {.mix = true}), after);
   EXPECT_EQ(after[4], "D_DOOM");
   std::vector<std::string> sorted(after.begin(), after.end() - 1);
   std::sort(sorted.begin(), sorted.end());
@@ -96,7 +96,7 @@ TEST(MusicRenaming, MixShufflesAllButTheLastFromTheClock) {
 TEST(MusicRenaming, MixWithMoreThanNinetyNineLumps) {
   std::vector<std::string> before(120, "MUS_E1M1");
   RunResult r;
-  std::vector<std::string> after = RenameAll(before, {{"MIX", "MIX"}, {"TO", "D"}}, &r);
+  std::vector<std::string> after = RenameAll(before, {.to = varnolt::kGameDoom, .mix = true}, &r);
   EXPECT_EQ(r.counters.musics, 99);
   std::vector<std::string> first(after.begin(), after.begin() + 99);
   std::sort(first.begin(), first.end());

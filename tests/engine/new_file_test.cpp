@@ -26,7 +26,7 @@ Conversion AllTables() {
   conv.Name("D_E1M2=D_E1M9");
   conv.ThingRule(3004, 3001);
   conv.ThingRule(2012, 2011);
-  conv.debugMode = true;
+  conv.settings.debug = true;
   return conv;
 }
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "converter/base/fatal_error.h"
 #include "converter/interpreter/interpreter.h"
 #include "converter/interpreter/messages.h"
 #include "converter/interpreter/short_text.h"
 #include "converter/interpreter/varnolt.h"
 #include "converter/interpreter/varnolt_state.h"
-#include "converter/rules/fatal_error.h"
 #include "platform/environment.h"
 
 namespace varnolt_test {

@@ -130,13 +130,13 @@ TEST(BareWords, SourceThenDestThenWarning) {
   EXPECT_EQ(session.out.str(), "WARNING: Unknown keyword THIRD\n");
   EXPECT_EQ(session.state->sourceName, "LEVEL.WAD");
   EXPECT_EQ(session.state->destName, "OUT.BIN");
-  EXPECT_FALSE(session.state->debugMode);
+  EXPECT_EQ(session.Symbol("DEBUG"), "");
 
   Session fromEnv({"SOURCE=e1.wad", "VARNOLT=/debug"});
   EXPECT_EQ(fromEnv.Interpret({"out"}), 0);
   EXPECT_EQ(fromEnv.state->sourceName, "E1.WAD");
   EXPECT_EQ(fromEnv.state->destName, "OUT.WAD");
-  EXPECT_TRUE(fromEnv.state->debugMode);
+  EXPECT_EQ(fromEnv.Symbol("DEBUG"), "DEBUG");
 
   Session symbols;
   EXPECT_EQ(symbols.Interpret({"/SOURCE=A.B", "/DEST=C", "X", "/SOURCE="}), 0);

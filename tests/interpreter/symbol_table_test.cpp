@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "converter/rules/fatal_error.h"
+#include "converter/base/fatal_error.h"
 #include "interpreter_session.h"
 #include "temp_dir.h"
 
@@ -49,10 +49,8 @@ TEST(SymbolTable, DefinitionsAsText) {
   EXPECT_EQ(out.str(), "B=2\nC=3\nA=B=C\nGFX=GFX\n");
 
   EXPECT_EQ(LookupSymbol(table, env, "A"), "B=C");
-  EXPECT_TRUE(table.symbolFound);
   DefineFromText(table, "A=", out);
   EXPECT_EQ(LookupSymbol(table, env, "A"), "FROM ENV");  // the environment, upper-cased
-  EXPECT_FALSE(table.symbolFound);
   DefineFromText(table, "A=", out);  // not in the table: nothing changes
   EXPECT_EQ(LookupSymbol(table, env, "A"), "FROM ENV");
   EXPECT_EQ(LookupSymbol(table, env, "B"), "2");

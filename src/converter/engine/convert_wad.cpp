@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "engine_state.h"
-#include "settings.h"
 
 namespace varnolt {
 namespace {
@@ -16,21 +15,12 @@ bool IsSameFile(const std::string& a, const std::string& b) {
   return ia && ib && *ia == *ib;
 }
 
-void ReadSettings(EngineState& s) {
-  const ConvertWadInput& in = s.input;
-  s.mix = !in.lookupSymbol("MIX").empty();
-  s.from = GameFromSymbol(in.lookupSymbol("FROM"), kGameDoom);
-  s.to = GameFromSymbol(in.lookupSymbol("TO"), kGameDoom2);
-  s.remapStart = ReadRemapStart(in.lookupSymbol("REMAP"));
-  s.seed = ReadSeed(in.lookupSymbol("SEED"), s.random, in.clock ? in.clock : platform::LocalDosTime);
-}
-
 void PrintSettings(EngineState& s) {
   std::ostream& out = s.input.out;
   out << "Processing with " << "REMAP=";
-  if (s.remapStart == 0) out << "OFF";
-  else out << "ON(" << s.remapStart << ")";
-  out << ",MIX=" << (s.mix ? "ON" : "OFF") << ",SEED=" << s.seed << "\n";
+  if (s.settings.remapStart == 0) out << "OFF";
+  else out << "ON(" << s.settings.remapStart << ")";
+  out << ",MIX=" << (s.settings.mix ? "ON" : "OFF") << ",SEED=" << s.settings.seed << "\n";
 }
 
 // A level marker's number, or nullopt for a name that is no marker. The
@@ -56,8 +46,8 @@ void ScanDirectory(EngineState& s) {
 }
 
 void RenumberLevels(EngineState& s) {
-  if (s.remapStart <= 0) return;
-  int16_t next = s.remapStart;
+  if (s.settings.remapStart <= 0) return;
+  int16_t next = s.settings.remapStart;
   for (int n = 1; n <= kLevelSlots; ++n) {
     if (s.levelNumber[n] <= 0) continue;
     s.levelNumber[n] = next;
@@ -72,7 +62,7 @@ void RenameMarkers(EngineState& s) {
     uint8_t* c = s.EntryName(s.levelEntry[n]);
     std::memset(c, 0, 8);
     // Numbers past the form's range (only through REMAP) run on in ASCII.
-    if (s.to == kGameDoom2) {
+    if (s.settings.to == kGameDoom2) {
       std::memcpy(c, "MAPxy", 5);
       c[3] = static_cast<uint8_t>(48 + number / 10);
       c[4] = static_cast<uint8_t>(48 + number % 10);
@@ -133,7 +123,6 @@ void ConvertWad(const ConvertWadInput& input, ConversionResult& result) {
   EngineState s(input, result);
   s.sourceName = input.sourceName;
   s.destName = input.destName;
-  ReadSettings(s);
 
   if (s.destName.empty()) {
     s.destName = s.sourceName;

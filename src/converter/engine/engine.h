@@ -7,10 +7,10 @@
 #include <functional>
 #include <ostream>
 #include <string>
-#include <string_view>
 
 #include "converter/rules/rules.h"
 #include "platform/clock.h"
+#include "settings.h"
 
 namespace varnolt {
 
@@ -27,14 +27,11 @@ struct ConversionCounters {
 
 struct ConvertWadInput {
   const RuleTables& rules;
-  // Value of a symbol, with the environment as fallback (FROM, TO, REMAP,
-  // SEED, MIX).
-  std::function<std::string(std::string_view)> lookupSymbol;
+  ConversionSettings settings;
   std::string sourceName;
   std::string destName;  // empty: convert the source in place
-  bool debugMode = false;
   std::ostream& out;
-  std::function<platform::DosTime()> clock;  // for SeedFromClock
+  std::function<platform::DosTime()> clock;  // seeds the music shuffle of MIX
 };
 
 struct ConversionResult {

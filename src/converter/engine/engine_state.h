@@ -26,13 +26,8 @@ struct EngineState {
   const ConvertWadInput& input;
   ConversionResult& result;
 
-  // Settings, read once at the start of the run.
-  bool mix = false;
-  GameId from = kGameDoom;
-  GameId to = kGameDoom2;
-  int16_t remapStart = 0;
-  int32_t seed = 0;
-  RandomGenerator random;
+  const ConversionSettings& settings;
+  RandomGenerator random;  // the music shuffle's
 
   // The names errors show: the file being opened, the file read (the source
   // during the copy, then the work file) and the file written.
@@ -54,7 +49,8 @@ struct EngineState {
   int musicCount = 0;  // numbered under MIX
   bool directoryChanged = false;
 
-  EngineState(const ConvertWadInput& in, ConversionResult& res) : input(in), result(res) {}
+  EngineState(const ConvertWadInput& in, ConversionResult& res)
+      : input(in), result(res), settings(in.settings) {}
 
   // The 8 name bytes of directory entry i (1-based).
   uint8_t* EntryName(int i) { return directory.data() + 16 * static_cast<size_t>(i - 1) + 8; }

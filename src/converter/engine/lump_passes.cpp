@@ -172,7 +172,7 @@ void LumpConverter::Records(Pass pass, uint8_t* records, int64_t k) {
 }
 
 void LumpConverter::Things(uint8_t* records, size_t bytes) {
-  ThingConversion conversion{s_.input.rules, s_.input.debugMode, s_.from, s_.to, s_.seed, s_.input.out,
+  ThingConversion conversion{s_.input.rules, s_.settings.debug, s_.settings.from, s_.settings.to, s_.settings.seed, s_.input.out,
                              s_.result.counters.things, s_.result.listingLevel};
   ConvertThings(conversion, std::span<uint8_t>(records, bytes));
 }

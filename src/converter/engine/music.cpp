@@ -49,16 +49,16 @@ void RecogniseMusic(EngineState& s, int i) {
   int n = 0;
   if (Starts(c, "MUS")) {
     n = 9 * (c[5] - 49) + (c[7] - 48);
-    if (s.mix) n = ++s.musicCount;
+    if (s.settings.mix) n = ++s.musicCount;
   } else if (Starts(c, "D_MUS")) {
     n = 10 * (c[5] - 48) + (c[6] - 48);
-    if (s.mix) n = ++s.musicCount;
+    if (s.settings.mix) n = ++s.musicCount;
   } else if (c[0] == 'D' && c[1] == '_' && c[2] == 'E' && c[4] == 'M') {
     n = 9 * (c[3] - 49) + (c[5] - 48);
-    if (s.mix) n = ++s.musicCount;
+    if (s.settings.mix) n = ++s.musicCount;
   } else if (c[0] == 'D' && c[1] == '_') {
     n = Doom2MusicIndex(c);
-    if (s.mix && n > 0) n = ++s.musicCount;
+    if (s.settings.mix && n > 0) n = ++s.musicCount;
   } else {
     return;
   }
@@ -66,7 +66,7 @@ void RecogniseMusic(EngineState& s, int i) {
 }
 
 void AssignMusicNames(EngineState& s) {
-  if (!s.mix) {
+  if (!s.settings.mix) {
     for (int n = 1; n <= kLevelSlots; ++n) {
       if (s.musicEntry[n] <= 0) continue;
       MusicNameForLevel(s, s.musicEntry[n], s.levelNumber[n]);
@@ -94,7 +94,7 @@ void AssignMusicNames(EngineState& s) {
 void MusicNameForLevel(EngineState& s, int entry, int n) {
   if (n < 1 || n > kLevelSlots) return;
   uint8_t* c = s.EntryName(entry);
-  switch (s.to) {
+  switch (s.settings.to) {
     case kGameDoom2:
       if (n <= kDoom2MusicCount) {
         std::memcpy(c, Doom2MusicNames()[n - 1].data(), 8);

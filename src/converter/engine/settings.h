@@ -1,22 +1,24 @@
-// The run settings that the converter reads from symbols.
+// What one conversion is asked to do, as plain values. The interpreter fills
+// it from the symbols (interpreter/read_settings.cpp); the engine only reads it.
+// A new setting is a field here and one line in ReadSettings.
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <string_view>
 
 #include "converter/rules/rules.h"
-#include "platform/clock.h"
 
 namespace varnolt {
 
-// "D"/"DOOM", "D2"/"DOOM2", "H"/"HERETIC", compared exactly; else fallback.
-GameId GameFromSymbol(std::string_view value, GameId fallback);
-// REMAP: empty gives 0 (off), a decimal number its low 16 bits, other text 1.
-int16_t ReadRemapStart(std::string_view value);
-// SEED: empty gives 0; "SEED" (defined without a value) seeds random from
-// the clock and gives its state; else a signed 32-bit decimal, 0 if invalid.
-int32_t ReadSeed(std::string_view value, RandomGenerator& random,
-                 const std::function<platform::DosTime()>& clock);
+struct ConversionSettings {
+  GameId from = kGameDoom;    // FROM
+  GameId to = kGameDoom2;     // TO
+  int16_t remapStart = 0;     // REMAP: the first new level number; 0 keeps the numbers
+  int32_t seed = 0;           // SEED: the thing rules' random draws start here
+  bool mix = false;           // MIX: music shuffled over the levels
+  bool gfx = false;           // GFX: the merger's patch WAD is loaded beside the levels
+  bool debug = false;         // DEBUG: the object conversion is listed
+
+  bool operator==(const ConversionSettings&) const = default;
+};
 
 }  // namespace varnolt

@@ -1,7 +1,5 @@
 // The work WAD's file access: the copy of the source, opening and testing
 // the work WAD, the directory write-back and the block operations.
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "engine_state.h"
@@ -9,18 +7,6 @@
 #include "wad/wad.h"
 
 namespace varnolt {
-namespace {
-
-// Like a DOS read-only attribute: a file nobody may write to is refused for
-// writing even when the user could override the permission bits.
-bool IsWriteProtected(const std::string& name) {
-  std::optional<std::string> path = platform::ResolveExisting(name);
-  struct stat st{};
-  if (!path || stat(path->c_str(), &st) != 0) return false;
-  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
-
-}  // namespace
 
 void ReadBlock(EngineState& s, platform::DosFile& file, uint8_t* buffer, size_t byteCount) {
   if (byteCount == 0) return;
@@ -60,7 +46,7 @@ void CopyBlocks(EngineState& s, platform::DosFile& from, platform::DosFile& to, 
 
 void CreateDestination(EngineState& s, platform::DosFile& dest) {
   s.openName = s.destName;
-  if (IsWriteProtected(s.destName) || !dest.Create(s.destName)) FatalError(ErrorCode::kCannotOpen, s.openName);
+  if (platform::IsWriteProtected(s.destName) || !dest.Create(s.destName)) FatalError(ErrorCode::kCannotOpen, s.openName);
 }
 
 void CopySourceToDestination(EngineState& s) {
@@ -101,7 +87,7 @@ std::optional<ErrorCode> ReadDirectory(EngineState& s, platform::DosFile& file) 
 
 void OpenWorkWad(EngineState& s) {
   s.openName = s.destName;
-  if (IsWriteProtected(s.destName) || !s.work.OpenReadWrite(s.destName)) {
+  if (platform::IsWriteProtected(s.destName) || !s.work.OpenReadWrite(s.destName)) {
     FatalError(ErrorCode::kCannotOpen, s.openName);
   }
   if (std::optional<ErrorCode> problem = ReadDirectory(s, s.work)) FatalError(*problem, s.sourceName);

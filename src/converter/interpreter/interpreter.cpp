@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "converter/rules/fatal_error.h"
+#include "converter/base/fatal_error.h"
 #include "converter/rules/rules.h"
 #include "messages.h"
 #include "response_files.h"
@@ -188,7 +188,6 @@ void RunInterpreter(VarnoltState& state) {
   while (std::optional<std::string> text = NextStreamText(state)) HandleText(state, *text);
   state.sourceName = WadName(state, "SOURCE");
   state.destName = WadName(state, "DEST");
-  state.debugMode = !Lookup(state, "DEBUG").empty();
 }
 
 }  // namespace varnolt

@@ -11,9 +11,9 @@ namespace varnolt {
 // The section a header token ("[" and up to three characters) selects.
 std::optional<Section> SectionFromHeader(std::string_view token);
 
-// Reads the stream to its end; then sourceName, destName and debugMode are
-// set and no response file is open. Fatal errors unwind as FatalErrorSignal
-// with the stream left where the error arose.
+// Reads the stream to its end; then sourceName and destName are set and no
+// response file is open. Fatal errors unwind as FatalErrorSignal with the
+// stream left where the error arose.
 void RunInterpreter(VarnoltState& state);
 
 }  // namespace varnolt

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "converter/rules/fatal_error.h"
+#include "converter/base/fatal_error.h"
 #include "varnolt_state.h"
 
 namespace varnolt {

@@ -1,7 +1,7 @@
 // Response files and the order in which the argument stream is read.
 #include "response_files.h"
 
-#include "converter/rules/fatal_error.h"
+#include "converter/base/fatal_error.h"
 #include "short_text.h"
 #include "symbol_table.h"
 

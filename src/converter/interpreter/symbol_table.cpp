@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "converter/rules/fatal_error.h"
+#include "converter/base/fatal_error.h"
 #include "short_text.h"
 
 namespace varnolt {
@@ -58,11 +58,10 @@ std::string GetEnvValue(const platform::Environment& env, std::string_view name)
   return CutShort(env.Get(name));
 }
 
-std::string LookupSymbol(SymbolTable& table, const platform::Environment& env,
+std::string LookupSymbol(const SymbolTable& table, const platform::Environment& env,
                          std::string_view name) {
   Pair pair{};
-  table.symbolFound = FindPair(table, name, pair);
-  if (table.symbolFound) return std::string(pair.value);
+  if (FindPair(table, name, pair)) return std::string(pair.value);
   return UpperCase(GetEnvValue(env, name));
 }
 

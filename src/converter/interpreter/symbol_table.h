@@ -19,7 +19,6 @@ constexpr size_t kSymbolTableSize = 1024;
 
 struct SymbolTable {
   std::array<uint8_t, kSymbolTableSize> bytes{};
-  bool symbolFound = false;  // set by every LookupSymbol
 };
 
 // Value of the environment variable of exactly this name, cut to 255
@@ -27,7 +26,7 @@ struct SymbolTable {
 std::string GetEnvValue(const platform::Environment& env, std::string_view name);
 
 // The symbol's value, else the upper-cased environment value of that name.
-std::string LookupSymbol(SymbolTable& table, const platform::Environment& env,
+std::string LookupSymbol(const SymbolTable& table, const platform::Environment& env,
                          std::string_view name);
 
 // Defines or redefines (moving the pair to the end); an empty value only

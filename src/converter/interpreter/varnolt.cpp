@@ -7,6 +7,7 @@
 #include "converter/engine/engine.h"
 #include "interpreter.h"
 #include "messages.h"
+#include "read_settings.h"
 #include "symbol_table.h"
 #include "varnolt_state.h"
 
@@ -19,14 +20,9 @@ void RunMainSequence(VarnoltState& state, const std::function<platform::DosTime(
     ShowUsage(state.out);
     return;
   }
+  auto lookup = [&state](std::string_view name) { return LookupSymbol(state.symbols, state.env, name); };
   ConvertWadInput input{
-      state.rules,
-      [&state](std::string_view name) { return LookupSymbol(state.symbols, state.env, name); },
-      state.sourceName,
-      state.destName,
-      state.debugMode,
-      state.out,
-      clock,
+      state.rules, ReadSettings(lookup, clock), state.sourceName, state.destName, state.out, clock,
   };
   ConversionResult result;
   ConvertWad(input, result);

@@ -52,7 +52,6 @@ struct VarnoltState {
 
   std::string sourceName;
   std::string destName;
-  bool debugMode = false;
 };
 
 }  // namespace varnolt

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "fatal_error.h"
-#include "random.h"
+#include "converter/base/fatal_error.h"
+#include "converter/base/random.h"
 #include "wad/wad.h"
 
 namespace varnolt {

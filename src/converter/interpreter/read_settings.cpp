@@ -1,8 +1,10 @@
-// Reading the run settings from symbol values.
-#include "settings.h"
+// Reading the conversion settings from symbol values.
+#include "read_settings.h"
 
 #include <limits>
 #include <optional>
+
+#include "converter/base/random.h"
 
 namespace varnolt {
 namespace {
@@ -28,8 +30,6 @@ std::optional<SignedDigits> SplitNumber(std::string_view value) {
   return n;
 }
 
-}  // namespace
-
 GameId GameFromSymbol(std::string_view value, GameId fallback) {
   if (value == "D" || value == "DOOM") return kGameDoom;
   if (value == "D2" || value == "DOOM2") return kGameDoom2;
@@ -48,10 +48,10 @@ int16_t ReadRemapStart(std::string_view value) {
   return static_cast<int16_t>(v);
 }
 
-int32_t ReadSeed(std::string_view value, RandomGenerator& random,
-                 const std::function<platform::DosTime()>& clock) {
+int32_t ReadSeed(std::string_view value, const std::function<platform::DosTime()>& clock) {
   if (value == "SEED") {
-    random.SeedFromClock(clock());
+    RandomGenerator random;
+    random.SeedFromClock(clock ? clock() : platform::LocalDosTime());
     return static_cast<int32_t>(random.state);
   }
   std::optional<SignedDigits> n = SplitNumber(value);
@@ -64,6 +64,21 @@ int32_t ReadSeed(std::string_view value, RandomGenerator& random,
   if (n->negative) v = -v;
   if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return 0;
   return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+ConversionSettings ReadSettings(const SymbolLookup& lookup,
+                                const std::function<platform::DosTime()>& clock) {
+  ConversionSettings settings;
+  settings.from = GameFromSymbol(lookup("FROM"), kGameDoom);
+  settings.to = GameFromSymbol(lookup("TO"), kGameDoom2);
+  settings.remapStart = ReadRemapStart(lookup("REMAP"));
+  settings.seed = ReadSeed(lookup("SEED"), clock);
+  settings.mix = !lookup("MIX").empty();
+  settings.gfx = !lookup("GFX").empty();
+  settings.debug = !lookup("DEBUG").empty();
+  return settings;
 }
 
 }  // namespace varnolt
