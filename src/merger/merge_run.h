@@ -5,8 +5,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dos_file.h"
@@ -59,9 +62,37 @@ struct MergeSettings {
 struct SourceWad {
   platform::DosFile file;
   int64_t fileSize = 0;
-  // The directory as read; entry i (from 1) is directory[i - 1].
+  // The directory as read; entry i (from 1) is directory[i - 1]. Set it
+  // through SetDirectory, which keeps lastEntry in step.
   std::vector<wad::WadDirEntry> directory;
+  // The last entry of each name (by its 8-byte key).
+  std::unordered_map<uint64_t, int> lastEntry;
   int LumpCount() const { return static_cast<int>(directory.size()); }
+  void SetDirectory(std::vector<wad::WadDirEntry> entries);
+};
+
+// The work buffer, taken uninitialised: every byte is written before it is
+// read, and pages the run never reaches cost no memory.
+class WorkBuffer {
+ public:
+  void Allocate(size_t bytes) {
+    bytes_.reset(new uint8_t[bytes]);
+    size_ = bytes;
+  }
+  uint8_t* data() { return bytes_.get(); }
+  std::span<const uint8_t> Bytes() const { return {bytes_.get(), size_}; }
+  size_t size() const { return size_; }
+
+ private:
+  std::unique_ptr<uint8_t[]> bytes_;
+  size_t size_ = 0;
+};
+
+// Marks of RemapPicture, kept across pictures so none allocates.
+struct PictureMarks {
+  std::vector<uint32_t> walked;  // == generation: a post header walked in this picture
+  uint32_t generation = 0;
+  std::vector<std::pair<size_t, size_t>> spans;  // bytes to translate, [first, end)
 };
 
 // The merged texture tables; TextureData itself lies at the start of the
@@ -93,7 +124,7 @@ struct MergeRun {
   std::array<uint8_t, 256> colourRemap{};
 
   size_t workBufferCapacity = kWorkBufferBytes;
-  std::vector<uint8_t> workBuffer;
+  WorkBuffer workBuffer;
   size_t workBufferFill = 0;
 
   TextureTables textures;
@@ -103,6 +134,7 @@ struct MergeRun {
   size_t blockStart = 1;
   int ownFirst = 1, ownLast = 0;  // OwnRange in the target's directory
   PictureMode pictureMode = PictureMode::kPatches;
+  PictureMarks pictureMarks;
 };
 
 }  // namespace merger

@@ -24,7 +24,7 @@ void RunMerge(MergeRun& run) {
 
   if (run.workBufferCapacity < kMinWorkBufferBytes) FinishRun(run, kNoMemory);
   try {
-    run.workBuffer.assign(run.workBufferCapacity, 0);
+    run.workBuffer.Allocate(run.workBufferCapacity);
   } catch (const std::bad_alloc&) {
     FinishRun(run, kNoMemory);
   }
@@ -77,7 +77,12 @@ void CopyLump(MergeRun& run, size_t index) {
   const int32_t size = e.entry.size;
   e.entry.offset = static_cast<int32_t>(OutputPosition(run) + static_cast<int64_t>(run.workBufferFill));
   if (size <= 0) return;
-  if (run.workBuffer.size() - run.workBufferFill < static_cast<size_t>(size)) FlushWorkBuffer(run);
+  // Written out well before the buffer is full: the pages in use stay few,
+  // and the buffer's size still bounds the largest lump.
+  constexpr size_t kFlushBytes = size_t{1} << 20;
+  if (run.workBufferFill + static_cast<size_t>(size) > std::min(kFlushBytes, run.workBuffer.size())) {
+    FlushWorkBuffer(run);
+  }
   const SourceWad& source = run.sources[game];
   if (sourceOffset < 0 || int64_t{sourceOffset} + size > source.fileSize) {
     run.currentName = run.settings.sourcePath[game];
@@ -86,7 +91,7 @@ void CopyLump(MergeRun& run, size_t index) {
   std::span<uint8_t> bytes(run.workBuffer.data() + run.workBufferFill, static_cast<size_t>(size));
   ReadSource(run, sourceOffset, game, bytes);
   if ((run.settings.target == kHeretic) != (game == kHeretic)) {
-    RemapPicture(bytes, run.pictureMode, run.colourRemap);
+    RemapPicture(bytes, run.pictureMode, run.colourRemap, run.pictureMarks);
   }
   run.workBufferFill += static_cast<size_t>(size);
 }
@@ -138,19 +143,22 @@ void AddBlockFromOthers(MergeRun& run, std::string_view start, std::string_view 
 // WADs every patch lies inside its range and nothing is added here.
 void AddStrayPatches(MergeRun& run) {
   const GameId target = run.settings.target;
+  std::unordered_set<uint64_t> inBlock;
+  for (size_t k = run.blockStart; k <= run.outputDirectory.size(); ++k) {
+    inBlock.insert(wad::LumpNameKey(run.outputDirectory[k - 1].entry.name));
+  }
   for (const wad::LumpName& name : run.textures.patchNames) {
-    bool present = FindLump(run, target, name) != 0;
-    for (size_t k = run.blockStart; k <= run.outputDirectory.size() && !present; ++k) {
-      present = run.outputDirectory[k - 1].entry.name == name;
-    }
+    const uint64_t key = wad::LumpNameKey(name);
+    if (inBlock.contains(key) || FindLump(run, target, name) != 0) continue;
     for (GameId g : kGames) {
-      if (present || g == target || !run.settings.Included(g)) continue;
+      if (g == target || !run.settings.Included(g)) continue;
       int i = FindLump(run, g, name);
       if (i == 0) continue;
       const wad::WadDirEntry& e = run.sources[g].directory[static_cast<size_t>(i - 1)];
       if (e.size <= 0) continue;
       run.outputDirectory.push_back({e, g});
-      present = true;
+      inBlock.insert(key);
+      break;
     }
   }
 }
@@ -181,7 +189,7 @@ void CreateOutput(MergeRun& run) {
   AddEntry(run, "PNAMES", static_cast<int32_t>(OutputPosition(run)), static_cast<int32_t>(pnames.size()));
   WriteOutput(run, pnames);
 
-  std::vector<uint8_t> texture1 = MergedTexture1(run.textures, run.workBuffer);
+  std::vector<uint8_t> texture1 = MergedTexture1(run.textures, run.workBuffer.Bytes());
   AddEntry(run, "TEXTURE1", static_cast<int32_t>(OutputPosition(run)), static_cast<int32_t>(texture1.size()));
   WriteOutput(run, texture1);
 

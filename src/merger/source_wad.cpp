@@ -70,11 +70,11 @@ void OpenSource(MergeRun& run, GameId game) {
   }
   std::vector<uint8_t> directory(static_cast<size_t>(directoryBytes));
   ReadSource(run, header.directoryOffset, game, directory);
-  source.directory.resize(static_cast<size_t>(lumpCount));
+  std::vector<wad::WadDirEntry> entries(static_cast<size_t>(lumpCount));
   for (int i = 0; i < lumpCount; ++i) {
-    source.directory[i] = wad::ReadWadDirEntry(
-        std::span<const uint8_t, wad::kWadDirEntrySize>(directory.data() + 16 * i, 16));
+    entries[i] = wad::ReadWadDirEntry(std::span<const uint8_t, wad::kWadDirEntrySize>(directory.data() + 16 * i, 16));
   }
+  source.SetDirectory(std::move(entries));
   StepEnd(run);
 }
 
@@ -114,12 +114,17 @@ int64_t OutputPosition(MergeRun& run) {
   return *position;
 }
 
+void SourceWad::SetDirectory(std::vector<wad::WadDirEntry> entries) {
+  directory = std::move(entries);
+  lastEntry.clear();
+  lastEntry.reserve(directory.size());
+  for (size_t i = 0; i < directory.size(); ++i) lastEntry[wad::LumpNameKey(directory[i].name)] = static_cast<int>(i + 1);
+}
+
 int FindLump(const MergeRun& run, GameId game, const wad::LumpName& name) {
-  const std::vector<wad::WadDirEntry>& dir = run.sources[game].directory;
-  for (int i = static_cast<int>(dir.size()); i > 0; --i) {
-    if (dir[i - 1].name == name) return i;
-  }
-  return 0;
+  const std::unordered_map<uint64_t, int>& last = run.sources[game].lastEntry;
+  auto found = last.find(wad::LumpNameKey(name));
+  return found == last.end() ? 0 : found->second;
 }
 
 int FindLump(const MergeRun& run, GameId game, std::string_view name) {

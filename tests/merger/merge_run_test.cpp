@@ -386,7 +386,7 @@ TEST(SourceWad, FindLumpTakesTheLastEntryAndComparesAllEightBytes) {
     e.name = wad::MakeLumpName(name);
     return e;
   };
-  run.sources[merger::kDoom].directory = {entry("PLAYPAL"), entry("PNAMES"), entry("PLAYPAL"), entry("playpal")};
+  run.sources[merger::kDoom].SetDirectory({entry("PLAYPAL"), entry("PNAMES"), entry("PLAYPAL"), entry("playpal")});
   wad::LumpName padded = wad::MakeLumpName("PNAMES");
   padded[7] = 'X';
   EXPECT_EQ(merger::FindLump(run, merger::kDoom, "PLAYPAL"), 3);

@@ -74,3 +74,61 @@ TEST(RemapPicture, FloorsAsFarAsTheyReach) {
 }
 
 }  // namespace
+
+namespace {
+
+// The translation as first written: a mark per byte, translated at the end.
+void ReferenceRemap(Bytes& lump, const merger::ColourRemap& remap) {
+  const size_t size = lump.size();
+  if (size < 2) return;
+  std::vector<bool> marked(size), walked(size);
+  const int16_t width = wad::GetS16(lump.data());
+  for (int column = width - 1; column >= 0; --column) {
+    size_t entry = 8 + 4 * static_cast<size_t>(column);
+    if (entry + 4 > size) continue;
+    size_t q = wad::GetU32(lump.data() + entry);
+    if (q >= size) continue;
+    size_t k = 0;
+    while (q + k < size && lump[q + k] != 255 && !walked[q + k]) {
+      walked[q + k] = true;
+      if (q + k + 1 >= size) break;
+      size_t length = lump[q + k + 1];
+      k += 2;
+      for (size_t n = 0; n < length + 2 && q + k + n < size; ++n) marked[q + k + n] = true;
+      k += length + 2;
+    }
+  }
+  for (size_t i = 0; i < size; ++i) {
+    if (marked[i]) lump[i] = remap[lump[i]];
+  }
+}
+
+// Pictures of many sizes, whole and damaged (column offsets into the table,
+// onto other posts, past the end; posts running over the end), through one
+// set of marks: what a picture leaves in it must not reach the next.
+TEST(RemapPicture, SameBytesAsAMarkPerByteAcrossManyPictures) {
+  uint32_t seed = 7;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  merger::PictureMarks marks;
+  marks.generation = 0xFFFFFFF0u;  // the count wraps on the way
+  for (int n = 0; n < 3000; ++n) {
+    SCOPED_TRACE(n);
+    Bytes picture = mergerfix::PatchPicture(1 + next() % 40, 1 + next() % 12, 1 + next() % 5);
+    const int damage = static_cast<int>(next() % 4);
+    for (int d = 0; d < damage; ++d) {
+      size_t at = next() % picture.size();
+      picture[at] = static_cast<uint8_t>(next());
+      if (picture.size() >= 16 && next() % 2) wad::PutU32(picture.data() + 8 + 4 * (next() % 2), next() % (picture.size() + 8));
+    }
+    if (next() % 5 == 0) picture.resize(next() % picture.size() + 1);
+    Bytes expected = picture;
+    ReferenceRemap(expected, Flip());
+    merger::RemapPicture(picture, merger::PictureMode::kPatches, Flip(), marks);
+    ASSERT_EQ(picture, expected);
+  }
+}
+
+}  // namespace
