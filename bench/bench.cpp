@@ -90,13 +90,19 @@ wadgen::Bytes BigWad() {
   return wad.Build();
 }
 
+// Levels of the given sizes; the rest of the file is left to the caller.
+wadgen::BulkLevel SizedLevel(int linedefs, int sidedefs, int sectors, int things) {
+  wadgen::BulkLevel level = RuledLevel();
+  level.linedefs = linedefs;
+  level.sidedefs = sidedefs;
+  level.sectors = sectors;
+  level.things = things;
+  return level;
+}
+
 // 4,095 entries: 682 small levels of six entries and three more lumps.
 wadgen::Bytes SmallLevelsWad() {
-  wadgen::BulkLevel level = RuledLevel();
-  level.linedefs = 60;
-  level.sidedefs = 90;
-  level.sectors = 16;
-  level.things = 30;
+  const wadgen::BulkLevel level = SizedLevel(60, 90, 16, 30);
   wadgen::WadBuilder wad("PWAD");
   for (int n = 1; n <= 682; ++n) wadgen::AddBulkLevel(wad, Marker(n), level);
   for (int i = 0; i < 3; ++i) wad.Add(Numbered("D_X", i), wadgen::Bytes(2048, 0x22));
@@ -105,13 +111,8 @@ wadgen::Bytes SmallLevelsWad() {
 
 // One level of 300 K linedefs and sidedefs and 90 K things.
 wadgen::Bytes HugeLevelWad() {
-  wadgen::BulkLevel level = RuledLevel();
-  level.linedefs = 300000;
-  level.sidedefs = 300000;
-  level.sectors = 60000;
-  level.things = 90000;
   wadgen::WadBuilder wad("PWAD");
-  wadgen::AddBulkLevel(wad, "E1M1", level);
+  wadgen::AddBulkLevel(wad, "E1M1", SizedLevel(300000, 300000, 60000, 90000));
   return wad.Build();
 }
 
