@@ -7,6 +7,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "converter/rules/rules.h"
 #include "platform/clock.h"
@@ -32,6 +33,9 @@ struct ConvertWadInput {
   std::string destName;  // empty: convert the source in place
   std::ostream& out;
   std::function<platform::DosTime()> clock;  // seeds the music shuffle of MIX
+  // Where the games' main WADs are looked for (texture heights of the boss
+  // gates).
+  std::vector<std::string> gameDirectories = {};
 };
 
 struct ConversionResult {

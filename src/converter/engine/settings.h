@@ -17,6 +17,7 @@ struct ConversionSettings {
   bool mix = false;           // MIX: music shuffled over the levels
   bool gfx = false;           // GFX: the merger's patch WAD is loaded beside the levels
   bool debug = false;         // DEBUG: the object conversion is listed
+  bool bossGates = false;     // BOSSGATES: gates a boss death would open in the level's own slot are checked
 
   bool operator==(const ConversionSettings&) const = default;
 };

@@ -78,6 +78,7 @@ ConversionSettings ReadSettings(const SymbolLookup& lookup,
   settings.mix = !lookup("MIX").empty();
   settings.gfx = !lookup("GFX").empty();
   settings.debug = !lookup("DEBUG").empty();
+  settings.bossGates = !lookup("BOSSGATES").empty();
   return settings;
 }
 

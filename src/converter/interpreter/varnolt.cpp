@@ -1,10 +1,13 @@
 // The converter's main sequence and the one place that prints fatal errors.
 #include "varnolt.h"
 
+#include <filesystem>
 #include <memory>
 #include <new>
+#include <system_error>
 
 #include "converter/engine/engine.h"
+#include "games/games.h"
 #include "interpreter.h"
 #include "messages.h"
 #include "read_settings.h"
@@ -24,6 +27,8 @@ void RunMainSequence(VarnoltState& state, const std::function<platform::DosTime(
   ConvertWadInput input{
       state.rules, ReadSettings(lookup, clock), state.sourceName, state.destName, state.out, clock,
   };
+  std::error_code error;
+  input.gameDirectories = games::GameSearchDirectories(state.env, std::filesystem::current_path(error).string());
   ConversionResult result;
   ConvertWad(input, result);
 }

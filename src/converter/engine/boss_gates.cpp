@@ -1,0 +1,238 @@
+// The boss gates of one level: which triggers of the level's old slot the
+// new slot keeps, and the sector heights of the gates it does not.
+#include "boss_gates.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+
+#include "wad/bytes.h"
+
+namespace varnolt {
+namespace {
+
+using games::BossAction;
+using games::BossEffect;
+using games::BossTrigger;
+using games::Game;
+
+constexpr size_t kThingSize = 10, kLinedefSize = 14, kSidedefSize = 30, kSectorSize = 26;
+constexpr uint16_t kNoSide = 0xFFFF;
+constexpr uint16_t kMultiplayerOnly = 0x0010;
+// A door stops this far below the ceiling it opens to.
+constexpr int kDoorLip = 4;
+
+// The skill classes (flag bits 1, 2, 4) at which a thing of the type is
+// spawned in a single-player game.
+uint8_t SkillsHolding(std::span<const uint8_t> things, uint16_t type) {
+  uint8_t skills = 0;
+  for (size_t p = 0; p + kThingSize <= things.size(); p += kThingSize) {
+    const uint16_t flags = wad::GetU16(things.data() + p + 8);
+    if (wad::GetU16(things.data() + p + 6) == type && (flags & kMultiplayerOnly) == 0) skills |= flags & 7;
+  }
+  return skills;
+}
+
+struct Geometry {
+  std::vector<int16_t> floors, ceilings;
+  std::vector<uint16_t> tags;
+  std::vector<std::vector<size_t>> neighbours;
+  // Per sector: the sidedefs of its two-sided lines, both sides.
+  std::vector<std::vector<size_t>> twoSidedSides;
+};
+
+Geometry ReadGeometry(const BossLevel& level) {
+  Geometry g;
+  const size_t sectorCount = level.sectors.size() / kSectorSize;
+  for (size_t i = 0; i < sectorCount; ++i) {
+    const uint8_t* r = level.sectors.data() + i * kSectorSize;
+    g.floors.push_back(wad::GetS16(r));
+    g.ceilings.push_back(wad::GetS16(r + 2));
+    g.tags.push_back(wad::GetU16(r + 24));
+  }
+  g.neighbours.resize(sectorCount);
+  g.twoSidedSides.resize(sectorCount);
+  const size_t sideCount = level.sidedefs.size() / kSidedefSize;
+  auto sectorOf = [&](uint16_t side) -> std::optional<size_t> {
+    if (side == kNoSide || side >= sideCount) return std::nullopt;
+    size_t sector = wad::GetU16(level.sidedefs.data() + side * kSidedefSize + 28);
+    if (sector >= sectorCount) return std::nullopt;
+    return sector;
+  };
+  for (size_t p = 0; p + kLinedefSize <= level.linedefs.size(); p += kLinedefSize) {
+    const uint16_t right = wad::GetU16(level.linedefs.data() + p + 10);
+    const uint16_t left = wad::GetU16(level.linedefs.data() + p + 12);
+    std::optional<size_t> a = sectorOf(right), b = sectorOf(left);
+    if (!a || !b) continue;
+    for (size_t s : {*a, *b}) {
+      g.twoSidedSides[s].push_back(right);
+      g.twoSidedSides[s].push_back(left);
+    }
+    if (*a == *b) continue;
+    g.neighbours[*a].push_back(*b);
+    g.neighbours[*b].push_back(*a);
+  }
+  return g;
+}
+
+// What the action leaves sector s in, from the heights at the start; no
+// value when a texture height it needs is unknown.
+std::optional<SectorHeights> HeightsAfter(BossAction action, const Geometry& g, size_t s, const BossLevel& level) {
+  SectorHeights h{s, g.floors[s], g.ceilings[s]};
+  const std::vector<size_t>& around = g.neighbours[s];
+  switch (action) {
+    case BossAction::kLowerFloorToLowest:
+      for (size_t n : around) h.floor = std::min(h.floor, g.floors[n]);
+      break;
+    case BossAction::kHereticLowerFloor: {
+      std::optional<int16_t> highestBelow;
+      for (size_t n : around) {
+        if (g.floors[n] < g.floors[s] && (!highestBelow || g.floors[n] > *highestBelow)) highestBelow = g.floors[n];
+      }
+      if (highestBelow) h.floor = *highestBelow;
+      break;
+    }
+    case BossAction::kRaiseFloorToTexture: {
+      std::optional<int> shortest;
+      for (size_t side : g.twoSidedSides[s]) {
+        const uint8_t* lower = level.sidedefs.data() + side * kSidedefSize + 12;
+        if (lower[0] == '-' && lower[1] == 0) continue;  // no texture
+        std::optional<int> height = level.textureHeight ? level.textureHeight(lower) : std::nullopt;
+        if (!height) return std::nullopt;
+        shortest = std::min(shortest.value_or(std::numeric_limits<int>::max()), *height);
+      }
+      if (shortest) h.floor = static_cast<int16_t>(h.floor + *shortest);
+      break;
+    }
+    case BossAction::kOpenDoor:
+      if (!around.empty()) {
+        int16_t lowest = std::numeric_limits<int16_t>::max();
+        for (size_t n : around) lowest = std::min(lowest, g.ceilings[n]);
+        h.ceiling = static_cast<int16_t>(lowest - kDoorLip);
+      }
+      break;
+    case BossAction::kEndLevel:
+      break;
+  }
+  return h;
+}
+
+bool IsExitLine(Game game, uint16_t special) {
+  constexpr uint16_t kDoomExits[] = {11, 51, 52, 124};
+  constexpr uint16_t kHereticExits[] = {11, 51, 52, 105};
+  std::span<const uint16_t> exits = game == Game::kHeretic ? std::span<const uint16_t>(kHereticExits)
+                                                           : std::span<const uint16_t>(kDoomExits);
+  return std::find(exits.begin(), exits.end(), special) != exits.end();
+}
+
+// DOOM's sector special 11 ends the level once the player's health is low.
+bool HasExit(const BossLevel& level) {
+  for (uint16_t special : level.convertedLinedefSpecials) {
+    if (IsExitLine(level.to.game, special)) return true;
+  }
+  if (level.to.game == Game::kHeretic) return false;
+  return std::find(level.convertedSectorSpecials.begin(), level.convertedSectorSpecials.end(), 11) !=
+         level.convertedSectorSpecials.end();
+}
+
+// A slot of the target game where a boss death of the converted level ends
+// it, as a /REMAP number.
+std::optional<LevelSlot> EndingSlotFor(const BossLevel& level, uint8_t skills) {
+  for (const BossTrigger& t : games::AllBossTriggers()) {
+    if (t.game != level.to.game || t.action != BossAction::kEndLevel || t.map == 0) continue;
+    if ((SkillsHolding(level.convertedThings, t.bossType) & skills) != skills) continue;
+    return LevelSlot{t.game, t.episode, t.map};
+  }
+  return std::nullopt;
+}
+
+// The trigger of the new slot that does what `source` did, with a boss the
+// converted level holds at every skill the source's boss was there.
+bool NewSlotKeeps(const BossLevel& level, const BossTrigger& source, uint8_t skills) {
+  for (const BossTrigger& t : games::BossTriggersOf(level.to.game, level.to.episode, level.to.map)) {
+    if (games::EffectOf(t.action) != games::EffectOf(source.action) || t.tag != source.tag) continue;
+    if ((SkillsHolding(level.convertedThings, t.bossType) & skills) == skills) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+LevelSlot SlotOfNumber(Game game, int n) {
+  if (game == Game::kDoom2) return {game, 1, n};
+  return {game, (n - 1) / 9 + 1, (n - 1) % 9 + 1};
+}
+
+int NumberOfSlot(const LevelSlot& slot) {
+  return slot.game == Game::kDoom2 ? slot.map : 9 * (slot.episode - 1) + slot.map;
+}
+
+std::string SlotName(const LevelSlot& slot) {
+  if (slot.game == Game::kDoom2) return (slot.map < 10 ? "MAP0" : "MAP") + std::to_string(slot.map);
+  return "E" + std::to_string(slot.episode) + "M" + std::to_string(slot.map);
+}
+
+BossGateReport CheckBossGates(const BossLevel& level) {
+  BossGateReport report;
+  const Geometry g = ReadGeometry(level);
+  const std::string where = SlotName(level.to) + " (" + SlotName(level.from) + ")";
+  // Sectors already moved by an earlier gate keep its result.
+  std::map<size_t, SectorHeights> moved;
+  for (const BossTrigger& t : games::BossTriggersOf(level.from.game, level.from.episode, level.from.map)) {
+    const uint8_t skills = SkillsHolding(level.things, t.bossType);
+    if (skills == 0) continue;
+    if (t.action == BossAction::kEndLevel) {
+      report.relevant = true;
+      if (NewSlotKeeps(level, t, skills)) {
+        ++report.endingsKept;
+        continue;
+      }
+      ++report.endingsLost;
+      if (HasExit(level)) continue;
+      std::string warning = where + " cannot be finished: it ends when its " + std::string(t.bossName) +
+                            " die" + (t.bossName == "boss brain" ? "s" : "") + ", which " + SlotName(level.to) +
+                            " does not do, and it has no exit line";
+      if (std::optional<LevelSlot> way = EndingSlotFor(level, skills)) {
+        warning += "; as the only level of its WAD, /REMAP=" + std::to_string(NumberOfSlot(*way)) + " makes it " +
+                   SlotName(*way) + ", which does";
+      }
+      report.warnings.push_back(warning);
+      continue;
+    }
+    std::vector<size_t> tagged;
+    for (size_t s = 0; s < g.tags.size(); ++s) {
+      if (g.tags[s] == t.tag) tagged.push_back(s);
+    }
+    if (tagged.empty()) continue;
+    report.relevant = true;
+    if (NewSlotKeeps(level, t, skills)) {
+      ++report.gatesKept;
+      continue;
+    }
+    std::vector<SectorHeights> after;
+    bool known = true;
+    for (size_t s : tagged) {
+      std::optional<SectorHeights> h = HeightsAfter(t.action, g, s, level);
+      if (!h) {
+        known = false;
+        break;
+      }
+      after.push_back(*h);
+    }
+    if (!known) {
+      ++report.gatesShut;
+      report.warnings.push_back(where + ": the gate of tag " + std::to_string(t.tag) +
+                                " stays shut: the height of its lower textures is unknown (see BOSSGATES in the manual)");
+      continue;
+    }
+    ++report.gatesOpened;
+    for (const SectorHeights& h : after) {
+      if (h.floor != g.floors[h.sector] || h.ceiling != g.ceilings[h.sector]) moved[h.sector] = h;
+    }
+  }
+  for (const auto& [sector, h] : moved) report.changes.push_back(h);
+  report.sectorsMoved = static_cast<int>(report.changes.size());
+  return report;
+}
+
+}  // namespace varnolt

@@ -1,0 +1,216 @@
+// The boss gates of every level of the work WAD (symbol BOSSGATES): read
+// from the level's own lumps before the passes change them, reported per
+// level, and the opened gates' heights written after the passes.
+#include <cstring>
+#include <map>
+#include <optional>
+#include <sstream>
+
+#include "boss_gates.h"
+#include "engine_state.h"
+#include "wad/bytes.h"
+
+namespace varnolt {
+namespace {
+
+games::Game GameOf(GameId id) {
+  return id == kGameDoom ? games::Game::kDoom : id == kGameDoom2 ? games::Game::kDoom2 : games::Game::kHeretic;
+}
+
+bool NameIs(const uint8_t* name, const char* text) { return wad::LumpNameKey(name) == wad::LumpNameKey(wad::MakeLumpName(text)); }
+
+bool IsLevelLump(const uint8_t* name) {
+  for (const char* n : {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS", "NODES", "SECTORS",
+                        "REJECT", "BLOCKMAP"}) {
+    if (NameIs(name, n)) return true;
+  }
+  return false;
+}
+
+// The bytes of a lump of an open file; nothing when it lies outside the file
+// or cannot be read.
+std::optional<std::vector<uint8_t>> ReadLump(platform::DosFile& file, int64_t fileSize, int32_t offset,
+                                             int32_t size) {
+  if (offset < 0 || size < 0 || static_cast<int64_t>(offset) + size > fileSize) return std::nullopt;
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  if (size > 0 && (!file.Seek(offset) || !file.Read(bytes.data(), bytes.size()))) return std::nullopt;
+  return bytes;
+}
+
+// Heights of the textures a TEXTURE1 or TEXTURE2 lump defines; a name
+// defined twice keeps its first height, as the games look names up.
+void AddTextureHeights(std::span<const uint8_t> lump, std::map<uint64_t, int>& heights) {
+  wad::ByteView view(lump);
+  int32_t count = 0;
+  if (!view.S32(0, count) || count < 0) return;
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t offset = 0;
+    int16_t height = 0;
+    if (!view.S32(4 + 4 * static_cast<size_t>(i), offset) || offset < 0) return;
+    const size_t at = static_cast<size_t>(offset);
+    if (!view.Has(at, 8) || !view.S16(at + 14, height)) continue;
+    heights.emplace(wad::LumpNameKey(wad::ReadLumpName(lump.data() + at)), height);
+  }
+}
+
+// The TEXTURE1 and TEXTURE2 lumps of an open WAD whose directory is given.
+void AddWadTextures(platform::DosFile& file, int64_t fileSize, std::span<const uint8_t> directory,
+                    std::map<uint64_t, int>& heights) {
+  for (const char* name : {"TEXTURE1", "TEXTURE2"}) {
+    for (size_t p = 0; p + 16 <= directory.size(); p += 16) {
+      if (!NameIs(directory.data() + p + 8, name)) continue;
+      std::optional<std::vector<uint8_t>> lump =
+          ReadLump(file, fileSize, wad::GetS32(directory.data() + p), wad::GetS32(directory.data() + p + 4));
+      if (lump) AddTextureHeights(*lump, heights);
+      break;
+    }
+  }
+}
+
+// The texture tables of a main WAD found on the search path; none if it is
+// missing or damaged.
+void AddMainWadTextures(const std::string& path, std::map<uint64_t, int>& heights) {
+  platform::DosFile file;
+  if (!file.OpenRead(path)) return;
+  std::optional<int64_t> size = file.Size();
+  uint8_t header[12];
+  if (!size || !file.Read(header, sizeof header)) return;
+  const int32_t count = wad::GetS32(header + 4), offset = wad::GetS32(header + 8);
+  if (count < 0 || count > *size / 16) return;
+  std::optional<std::vector<uint8_t>> directory = ReadLump(file, *size, offset, count * 16);
+  if (directory) AddWadTextures(file, *size, *directory, heights);
+}
+
+// Texture heights, looked up first in the WAD converted, then in the source
+// game's main WAD; read once, when a gate first needs them.
+class TextureHeights {
+ public:
+  TextureHeights(EngineState& s, platform::DosFile& file, int64_t fileSize)
+      : s_(s), file_(file), fileSize_(fileSize) {}
+
+  std::optional<int> Of(const uint8_t* name) {
+    if (!loaded_) Load();
+    auto it = heights_.find(wad::LumpNameKey(wad::ReadLumpName(name)));
+    if (it == heights_.end()) return std::nullopt;
+    return it->second;
+  }
+
+ private:
+  void Load() {
+    loaded_ = true;
+    AddWadTextures(file_, fileSize_,
+                   std::span<const uint8_t>(s_.directory.data(), static_cast<size_t>(s_.entryCount) * 16), heights_);
+    std::optional<std::string> main = games::FindGameWad(GameOf(s_.settings.from), s_.input.gameDirectories);
+    if (main) AddMainWadTextures(*main, heights_);
+  }
+
+  EngineState& s_;
+  platform::DosFile& file_;
+  int64_t fileSize_;
+  bool loaded_ = false;
+  std::map<uint64_t, int> heights_;
+};
+
+struct LevelLumps {
+  std::vector<uint8_t> things, linedefs, sidedefs, sectors;
+  int32_t sectorsOffset = -1;
+};
+
+// The lumps after the marker at entry i, up to the first that belongs to no
+// level; nothing when one of them lies outside the file.
+std::optional<LevelLumps> ReadLevel(EngineState& s, platform::DosFile& file, int64_t fileSize, int marker) {
+  LevelLumps level;
+  for (int i = marker + 1; i <= s.entryCount && IsLevelLump(s.EntryName(i)); ++i) {
+    const uint8_t* e = s.EntryBytes(i);
+    std::vector<uint8_t>* into = NameIs(e + 8, "THINGS")     ? &level.things
+                                 : NameIs(e + 8, "LINEDEFS") ? &level.linedefs
+                                 : NameIs(e + 8, "SIDEDEFS") ? &level.sidedefs
+                                 : NameIs(e + 8, "SECTORS")  ? &level.sectors
+                                                             : nullptr;
+    if (into == nullptr) continue;
+    std::optional<std::vector<uint8_t>> bytes = ReadLump(file, fileSize, wad::GetS32(e), wad::GetS32(e + 4));
+    if (!bytes) return std::nullopt;
+    *into = std::move(*bytes);
+    if (into == &level.sectors) level.sectorsOffset = wad::GetS32(e);
+  }
+  return level;
+}
+
+std::vector<uint8_t> ConvertedThings(const EngineState& s, const std::vector<uint8_t>& things) {
+  std::vector<uint8_t> converted(things.begin(), things.begin() + static_cast<std::ptrdiff_t>(
+                                                                       things.size() / kThingRecordSize * kThingRecordSize));
+  if (s.input.rules.things.length == 0) return converted;
+  // The same rules and seed as the THINGS pass, without its listing and counts.
+  std::ostringstream quiet;
+  uint16_t counter = 0, listingLevel = 0;
+  ThingConversion conversion{s.input.rules, false, s.settings.from, s.settings.to, s.settings.seed, quiet, counter, listingLevel};
+  ConvertThings(conversion, converted);
+  return converted;
+}
+
+std::vector<uint16_t> ConvertedSpecials(const ActionTable& table, const std::vector<uint8_t>& records,
+                                        size_t recordSize, size_t field) {
+  std::vector<uint16_t> specials;
+  for (size_t p = 0; p + recordSize <= records.size(); p += recordSize) {
+    uint16_t v = wad::GetU16(records.data() + p + field);
+    if (table.count > 0) MapSpecial(table, v);
+    specials.push_back(v);
+  }
+  return specials;
+}
+
+void PrintReport(std::ostream& out, const BossLevel& level, const BossGateReport& r) {
+  out << "Bosses in " << SlotName(level.to) << " (" << SlotName(level.from) << "): gates opened " << r.gatesOpened
+      << ", kept " << r.gatesKept << ", left shut " << r.gatesShut << ", sectors moved " << r.sectorsMoved
+      << ", endings kept " << r.endingsKept << ", lost " << r.endingsLost << "\n";
+  for (const std::string& w : r.warnings) out << "WARNING: " << w << "\n";
+}
+
+}  // namespace
+
+void PlanBossGates(EngineState& s, platform::DosFile& file) {
+  s.bossChanges.clear();
+  if (!s.settings.bossGates) return;
+  std::optional<int64_t> fileSize = file.Size();
+  if (!fileSize) return;
+  TextureHeights textures(s, file, *fileSize);
+  for (int n = 1; n <= kLevelSlots; ++n) {
+    if (s.levelNumber[n] <= 0) continue;
+    BossLevel level;
+    level.from = SlotOfNumber(GameOf(s.settings.from), n);
+    level.to = SlotOfNumber(GameOf(s.settings.to), s.levelNumber[n]);
+    std::optional<LevelLumps> lumps = ReadLevel(s, file, *fileSize, s.levelEntry[n]);
+    if (!lumps) {
+      s.input.out << "WARNING: " << SlotName(level.to) << " (" << SlotName(level.from)
+                  << "): a level lump lies outside the file; boss gates not checked\n";
+      continue;
+    }
+    const std::vector<uint8_t> converted = ConvertedThings(s, lumps->things);
+    level.things = lumps->things;
+    level.convertedThings = converted;
+    level.linedefs = lumps->linedefs;
+    level.sidedefs = lumps->sidedefs;
+    level.sectors = lumps->sectors;
+    level.convertedLinedefSpecials = ConvertedSpecials(s.input.rules.linedefActions, lumps->linedefs, 14, 6);
+    level.convertedSectorSpecials = ConvertedSpecials(s.input.rules.sectorActions, lumps->sectors, 26, 22);
+    level.textureHeight = [&textures](const uint8_t* name) { return textures.Of(name); };
+    const BossGateReport report = CheckBossGates(level);
+    if (!report.relevant) continue;
+    PrintReport(s.input.out, level, report);
+    for (const SectorHeights& h : report.changes) {
+      s.bossChanges.push_back({lumps->sectorsOffset + static_cast<int64_t>(h.sector) * 26, h.floor, h.ceiling});
+    }
+  }
+}
+
+void ApplyBossGates(EngineState& s) {
+  for (const BossSectorChange& c : s.bossChanges) {
+    uint8_t heights[4];
+    wad::PutS16(heights, c.floor);
+    wad::PutS16(heights + 2, c.ceiling);
+    SeekTo(s, s.work, c.offset);
+    WriteBlock(s, s.work, heights, sizeof heights);
+  }
+}
+
+}  // namespace varnolt
