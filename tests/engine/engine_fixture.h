@@ -24,6 +24,7 @@ struct Conversion {
   std::unique_ptr<varnolt::RuleTables> rules = std::make_unique<varnolt::RuleTables>();
   varnolt::ConversionSettings settings;
   platform::DosTime time{12, 34, 56, 78};
+  std::vector<std::string> gameDirectories;  // where main WADs are looked for
 
   void Texture(const std::string& entry);  // "SOURCE=TARGET"
   void Floor(const std::string& entry);
