@@ -354,7 +354,8 @@ TEST(ConverterBadResponseFile, MissingOrADirectory) {
     SCOPED_TRACE(ref);
     Outcome o = Varnolt(dir, {"@" + Typed(ref), "IN.WAD"});
     EXPECT_EQ(o.code, 4);
-    EXPECT_EQ(o.output, "ERROR: Cannot find response file!\n");
+    EXPECT_EQ(o.output.rfind("ERROR: Cannot find response file!\nLooked for: " + Typed(ref) + ", ", 0), 0u)
+        << o.output;
   }
 }
 
@@ -404,7 +405,8 @@ TEST_F(ConverterBadFiles, SourceOrResponseFileIsAFifo) {
   EXPECT_EQ(inPlace.output, "ERROR: Cannot open file: " + pipe + "\n");
   Outcome rsp = Varnolt(dir, {"@" + Typed(dir / "PIPE.RSP"), "/SOURCE=" + Typed(dir / "IN.WAD")});
   EXPECT_EQ(rsp.code, 4);
-  EXPECT_EQ(rsp.output, "ERROR: Cannot find response file!\n");
+  EXPECT_EQ(rsp.output.rfind("ERROR: Cannot find response file!\nLooked for: " + Typed(dir / "PIPE.RSP"), 0), 0u)
+      << rsp.output;
 }
 
 TEST_F(ConverterBadFiles, DestinationInAMissingDirectory) {

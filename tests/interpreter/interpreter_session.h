@@ -75,7 +75,11 @@ inline const std::string& UsageText() {
       "Example for HERETIC to DOOM conversion:  VARNOLT input output /GFX @:HTOD\n"
       "\n"
       "Full instructions are contained inside VARNOLT.DOC: this file and the official\n"
-      "response file DEFAULT.RSP are part of the VARNOLT distribution package.\n";
+      "response file DEFAULT.RSP are part of the VARNOLT distribution package.\n"
+      "\n"
+      "A word that begins with \"/\" and holds another \"/\" before any \"=\" is a file\n"
+      "name (/home/me/x.wad); /GFX, /TO=D2 and /SOURCE=/home/me/x.wad are symbols.\n"
+      "--help, -h or -? shows this text, --version the version line.\n";
   return text;
 }
 

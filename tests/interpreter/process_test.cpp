@@ -92,9 +92,12 @@ TEST_F(Process, ErrorCodes) {
   EXPECT_EQ(abort.code, 0);
   EXPECT_EQ(abort.out, "a\n");
 
-  ProcessResult missing = Run({"@MISSING"});
+  ProcessResult missing = Run({"@missing"});
   EXPECT_EQ(missing.code, 4);
-  EXPECT_EQ(missing.out, "ERROR: Cannot find response file!\n");
+  const std::string bin = std::filesystem::canonical(VV_BINARY_DIR).string();
+  const std::string prefix = std::filesystem::path(bin).parent_path().string();
+  EXPECT_EQ(missing.out, "ERROR: Cannot find response file!\nLooked for: MISSING, MISSING.RSP, " + bin +
+                             "/MISSING.RSP, " + prefix + "/share/varnolt/MISSING.RSP\n");
 
   ProcessResult full = Run({"/A=" + std::string(251, 'x'), "/B=" + std::string(251, 'x'),
                             "/C=" + std::string(251, 'x'), "/D=" + std::string(251, 'x'),
@@ -112,6 +115,20 @@ TEST_F(Process, DefaultFileBesideTheProgram) {
   ProcessResult result = RunProcess(copy, {"@:DTOH"}, {"VARNOLT=/Q"}, dir_ / "work");
   EXPECT_EQ(result.code, 0);
   EXPECT_EQ(result.out, "beside the program\n" + varnolt_test::UsageText());
+}
+
+// Installed as bin/varnolt with share/varnolt/DEFAULT.RSP, run from elsewhere.
+TEST_F(Process, DefaultFileOfAnInstallation) {
+  std::filesystem::create_directories(dir_ / "usr/bin");
+  std::filesystem::create_directories(dir_ / "usr/share/varnolt");
+  std::filesystem::create_directory(dir_ / "work");
+  std::string copy = dir_ / "usr/bin/varnolt";
+  std::filesystem::copy_file(binary_, copy);
+  varnolt_test::WriteText(dir_ / "usr/share/varnolt/DEFAULT.RSP", ":DTOH\nECHO installed\nBOGUS\n");
+  ProcessResult result = RunProcess(copy, {"@:DTOH"}, {}, dir_ / "work");
+  EXPECT_EQ(result.code, 0);
+  EXPECT_EQ(result.out, "installed\nWARNING: Unknown keyword BOGUS\n(Line 3 in file " + (dir_ / "usr/") +
+                            "share/varnolt/DEFAULT.RSP)\n" + varnolt_test::UsageText());
 }
 
 }  // namespace

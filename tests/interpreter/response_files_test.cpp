@@ -78,7 +78,8 @@ TEST_F(ResponseFiles, DotMeansNoExtension) {
   Write("MY.CFG.RSP", "ECHO wrong\n");
   Session session;
   EXPECT_EQ(session.Interpret({"@" + Typed("MY.CFG")}), 4);
-  EXPECT_EQ(session.out.str(), "ERROR: Cannot find response file!\n");
+  EXPECT_EQ(session.out.str(), "ERROR: Cannot find response file!\nLooked for: " + Typed("MY.CFG") +
+                                   ", /NOWHERE/MY.CFG, /share/varnolt/MY.CFG\n");
 }
 
 TEST_F(ResponseFiles, DefaultFileAndLabels) {
@@ -107,20 +108,29 @@ TEST_F(ResponseFiles, DefaultFileAndLabels) {
 }
 
 TEST_F(ResponseFiles, LabelNotFound) {
-  Write("DEFAULT.RSP", "ECHO :NOPE\nECHO x :NOPE\n");
+  Write("DEFAULT.RSP", "ECHO :NOPE\n:dtoh ; first\nECHO x :NOPE\n  :HTOD\n:DTOH\n:D2TOD\n");
   std::string caller = Write("CALL.RSP", "ECHO calling\n\n@:NOPE\n");
-  {
+  std::string bare = Write("BARE.RSP", "ECHO :X\n");
+  const std::string defaultFile = dir_ / "DEFAULT.RSP";
+  struct Case {
+    std::string reference, output;
+  };
+  const Case cases[] = {
+      // Every label of the file once, in file order; the file as opened.
+      {"@:nope", "ERROR: Label not found in response file!\nLabel :NOPE not found in " + defaultFile +
+                     "; labels: :DTOH :HTOD :D2TOD\n"},
+      // Inside a file the reference without a file name means that file;
+      // the position line stays next to the error.
+      {"@" + caller, "calling\nERROR: Label not found in response file!\n(Line 3 in file " + caller +
+                         ")\nLabel :NOPE not found in " + caller + "; labels: none\n"},
+      {"@" + bare + ":Y", "ERROR: Label not found in response file!\nLabel :Y not found in " + bare +
+                              "; labels: none\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reference);
     Session session = ProgramHere();
-    EXPECT_EQ(session.Interpret({"@:NOPE"}), 6);
-    EXPECT_EQ(session.out.str(), "ERROR: Label not found in response file!\n");
-  }
-  {
-    // Inside a file the reference without a file name means that file.
-    Session session = ProgramHere();
-    EXPECT_EQ(session.Interpret({"@" + caller}), 6);
-    EXPECT_EQ(
-        session.out.str(),
-        "calling\nERROR: Label not found in response file!\n(Line 3 in file " + caller + ")\n");
+    EXPECT_EQ(session.Interpret({c.reference}), 6);
+    EXPECT_EQ(session.out.str(), c.output);
   }
 }
 
@@ -156,11 +166,20 @@ TEST_F(ResponseFiles, MissingFile) {
   struct Case {
     std::string reference, output;
   };
+  // Every name tried, in order: as given, with the extension, beside the
+  // program, and in the installation's share/varnolt.
+  const std::string error = "ERROR: Cannot find response file!\n";
+  const std::string share = dir_.path().substr(0, dir_.path().rfind('/')) + "/share/varnolt/";
+  const std::string nope = "Looked for: NOPE, NOPE.RSP, " + (dir_ / "NOPE.RSP, ") + share + "NOPE.RSP\n";
   const Case cases[] = {
-      {"@NOPE", "ERROR: Cannot find response file!\n"},
-      {"@" + Typed("ADIR"), "ERROR: Cannot find response file!\n"},  // a directory is no file
-      {"@" + Typed("BDIR"), "ERROR: Cannot find response file!\n"},
-      {"@" + caller, "x\nERROR: Cannot find response file!\n(Line 3 in file " + caller + ")\n"},
+      {"@nope", error + nope},
+      // A directory is no file.
+      {"@" + Typed("ADIR"), error + "Looked for: " + Typed("ADIR") + ", " + Typed("ADIR.RSP") + ", " +
+                                (dir_ / "ADIR.RSP, ") + share + "ADIR.RSP\n"},
+      // With a "." the name is tried once.
+      {"@" + Typed("BDIR.RSP"),
+       error + "Looked for: " + Typed("BDIR.RSP") + ", " + (dir_ / "BDIR.RSP, ") + share + "BDIR.RSP\n"},
+      {"@" + caller, "x\n" + error + "(Line 3 in file " + caller + ")\n" + nope},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reference);

@@ -128,14 +128,15 @@ TEST(BareWords, SourceThenDestThenWarning) {
   Session session;
   EXPECT_EQ(session.Interpret({"level", "out.bin", "third"}), 0);
   EXPECT_EQ(session.out.str(), "WARNING: Unknown keyword THIRD\n");
-  EXPECT_EQ(session.state->sourceName, "LEVEL.WAD");
-  EXPECT_EQ(session.state->destName, "OUT.BIN");
+  // Names keep the user's spelling; the extension follows it.
+  EXPECT_EQ(session.state->sourceName, "level.wad");
+  EXPECT_EQ(session.state->destName, "out.bin");
   EXPECT_EQ(session.Symbol("DEBUG"), "");
 
   Session fromEnv({"SOURCE=e1.wad", "VARNOLT=/debug"});
   EXPECT_EQ(fromEnv.Interpret({"out"}), 0);
-  EXPECT_EQ(fromEnv.state->sourceName, "E1.WAD");
-  EXPECT_EQ(fromEnv.state->destName, "OUT.WAD");
+  EXPECT_EQ(fromEnv.state->sourceName, "e1.wad");
+  EXPECT_EQ(fromEnv.state->destName, "out.wad");
   EXPECT_EQ(fromEnv.Symbol("DEBUG"), "DEBUG");
 
   Session symbols;
@@ -158,12 +159,14 @@ TEST(Stream, EnvironmentTokensComeFirst) {
   EXPECT_EQ(session.out.str(), "SOURCE=IN\nB=2\nA=3\nDEST=OUT\n");
 }
 
-TEST(Stream, ArgumentsAreCutAt255) {
+TEST(Stream, ArgumentsAreOneTokenCutAt255) {
   Session session;
-  EXPECT_EQ(session.Interpret({"/A=" + std::string(300, 'x'), "/B=1 /C=2"}), 0);
+  EXPECT_EQ(session.Interpret({"/A=" + std::string(300, 'x'), "/B=1 /C=2", "  /D  "}), 0);
   EXPECT_EQ(session.Symbol("A"), std::string(252, 'X'));
-  // An argument holding blanks is one text: its later words still count.
-  EXPECT_EQ(session.Symbol("C"), "2");
+  // An argument holding blanks is one token; blanks around it are dropped.
+  EXPECT_EQ(session.Symbol("B"), "1 /C=2");
+  EXPECT_EQ(session.Symbol("C"), "");
+  EXPECT_EQ(session.Symbol("D"), "D");
 }
 
 }  // namespace

@@ -30,13 +30,16 @@ enum class ErrorCode : uint8_t {
   kCannotWrite = 19,
   kTooManyEntries = 20,
   kNotAWad = 21,
+  kNameTooLong = 22,
 };
 
 // What FatalError throws. fileName is the name printed after the message of
-// errors 17 to 21; empty for the others.
+// errors 17 to 22; empty for the others. A hint, when there is one, is a line
+// of its own after the error and its position.
 struct FatalErrorSignal {
   ErrorCode code;
   std::string fileName;
+  std::string hint = {};
 };
 
 [[noreturn]] inline void FatalError(ErrorCode code, std::string fileName = {}) {

@@ -2,6 +2,7 @@
 #include "interpreter.h"
 
 #include <string>
+#include <utility>
 
 #include "converter/base/fatal_error.h"
 #include "converter/rules/rules.h"
@@ -25,6 +26,30 @@ constexpr SectionHeader kSectionHeaders[] = {
 
 std::string Lookup(VarnoltState& state, std::string_view name) {
   return LookupSymbol(state.symbols, state.env, name);
+}
+
+// After name was (re)defined or undefined.
+void KeepWrittenValue(VarnoltState& state, std::string_view name, std::string_view written) {
+  Lookup(state, name);
+  if (state.symbols.symbolFound) {
+    state.writtenValues[std::string(name)] = written;
+  } else {
+    state.writtenValues.erase(std::string(name));
+  }
+}
+
+// A definition ("name=value"): text as the table gets it, upper-cased and cut
+// as every token is; written as the user wrote it, so that the value keeps
+// its spelling.
+void DefineAsWritten(VarnoltState& state, std::string_view text, std::string_view written) {
+  DefineFromText(state.symbols, text, state.out);
+  size_t equals = text.find('=');
+  if (text.empty() || equals == 0) return;
+  if (equals == std::string::npos) {
+    KeepWrittenValue(state, CutShort(text), text);
+  } else {
+    KeepWrittenValue(state, CutShort(text.substr(0, equals)), written.substr(equals + 1));
+  }
 }
 
 // equalsPos: position of the first "=" counted from 1 (0 for a "?" command).
@@ -108,7 +133,8 @@ void RunKeyword(VarnoltState& state, const std::string& token, std::string& rest
     --frame.ifDepth;
   } else if (token == "SET") {
     do {
-      DefineFromText(state.symbols, UpperCase(NextToken(rest)), state.out);
+      std::string written = NextToken(rest);
+      DefineAsWritten(state, UpperCase(written), written);
     } while (!rest.empty());
   } else if (token == "RETURN") {
     CloseResponseFile(state);
@@ -124,30 +150,40 @@ void RunKeyword(VarnoltState& state, const std::string& token, std::string& rest
 
 // A word of the variable or the command line: the source, then the
 // destination.
-void TakeBareWord(VarnoltState& state, const std::string& token) {
-  if (Lookup(state, "SOURCE").empty()) {
-    DefineSymbol(state.symbols, "SOURCE", token);
-  } else if (Lookup(state, "DEST").empty()) {
-    DefineSymbol(state.symbols, "DEST", token);
-  } else {
-    state.out << "WARNING: Unknown keyword " << token << '\n';
+void TakeBareWord(VarnoltState& state, const std::string& token, std::string_view written) {
+  for (std::string_view name : {"SOURCE", "DEST"}) {
+    if (Lookup(state, name).empty()) {
+      DefineSymbol(state.symbols, name, token);
+      KeepWrittenValue(state, name, written);
+      return;
+    }
   }
+  state.out << "WARNING: Unknown keyword " << token << '\n';
 }
 
-void HandleText(VarnoltState& state, std::string rest) {
-  std::string token = UpperCase(NextToken(rest));
+// An absolute path (/home/me/x.wad) is a file name, not a symbol: its part
+// before any "=" holds a second "/". /GFX and /SOURCE=/home/me/x.wad are
+// symbols.
+bool IsAbsolutePath(std::string_view word) {
+  return word.size() > 1 && word[0] == '/' && word.substr(1, word.find('=') - 1).find('/') != std::string_view::npos;
+}
+
+void HandleText(VarnoltState& state, const StreamText& stream) {
+  std::string rest = stream.text;
+  std::string written = stream.oneToken ? std::exchange(rest, {}) : NextToken(rest);
+  std::string token = CutShort(UpperCase(written));
   if (token.empty() || token[0] == ':') return;  // blank line or label
   if (token[0] == '@') {
-    OpenResponseFile(state, std::string_view(token).substr(1));
+    OpenResponseFile(state, std::string_view(written).substr(1));
     return;
   }
-  if (token[0] == '/' || token[0] == '-') {
+  if ((token[0] == '/' || token[0] == '-') && !(stream.oneToken && IsAbsolutePath(written))) {
     // A word that is no definition ends the line.
-    do {
-      DefineFromText(state.symbols, std::string_view(token).substr(1), state.out);
-      token = UpperCase(NextToken(rest));
-    } while (!token.empty() && (token[0] == '/' || token[0] == '-'));
-    return;
+    for (;;) {
+      DefineAsWritten(state, CutShort(UpperCase(written)).substr(1), std::string_view(written).substr(1));
+      written = NextToken(rest);
+      if (written.empty() || (written[0] != '/' && written[0] != '-')) return;
+    }
   }
   if (token[0] == '[') {
     if (std::optional<Section> section = SectionFromHeader(token)) {
@@ -163,13 +199,23 @@ void HandleText(VarnoltState& state, std::string rest) {
   } else if (state.responseDepth > 0) {
     RunKeyword(state, token, rest);
   } else {
-    TakeBareWord(state, token);
+    TakeBareWord(state, token, written);
   }
 }
 
+// SOURCE or DEST in the user's spelling with the default extension; a name
+// too long to hold is refused, never cut.
 std::string WadName(VarnoltState& state, std::string_view symbol) {
   std::string name = Lookup(state, symbol);
-  return name.empty() ? name : DefaultExtension(name, "WAD");
+  if (name.empty()) return name;
+  if (!state.symbols.symbolFound) {
+    name = state.env.Get(symbol);
+  } else if (auto written = state.writtenValues.find(symbol); written != state.writtenValues.end()) {
+    name = written->second;
+  }
+  name = DefaultExtensionAsWritten(name, "WAD");
+  if (name.size() > kShortStringLength) FatalError(ErrorCode::kNameTooLong, name);
+  return name;
 }
 
 }  // namespace
@@ -185,7 +231,7 @@ std::optional<Section> SectionFromHeader(std::string_view token) {
 void RunInterpreter(VarnoltState& state) {
   state.currentSection = Section::kThings;
   StartStream(state);
-  while (std::optional<std::string> text = NextStreamText(state)) HandleText(state, *text);
+  while (std::optional<StreamText> text = NextStreamText(state)) HandleText(state, *text);
   state.sourceName = WadName(state, "SOURCE");
   state.destName = WadName(state, "DEST");
 }

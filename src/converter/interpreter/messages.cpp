@@ -1,6 +1,8 @@
 // Banner, usage text, fatal error messages and the position line.
 #include "messages.h"
 
+#include "short_text.h"
+
 namespace varnolt {
 namespace {
 
@@ -24,6 +26,10 @@ constexpr std::string_view kUsage[] = {
     "",
     "Full instructions are contained inside VARNOLT.DOC: this file and the official",
     "response file DEFAULT.RSP are part of the VARNOLT distribution package.",
+    "",
+    "A word that begins with \"/\" and holds another \"/\" before any \"=\" is a file",
+    "name (/home/me/x.wad); /GFX, /TO=D2 and /SOURCE=/home/me/x.wad are symbols.",
+    "--help, -h or -? shows this text, --version the version line.",
 };
 
 }  // namespace
@@ -72,6 +78,8 @@ std::string_view ErrorMessage(ErrorCode code) {
       return "Too many entries in file: ";
     case ErrorCode::kNotAWad:
       return "File is not a valid WAD: ";
+    case ErrorCode::kNameTooLong:
+      return "File name longer than 255 characters: ";
   }
   return "";
 }
@@ -105,9 +113,12 @@ void ReportFatalError(const FatalErrorSignal& signal, const VarnoltState* state,
   int code = static_cast<int>(signal.code);
   if (code == 0) return;
   out << "ERROR: " << ErrorMessage(signal.code);
-  if (code >= 17 && code <= 21) out << signal.fileName;
+  // Names are shown upper-cased, as every token is, whatever their spelling
+  // on disk.
+  if (code >= 17 && code <= 22) out << UpperCase(signal.fileName);
   out << '\n';
   if (code >= 1 && code <= 12 && state != nullptr) WritePosition(*state, out);
+  if (!signal.hint.empty()) out << signal.hint << '\n';
 }
 
 }  // namespace varnolt

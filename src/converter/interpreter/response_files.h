@@ -21,18 +21,28 @@ ReferenceParts SplitReference(std::string_view reference);
 
 // The directory of the running program joined with the file part of name.
 std::string ProgramDirPath(const platform::Environment& env, std::string_view name);
+// ../share/varnolt/ beside the program's directory, where an installed
+// DEFAULT.RSP lives, joined with the file part of name.
+std::string InstalledDataPath(const platform::Environment& env, std::string_view name);
+
+// One text of the stream: a response-file line, or a word of VARNOLT or a
+// command-line argument, each of which is one token, blanks included.
+struct StreamText {
+  std::string text;
+  bool oneToken = false;
+};
 
 // Takes the value of VARNOLT and rewinds to before the first argument.
 void StartStream(VarnoltState& state);
 
 // The text of the next turn, or nothing once the stream has ended.
-std::optional<std::string> NextStreamText(VarnoltState& state);
+std::optional<StreamText> NextStreamText(VarnoltState& state);
 
 // The next cleaned line of the innermost file (comments and outer blanks
 // dropped); at its end the file is closed and the line is empty.
 std::string ReadResponseLine(VarnoltState& state);
 
-// reference: an upper-cased token without its "@". Opens the file and
+// reference: a token without its "@", as written. Opens the file and
 // positions it after its label.
 void OpenResponseFile(VarnoltState& state, std::string_view reference);
 

@@ -33,6 +33,17 @@ std::string DefaultExtension(std::string_view name, std::string_view ext) {
   return CutShort(result);
 }
 
+std::string DefaultExtensionAsWritten(std::string_view name, std::string_view ext) {
+  if (name.find('.') != std::string_view::npos) return std::string(name);
+  size_t slash = name.find_last_of("\\/");
+  std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
+  bool lower = last.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string_view::npos;
+  std::string result(name);
+  result += '.';
+  for (char c : ext) result += lower && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  return result;
+}
+
 std::string TrimSeparators(std::string_view text) {
   size_t start = 0;
   while (start < text.size() && IsSeparator(text[start])) ++start;

@@ -24,6 +24,9 @@ std::string NextToken(std::string& rest);
 
 // name + "." + ext when name holds no "." anywhere, else name unchanged.
 std::string DefaultExtension(std::string_view name, std::string_view ext);
+// The same for a name as the user wrote it, never cut: ext is appended in
+// lower case when the name's last part holds a lower-case letter.
+std::string DefaultExtensionAsWritten(std::string_view name, std::string_view ext);
 
 std::string TrimSeparators(std::string_view text);
 

@@ -17,7 +17,24 @@
 namespace varnolt {
 namespace {
 
+// --help, -h, -? or --version anywhere on the command line answers before
+// anything is read.
+bool AnswerQuestion(const std::vector<std::string>& args, std::ostream& out) {
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h" || arg == "-?") {
+      ShowUsage(out);
+      return true;
+    }
+    if (arg == "--version") {
+      ShowBanner(out);
+      return true;
+    }
+  }
+  return false;
+}
+
 void RunMainSequence(VarnoltState& state, const std::function<platform::DosTime()>& clock) {
+  if (AnswerQuestion(state.args, state.out)) return;
   RunInterpreter(state);
   if (state.sourceName.empty() || !LookupSymbol(state.symbols, state.env, "HELP").empty()) {
     ShowUsage(state.out);

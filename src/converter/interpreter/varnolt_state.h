@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,7 +21,8 @@ enum class Section { kThings, kTextures, kFloors, kLinedefs, kSectors, kNames, k
 
 struct ResponseFrame {
   platform::TextReader file;
-  std::string name;    // as opened; shown in the position line
+  std::string name;    // as opened, upper-cased; shown in the position line
+  std::string path;    // as opened, in the user's spelling
   int ifDepth = 0;     // IFDEF/IFNDEF blocks open in this file; -1 after a stray ELSE
   int lineNumber = 0;  // lines read so far, the one being handled included
 };
@@ -40,6 +42,9 @@ struct VarnoltState {
   std::ostream& out;
 
   SymbolTable symbols;
+  // The value of each symbol defined from text, as it was written: file
+  // names keep the user's spelling, while the table holds it upper-cased.
+  std::map<std::string, std::string, std::less<>> writtenValues;
 
   // Frame k of the stream is responseStack[k - 1]; responseDepth are open.
   std::array<ResponseFrame, kMaxResponseDepth> responseStack;
