@@ -30,8 +30,7 @@ std::string Lookup(VarnoltState& state, std::string_view name) {
 
 // After name was (re)defined or undefined.
 void KeepWrittenValue(VarnoltState& state, std::string_view name, std::string_view written) {
-  Lookup(state, name);
-  if (state.symbols.symbolFound) {
+  if (HasSymbol(state.symbols, name)) {
     state.writtenValues[std::string(name)] = written;
   } else {
     state.writtenValues.erase(std::string(name));
@@ -208,7 +207,7 @@ void HandleText(VarnoltState& state, const StreamText& stream) {
 std::string WadName(VarnoltState& state, std::string_view symbol) {
   std::string name = Lookup(state, symbol);
   if (name.empty()) return name;
-  if (!state.symbols.symbolFound) {
+  if (!HasSymbol(state.symbols, symbol)) {
     name = state.env.Get(symbol);
   } else if (auto written = state.writtenValues.find(symbol); written != state.writtenValues.end()) {
     name = written->second;

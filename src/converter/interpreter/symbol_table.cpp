@@ -65,6 +65,11 @@ std::string LookupSymbol(const SymbolTable& table, const platform::Environment& 
   return UpperCase(GetEnvValue(env, name));
 }
 
+bool HasSymbol(const SymbolTable& table, std::string_view name) {
+  Pair pair{};
+  return FindPair(table, name, pair);
+}
+
 size_t SymbolTableEnd(const SymbolTable& table) {
   Pair pair{};
   FindPair(table, {}, pair);  // no stored name is empty: walks to the end

@@ -29,6 +29,9 @@ std::string GetEnvValue(const platform::Environment& env, std::string_view name)
 std::string LookupSymbol(const SymbolTable& table, const platform::Environment& env,
                          std::string_view name);
 
+// True when the table itself holds the name (not only the environment).
+bool HasSymbol(const SymbolTable& table, std::string_view name);
+
 // Defines or redefines (moving the pair to the end); an empty value only
 // removes. Error 1 when the new pair does not fit.
 void DefineSymbol(SymbolTable& table, std::string_view name, std::string_view value);
