@@ -8,10 +8,10 @@
 
 #include "fixtures.h"
 #include "fuzz_bodies.h"
-#include "merger/batch_view.h"
-#include "merger/finish.h"
-#include "merger/merge_run.h"
-#include "merger/output.h"
+#include "merger/batch/batch_view.h"
+#include "merger/core/finish.h"
+#include "merger/core/merge_run.h"
+#include "merger/core/output.h"
 #include "wad/bytes.h"
 #include "workspace.h"
 

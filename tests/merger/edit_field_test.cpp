@@ -1,8 +1,9 @@
 // The line editor of the path fields.
 #include <gtest/gtest.h>
 
-#include "merger/dialog.h"
+#include "merger/interactive/dialog.h"
 #include "platform/console_memory.h"
+#include "platform/dos_file.h"
 
 namespace {
 
@@ -93,10 +94,10 @@ TEST(DialogRules, DefaultPrefixAndDirectories) {
   EXPECT_EQ(merger::DefaultPrefix("C:\\GAMES\\"), "C:\\GAMES\\");
   EXPECT_EQ(merger::DefaultPrefix("DOOM"), "");
 
-  EXPECT_TRUE(merger::PathExists("/"));
-  EXPECT_TRUE(merger::PathExists("C:\\"));
-  EXPECT_FALSE(merger::PathExists("\\NO\\SUCH\\DIRECTORY"));
-  EXPECT_FALSE(merger::PathExists("\\PROC\\SELF\\STATUS"));  // a file is not a directory
+  EXPECT_TRUE(platform::IsDirectory("/"));
+  EXPECT_TRUE(platform::IsDirectory("C:\\"));
+  EXPECT_FALSE(platform::IsDirectory("\\NO\\SUCH\\DIRECTORY"));
+  EXPECT_FALSE(platform::IsDirectory("\\PROC\\SELF\\STATUS"));  // a file is not a directory
 }
 
 TEST(DialogRules, OutputNameAndDiskEstimate) {

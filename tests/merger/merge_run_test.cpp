@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <random>
 
-#include "merger/batch_view.h"
-#include "merger/finish.h"
-#include "merger/output.h"
-#include "merger/source_wad.h"
-#include "merger/textures.h"
+#include "merger/batch/batch_view.h"
+#include "merger/core/finish.h"
+#include "merger/core/output.h"
+#include "merger/core/source_wad.h"
+#include "merger/core/textures.h"
 #include "merger_fixtures.h"
 #include "merger_test_support.h"
 #include "temp_dir.h"

@@ -1,7 +1,7 @@
 // The nearest-colour table between two palettes.
 #include <gtest/gtest.h>
 
-#include "merger/palette.h"
+#include "merger/core/palette.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 // Colour translation of pictures: posts, pads, shared and broken columns.
 #include <gtest/gtest.h>
 
-#include "merger/output.h"
+#include "merger/core/remap_picture.h"
 #include "merger_fixtures.h"
+#include "wad/bytes.h"
 #include "wadgen/wad_builder.h"
 
 namespace {

@@ -3,9 +3,9 @@
 
 #include <functional>
 
-#include "merger/dialog.h"
-#include "merger/frame.h"
-#include "merger/screen_view.h"
+#include "merger/interactive/dialog.h"
+#include "merger/interactive/frame.h"
+#include "merger/interactive/screen_view.h"
 #include "merger_fixtures.h"
 #include "screen_support.h"
 #include "temp_dir.h"

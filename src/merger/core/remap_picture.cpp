@@ -1,7 +1,8 @@
 // Colour translation of patches and floors that cross palette families.
+#include "remap_picture.h"
+
 #include <algorithm>
 
-#include "output.h"
 #include "wad/bytes.h"
 
 namespace merger {

@@ -13,16 +13,12 @@
 #include <vector>
 
 #include "platform/dos_file.h"
+#include "remap_picture.h"
 #include "run_view.h"
+#include "settings.h"
 #include "wad/wad.h"
 
 namespace merger {
-
-enum GameId : int { kDoom = 1, kDoom2 = 2, kHeretic = 3 };
-inline constexpr std::array<GameId, 3> kGames = {kDoom, kDoom2, kHeretic};
-
-std::string_view GameName(GameId game);       // "DOOM", "DOOM2", "HERETIC"
-std::string_view GameShortName(GameId game);  // "D", "D2", "H"
 
 enum FinishCode : int {
   kSuccess = 0,
@@ -46,18 +42,6 @@ struct RunFinished {
 inline constexpr size_t kWorkBufferBytes = size_t{32} << 20;
 // The least the work buffer may hold: one block transfer.
 inline constexpr size_t kMinWorkBufferBytes = 65535;
-
-struct MergeSettings {
-  GameId target = kDoom2;
-  // Indexed by GameId; empty = the game is not included. Once the WAD is
-  // opened it holds the WAD's path.
-  std::array<std::string, 4> sourcePath;
-  // The output's directory; once created, the output file's path.
-  std::string destinationPath;
-  std::string outputName;
-
-  bool Included(GameId game) const { return !sourcePath[game].empty(); }
-};
 
 struct SourceWad {
   platform::DosFile file;
@@ -88,13 +72,6 @@ class WorkBuffer {
   size_t size_ = 0;
 };
 
-// Marks of RemapPicture, kept across pictures so none allocates.
-struct PictureMarks {
-  std::vector<uint32_t> walked;  // == generation: a post header walked in this picture
-  uint32_t generation = 0;
-  std::vector<std::pair<size_t, size_t>> spans;  // bytes to translate, [first, end)
-};
-
 // The merged texture tables; TextureData itself lies at the start of the
 // work buffer. Positions are 32-bit, the tables grow as needed.
 struct TextureTables {
@@ -108,8 +85,6 @@ struct OutputEntry {
   wad::WadDirEntry entry;
   GameId game = kDoom;  // the source of a lump still to copy
 };
-
-enum class PictureMode { kPatches, kFloors };
 
 struct MergeRun {
   explicit MergeRun(RunView& v) : view(v) {}

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "merge_run.h"
+#include "merger/core/merge_run.h"
 #include "platform/console.h"
 
 namespace merger {

@@ -5,7 +5,6 @@
 #include <span>
 
 #include "merge_run.h"
-#include "palette.h"
 
 namespace merger {
 
@@ -16,10 +15,5 @@ void AddLumps(MergeRun& run, GameId game, int first, int last);
 void CopyBlock(MergeRun& run);
 void CopyLump(MergeRun& run, size_t entry);
 void FlushWorkBuffer(MergeRun& run);
-// Translates a picture in place, inside its bytes and each byte at most once;
-// marks is scratch space, reused from picture to picture.
-void RemapPicture(std::span<uint8_t> lump, PictureMode mode, const ColourRemap& remap, PictureMarks& marks);
-// The same for a single picture.
-void RemapPicture(std::span<uint8_t> lump, PictureMode mode, const ColourRemap& remap);
 
 }  // namespace merger

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "run_view.h"
+#include "merger/core/run_view.h"
 
 namespace merger {
 

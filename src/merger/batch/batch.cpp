@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "batch_view.h"
-#include "dialog.h"
-#include "finish.h"
-#include "merger.h"
-#include "output.h"
+#include "merger/core/finish.h"
+#include "merger/core/output.h"
+#include "merger/merger.h"
+#include "platform/dos_file.h"
 
 namespace merger {
 
@@ -108,12 +108,12 @@ std::string CheckGames(const BatchArgs& args, MergeSettings& s) {
     if (std::string m = required(kHeretic); !m.empty()) return m;
   }
   for (GameId g : kGames) {
-    if (s.Included(g) && !PathExists(s.sourcePath[g])) {
+    if (s.Included(g) && !platform::IsDirectory(s.sourcePath[g])) {
       return std::string("the ") + std::string(GameName(g)) + " directory does not exist: " + s.sourcePath[g];
     }
   }
   s.destinationPath = args.destination.value_or(s.sourcePath[s.target]);
-  if (!PathExists(s.destinationPath)) return "the destination directory does not exist: " + s.destinationPath;
+  if (!platform::IsDirectory(s.destinationPath)) return "the destination directory does not exist: " + s.destinationPath;
   s.outputName = OutputName(s);
   return "";
 }

@@ -6,11 +6,11 @@
 #include <functional>
 
 #include "merge_run.h"
+#include "remap_picture.h"
 
 namespace merger {
 
 using Palette = std::array<uint8_t, 768>;
-using ColourRemap = std::array<uint8_t, 256>;
 
 void ReadPalette(MergeRun& run, GameId game, Palette& destination);
 // Entry i is the nearest colour of target to colour i of foreign: squared

@@ -2,10 +2,10 @@
 #include <new>
 
 #include "dialog.h"
-#include "finish.h"
 #include "frame.h"
-#include "merger.h"
-#include "output.h"
+#include "merger/core/finish.h"
+#include "merger/core/output.h"
+#include "merger/merger.h"
 #include "screen_view.h"
 
 namespace merger {

@@ -1,7 +1,7 @@
 // The target menu and the path fields of the setup dialog.
 #include "dialog.h"
 
-#include "finish.h"
+#include "merger/core/finish.h"
 #include "platform/dos_file.h"
 
 namespace merger {
@@ -11,7 +11,6 @@ namespace {
 constexpr int kMenuBaseRow = 12;
 constexpr int kMenuEndColumn = 78;
 constexpr size_t kPathLength = 60;
-constexpr size_t kOutputNameLength = 12;
 
 constexpr const char* kRequiredHint = "This parameter is required!";
 
@@ -55,39 +54,6 @@ std::string DefaultPrefix(std::string_view path) {
   return cut == std::string::npos ? std::string() : p.substr(0, cut + 1);
 }
 
-bool PathExists(std::string_view path) { return platform::IsDirectory(path); }
-
-std::string_view DiskEstimate(const MergeSettings& s) {
-  switch (s.target) {
-    case kDoom:
-      if (!s.Included(kDoom2)) return "1,414";
-      if (!s.Included(kHeretic)) return "2,676";
-      return "3,630";
-    case kDoom2:
-      if (!s.Included(kDoom)) return "1,744";
-      if (!s.Included(kHeretic)) return "545";
-      return "2,103";
-    case kHeretic:
-      return "3,304";
-  }
-  return "";
-}
-
-std::string OutputName(const MergeSettings& s) {
-  std::string name = "GFX" + std::string(GameShortName(s.target)) + "_";
-  for (GameId g : kGames) {
-    if (g != s.target && s.Included(g)) name += GameShortName(g);
-  }
-  if (name.size() > kOutputNameLength) name.resize(kOutputNameLength);
-  return name;
-}
-
-bool DoomOptional(GameId target) { return target == kDoom2; }
-bool Doom2Optional(GameId target) { return target == kDoom; }
-bool HereticOptional(const MergeSettings& s) {
-  return s.target != kHeretic && s.Included(kDoom) && s.Included(kDoom2);
-}
-
 void PathField(platform::Console& console, MergeRun& run, int row, std::string_view label,
                std::string& path, bool optional) {
   console.GotoXY(1, row);
@@ -107,7 +73,7 @@ void PathField(platform::Console& console, MergeRun& run, int row, std::string_v
     console.ClearEol();
     EditField(console, 16, row, path, kPathLength);
     if (path.empty() && !optional) FinishRun(run, kUserAbort);
-    if (path.empty() || PathExists(path)) break;
+    if (path.empty() || platform::IsDirectory(path)) break;
     failed = true;
   }
   if (path.empty()) {

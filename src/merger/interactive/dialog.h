@@ -1,11 +1,10 @@
-// The setup dialog: target menu, path fields and the line editor, and the
-// rules that decide which games a run includes.
+// The setup dialog: target menu, path fields and the line editor.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "merge_run.h"
+#include "merger/core/merge_run.h"
 #include "platform/console.h"
 
 namespace merger {
@@ -21,15 +20,5 @@ void PathField(platform::Console& console, MergeRun& run, int row, std::string_v
 void EditField(platform::Console& console, int column, int row, std::string& text, size_t maxLength);
 
 std::string DefaultPrefix(std::string_view path);
-bool PathExists(std::string_view path);
-// The disk space figure in Kbytes for the games of settings.
-std::string_view DiskEstimate(const MergeSettings& settings);
-// "GFX", the target's short name, "_", the short names of the other games.
-std::string OutputName(const MergeSettings& settings);
-
-// Which fields the dialog treats as optional.
-bool DoomOptional(GameId target);
-bool Doom2Optional(GameId target);
-bool HereticOptional(const MergeSettings& settings);
 
 }  // namespace merger

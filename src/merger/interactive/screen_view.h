@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/console.h"
-#include "run_view.h"
+#include "merger/core/run_view.h"
 
 namespace merger {
 

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "finish.h"
+#include "palette.h"
 #include "source_wad.h"
 #include "textures.h"
 #include "wad/bytes.h"
