@@ -16,9 +16,12 @@ constexpr std::array<std::string_view, 2> kDoom2Wads = {"DOOM2.WAD", "FREEDOOM2.
 constexpr std::array<std::string_view, 2> kHereticWads = {"HERETIC.WAD", "BLASPHEM.WAD"};
 
 constexpr std::array<GameFacts, 3> kGames = {{
-    {Game::kDoom, "DOOM", "D", kDoomWads, "--doom"},
-    {Game::kDoom2, "DOOM2", "D2", kDoom2Wads, "--doom2"},
-    {Game::kHeretic, "HERETIC", "H", kHereticWads, "--heretic"},
+    {Game::kDoom, "DOOM", "D", kDoomWads, "--doom", " DOOM/ULTIMATE DOOM",
+     " - include graphics from DOOM II and/or HERETIC"},
+    {Game::kDoom2, "DOOM2", "D2", kDoom2Wads, "--doom2", " DOOM II",
+     " - include graphics from [ULTIMATE] DOOM and/or HERETIC"},
+    {Game::kHeretic, "HERETIC", "H", kHereticWads, "--heretic", " HERETIC",
+     " - include graphics from [ULTIMATE] DOOM"},
 }};
 
 // Where source ports look after the variables and the current directory.

@@ -22,6 +22,9 @@ struct GameFacts {
   // on disk they may be spelled in any letter case.
   std::span<const std::string_view> mainWads;
   std::string_view batchOption;  // vellumar's "--doom", "--doom2", "--heretic"
+  // vellumar's target menu: the game, and what it takes from the others.
+  std::string_view menuTitle;
+  std::string_view menuDescription;
 };
 
 const GameFacts& Facts(Game game);

@@ -286,7 +286,7 @@ TEST(MergeRun, LumpsLargerThanTheWorkBufferAndTooSmallABuffer) {
     merger::BatchView view(text);
     merger::MergeRun run(view);
     run.settings.target = merger::kDoom2;
-    run.settings.sourcePath = {"", g.dir / "doom", g.dir / "doom2", g.dir / "heretic"};
+    run.settings.sourcePath = {{g.dir / "doom", g.dir / "doom2", g.dir / "heretic"}};
     run.settings.destinationPath = g.dir / "doom2";
     run.settings.outputName = "GFXD2_DH";
     run.workBufferCapacity = capacity;

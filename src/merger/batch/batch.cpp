@@ -1,6 +1,4 @@
 // Batch mode: the settings from the command line, the work as plain lines.
-#include <array>
-#include <cctype>
 #include <new>
 #include <optional>
 
@@ -30,17 +28,9 @@ constexpr const char* kUsage =
     "options VELLUMAR asks for all this in its full-screen dialog.\n"
     "See VARNOLT.DOC for how to play levels with the patch WAD.\n";
 
-std::optional<GameId> ParseGame(std::string word) {
-  for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (word == "DOOM") return kDoom;
-  if (word == "DOOM2") return kDoom2;
-  if (word == "HERETIC") return kHeretic;
-  return std::nullopt;
-}
-
 struct BatchArgs {
   std::optional<GameId> target;
-  std::array<std::optional<std::string>, 4> source;
+  PerGame<std::optional<std::string>> source;
   std::optional<std::string> destination;
   bool help = false;
 };
@@ -62,16 +52,13 @@ std::string ParseArgs(const std::vector<std::string>& argv, BatchArgs& args) {
     std::optional<std::string> targetWord;
     if (option == "--target") {
       slot = &targetWord;
-    } else if (option == "--doom") {
-      slot = &args.source[kDoom];
-    } else if (option == "--doom2") {
-      slot = &args.source[kDoom2];
-    } else if (option == "--heretic") {
-      slot = &args.source[kHeretic];
     } else if (option == "--dest") {
       slot = &args.destination;
     } else {
-      return "unknown option " + argv[i];
+      for (const games::GameFacts& game : games::AllGames()) {
+        if (option == game.batchOption) slot = &args.source[game.game];
+      }
+      if (slot == nullptr) return "unknown option " + argv[i];
     }
     if (!value) {
       if (i + 1 >= argv.size()) return option + " needs a value";
@@ -80,7 +67,7 @@ std::string ParseArgs(const std::vector<std::string>& argv, BatchArgs& args) {
     if (value->empty()) return option + " needs a value";
     *slot = *value;
     if (option == "--target") {
-      args.target = ParseGame(*value);
+      args.target = games::GameNamed(*value);
       if (!args.target) return "unknown game " + *value + " (use DOOM, DOOM2 or HERETIC)";
     }
   }
@@ -92,13 +79,13 @@ std::string CheckGames(const BatchArgs& args, MergeSettings& s) {
   if (!args.target) return "--target is required";
   s.target = *args.target;
   for (GameId g : kGames) s.sourcePath[g] = args.source[g].value_or("");
-  const char* option[4] = {"", "--doom", "--doom2", "--heretic"};
   if (s.target == kHeretic && s.Included(kDoom2)) {
     return "a HERETIC target takes graphics from DOOM only; leave out --doom2";
   }
   auto required = [&](GameId g) -> std::string {
     if (s.Included(g)) return "";
-    return std::string("the ") + std::string(GameName(g)) + " directory is required (" + option[g] + " DIR)";
+    const games::GameFacts& game = games::Facts(g);
+    return "the " + std::string(game.name) + " directory is required (" + std::string(game.batchOption) + " DIR)";
   };
   if (std::string m = required(s.target); !m.empty()) return m;
   if (!DoomOptional(s.target)) {
@@ -109,7 +96,7 @@ std::string CheckGames(const BatchArgs& args, MergeSettings& s) {
   }
   for (GameId g : kGames) {
     if (s.Included(g) && !platform::IsDirectory(s.sourcePath[g])) {
-      return std::string("the ") + std::string(GameName(g)) + " directory does not exist: " + s.sourcePath[g];
+      return "the " + std::string(games::Facts(g).name) + " directory does not exist: " + s.sourcePath[g];
     }
   }
   s.destinationPath = args.destination.value_or(s.sourcePath[s.target]);

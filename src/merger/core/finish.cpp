@@ -5,24 +5,6 @@
 
 namespace merger {
 
-std::string_view GameName(GameId game) {
-  switch (game) {
-    case kDoom: return "DOOM";
-    case kDoom2: return "DOOM2";
-    case kHeretic: return "HERETIC";
-  }
-  return "";
-}
-
-std::string_view GameShortName(GameId game) {
-  switch (game) {
-    case kDoom: return "D";
-    case kDoom2: return "D2";
-    case kHeretic: return "H";
-  }
-  return "";
-}
-
 void StepBegin(MergeRun& run, std::string_view text) {
   run.view.BeginStep(text);
   run.stepPending = true;
@@ -82,19 +64,19 @@ std::vector<ClosingLine> ClosingText(const MergeRun& run, FinishCode code) {
     } else {
       others += "/";
     }
-    others += GameName(g);
+    others += games::Facts(g).name;
   }
   lines.push_back({0x0F, s.outputName + " succesfully created (" + std::to_string(run.outputSize) +
                              " bytes)."});
   lines.push_back({0x07, ""});
   lines.push_back({0x07, "Now, to play any " + others + " level simply include " + s.outputName +
                              " after -FILE."});
-  lines.push_back({0x07, "example: " + std::string(GameName(s.target)) + " -FILE " + s.outputName +
+  lines.push_back({0x07, "example: " + std::string(games::Facts(s.target).name) + " -FILE " + s.outputName +
                              ".WAD anywad.WAD"});
   lines.push_back({0x07, ""});
   lines.push_back({0x0E, "Remember to convert the wads with VARNOLT using the /GFX parameter"});
-  lines.push_back({0x07, "example: VARNOLT anywad /GFX @:" + std::string(GameShortName(firstSource)) +
-                             "TO" + std::string(GameShortName(s.target))});
+  lines.push_back({0x07, "example: VARNOLT anywad /GFX @:" + std::string(games::Facts(firstSource).shortName) +
+                             "TO" + std::string(games::Facts(s.target).shortName)});
   return lines;
 }
 

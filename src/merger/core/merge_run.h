@@ -95,7 +95,7 @@ struct MergeRun {
   bool stepPending = false;
   int64_t outputSize = 0;   // OutputSize
 
-  std::array<SourceWad, 4> sources;  // indexed by GameId
+  PerGame<SourceWad> sources;
   std::array<uint8_t, 256> colourRemap{};
 
   size_t workBufferCapacity = kWorkBufferBytes;

@@ -20,9 +20,9 @@ std::string_view DiskEstimate(const MergeSettings& s) {
 }
 
 std::string OutputName(const MergeSettings& s) {
-  std::string name = "GFX" + std::string(GameShortName(s.target)) + "_";
+  std::string name = "GFX" + std::string(games::Facts(s.target).shortName) + "_";
   for (GameId g : kGames) {
-    if (g != s.target && s.Included(g)) name += GameShortName(g);
+    if (g != s.target && s.Included(g)) name += games::Facts(g).shortName;
   }
   return name;
 }

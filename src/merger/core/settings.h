@@ -6,19 +6,37 @@
 #include <string>
 #include <string_view>
 
+#include "games/games.h"
+
 namespace merger {
 
-enum GameId : int { kDoom = 1, kDoom2 = 2, kHeretic = 3 };
+using GameId = games::Game;
+inline constexpr GameId kDoom = GameId::kDoom;
+inline constexpr GameId kDoom2 = GameId::kDoom2;
+inline constexpr GameId kHeretic = GameId::kHeretic;
 inline constexpr std::array<GameId, 3> kGames = {kDoom, kDoom2, kHeretic};
 
-std::string_view GameName(GameId game);       // "DOOM", "DOOM2", "HERETIC"
-std::string_view GameShortName(GameId game);  // "D", "D2", "H"
+// Position of a game in menus and tables: DOOM 0, DOOM2 1, HERETIC 2.
+constexpr int GameIndex(GameId game) { return static_cast<int>(game); }
+
+// One T for each game, indexed by the game.
+template <typename T>
+struct PerGame {
+  std::array<T, kGames.size()> items{};
+
+  T& operator[](GameId game) { return items[static_cast<size_t>(game)]; }
+  const T& operator[](GameId game) const { return items[static_cast<size_t>(game)]; }
+  auto begin() { return items.begin(); }
+  auto end() { return items.end(); }
+  auto begin() const { return items.begin(); }
+  auto end() const { return items.end(); }
+};
 
 struct MergeSettings {
   GameId target = kDoom2;
-  // Indexed by GameId; empty = the game is not included. Once the WAD is
-  // opened it holds the WAD's path.
-  std::array<std::string, 4> sourcePath;
+  // Empty: the game is not included. Once the WAD is opened it holds the
+  // WAD's path.
+  PerGame<std::string> sourcePath;
   // The output's directory; once created, the output file's path.
   std::string destinationPath;
   std::string outputName;

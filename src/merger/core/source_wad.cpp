@@ -14,15 +14,6 @@ namespace {
 // One piece of a transfer; the keyboard is polled between pieces.
 constexpr size_t kPieceBytes = 65535;
 
-std::string_view ReplacementWadName(GameId game) {
-  switch (game) {
-    case kDoom: return "FREEDOOM1.WAD";
-    case kDoom2: return "FREEDOOM2.WAD";
-    case kHeretic: return "BLASPHEM.WAD";
-  }
-  return "";
-}
-
 // The name on disk of directory\name in any case, or empty.
 std::string FoundName(std::string_view directory, std::string_view name) {
   std::optional<std::string> path =
@@ -35,10 +26,11 @@ std::string FoundName(std::string_view directory, std::string_view name) {
 }  // namespace
 
 std::string MainWadName(std::string_view directory, GameId game) {
-  std::string own = std::string(GameName(game)) + ".WAD";
-  std::string found = FoundName(directory, own);
-  if (found.empty()) found = FoundName(directory, ReplacementWadName(game));
-  return found.empty() ? own : found;
+  const std::span<const std::string_view> names = games::Facts(game).mainWads;
+  for (std::string_view name : names) {
+    if (std::string found = FoundName(directory, name); !found.empty()) return found;
+  }
+  return std::string(names.front());
 }
 
 void OpenSource(MergeRun& run, GameId game) {

@@ -14,36 +14,19 @@ constexpr size_t kPathLength = 60;
 
 constexpr const char* kRequiredHint = "This parameter is required!";
 
-std::string_view MenuTitle(GameId game) {
-  switch (game) {
-    case kDoom: return " DOOM/ULTIMATE DOOM";
-    case kDoom2: return " DOOM II";
-    case kHeretic: return " HERETIC";
-  }
-  return "";
-}
-
-std::string_view MenuDescription(GameId game) {
-  switch (game) {
-    case kDoom: return " - include graphics from DOOM II and/or HERETIC";
-    case kDoom2: return " - include graphics from [ULTIMATE] DOOM and/or HERETIC";
-    case kHeretic: return " - include graphics from [ULTIMATE] DOOM";
-  }
-  return "";
-}
-
-GameId PreviousGame(GameId g) { return g == kDoom ? kHeretic : static_cast<GameId>(g - 1); }
-GameId NextGame(GameId g) { return g == kHeretic ? kDoom : static_cast<GameId>(g + 1); }
+// The menu wraps around at both ends.
+GameId PreviousGame(GameId g) { return kGames[(GameIndex(g) + kGames.size() - 1) % kGames.size()]; }
+GameId NextGame(GameId g) { return kGames[(GameIndex(g) + 1) % kGames.size()]; }
 
 }  // namespace
 
 void MenuLine(platform::Console& console, GameId game, GameId target, int baseRow) {
   uint8_t background = game == target ? 0x30 : 0x00;
-  console.GotoXY(3, baseRow + game - 1);
+  console.GotoXY(3, baseRow + GameIndex(game));
   console.SetAttribute(background | 0x0F);
-  console.Write(MenuTitle(game));
+  console.Write(games::Facts(game).menuTitle);
   console.SetAttribute(background | 0x01);
-  console.Write(MenuDescription(game));
+  console.Write(games::Facts(game).menuDescription);
   while (console.WhereX() < kMenuEndColumn) console.Write(" ");
   console.GotoXY(1, baseRow);
 }
@@ -130,7 +113,7 @@ void SetupDialog(platform::Console& console, MergeRun& run) {
   }
 
   // The chosen line moves up to the base row.
-  MenuLine(console, s.target, s.target, base - (s.target - 1));
+  MenuLine(console, s.target, s.target, base - GameIndex(s.target));
   console.SetAttribute(0x0A);
   console.GotoXY(1, base + 1);
   console.ClearEol();

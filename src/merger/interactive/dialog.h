@@ -11,7 +11,7 @@ namespace merger {
 
 // Fills run.settings, or ends the run with kUserAbort.
 void SetupDialog(platform::Console& console, MergeRun& run);
-// One menu line; the line of game stands at baseRow + game - 1.
+// One menu line; the line of game stands at baseRow + GameIndex(game).
 void MenuLine(platform::Console& console, GameId game, GameId target, int baseRow);
 // Returns after path holds an existing directory, or is empty for an
 // optional field; the hint is run.currentName.
