@@ -73,6 +73,18 @@ void NameList(const std::string& path, std::set<std::string>& orig) {
   }
 }
 
+// Rows whose category cell (column 3) is "monster": HP, radius, height in
+// columns 7 to 9.
+void Monsters(const std::vector<std::vector<std::string>>& rows, std::map<int, Monster>& out) {
+  for (const auto& row : rows) {
+    if (row.size() < 9 || row[2] != "monster") continue;
+    try {
+      out[std::stoi(row[0])] = {std::stoi(row[6]), std::stoi(row[7]), std::stoi(row[8])};
+    } catch (...) {
+    }
+  }
+}
+
 }  // namespace
 
 std::string ReferenceDir() { return std::string(VV_SOURCE_DIR) + "/../shared/reference"; }
@@ -88,6 +100,11 @@ std::optional<Reference> LoadReference(const std::string& dir, std::string& erro
   for (const auto& row : Rows(dir + "/things.md", "HERETIC")) {
     if (!row.empty()) NumberList(row[0], r.heretic.things);
   }
+  Monsters(Rows(dir + "/things.md", "DOOM"), r.doom2.monsters);
+  for (const auto& [type, m] : r.doom2.monsters) {
+    if (r.doom.things.count(type)) r.doom.monsters[type] = m;
+  }
+  Monsters(Rows(dir + "/things.md", "HERETIC"), r.heretic.monsters);
   for (const auto& row : Rows(dir + "/linedefs.md", "DOOM / DOOM II")) {
     if (!row.empty()) NumberList(row[0], r.doom.linedefs);
   }

@@ -2,6 +2,7 @@
 // project: thing types, linedef and sector specials, texture and flat names.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -10,8 +11,17 @@ namespace realdata {
 
 enum class Game { kDoom, kDoom2, kHeretic };
 
+// A monster's figures from the things table.
+struct Monster {
+  int hp = 0;
+  int radius = 0;
+  int height = 0;
+};
+
 struct GameSet {
   std::set<int> things;
+  std::map<int, Monster> monsters;  // category "monster"
+
   std::set<int> linedefs;
   std::set<int> sectors;
   std::set<std::string> textures;  // flag orig

@@ -1,7 +1,11 @@
 // DEFAULT.RSP on real levels: every level of the free IWADs converted with
 // each label, checked by our own count of what is left of the source game,
 // and, where a real engine is installed, loaded and run in it.
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstdlib>
+#include <iomanip>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -14,6 +18,7 @@
 #include "platform/environment.h"
 #include "realdata/free_iwads.h"
 #include "realdata/game_reference.h"
+#include "realdata/level_audit.h"
 #include "realdata/level_check.h"
 #include "realdata/wad_image.h"
 #include "support/engine_run.h"
@@ -152,6 +157,35 @@ std::string FatalLine(const std::string& output) {
   return fatal;
 }
 
+// The per-level ratios of one skill class: the monsters' hit points against
+// the original's, and the ammunition per hit point against the original's.
+struct RatioRange {
+  double low = 1e9, high = 0;
+  int outside = 0, levels = 0;
+  void Add(double r) {
+    low = std::min(low, r);
+    high = std::max(high, r);
+    outside += r < 0.8 || r > 1.25;
+    ++levels;
+  }
+  std::string Text() const {
+    if (levels == 0) return "-";
+    std::ostringstream s;
+    s << std::fixed << std::setprecision(2) << "x" << low << "-" << high << " (" << outside << " of " << levels
+      << " outside 0.8-1.25)";
+    return s.str();
+  }
+};
+
+// The number after `key` in every line of the output, summed.
+int SumAfter(const std::string& output, const std::string& key) {
+  int sum = 0;
+  for (size_t p = output.find(key); p != std::string::npos; p = output.find(key, p + 1)) {
+    sum += std::atoi(output.c_str() + p + key.size());
+  }
+  return sum;
+}
+
 void RunAll(std::vector<LevelRun>& runs, const std::function<void(LevelRun&)>& work) {
   std::atomic<size_t> next{0};
   const unsigned workers = std::max(2u, std::min(8u, std::thread::hardware_concurrency()));
@@ -206,7 +240,9 @@ TEST_P(RealData, EveryLevelConvertsCompletelyAndRuns) {
   ASSERT_TRUE(wadgen::WriteFile(dir / "FREE.RSP", wadgen::Bytes(freeNames.begin(), freeNames.end())));
 
   std::vector<LevelRun> runs;
-  int thingsConverted = 0, left = 0;
+  int thingsConverted = 0, left = 0, stuck = 0, gatesShut = 0, gatesOpened = 0, gatesKept = 0;
+  std::array<RatioRange, kSkillClasses> hpRatio, ammoRatio;
+  std::vector<std::string> unfinishable;
   std::vector<std::string> leftExamples;
   for (const WadLevel& level : source->Levels()) {
     LevelRun run;
@@ -243,6 +279,21 @@ TEST_P(RealData, EveryLevelConvertsCompletelyAndRuns) {
     }
 
     const CheckResult check = CheckLevel(*ref, pair, LumpsOf(*source, level), LumpsOf(*out, outLevels[0]));
+    stuck += StuckMonsters(ref->Of(c.from), ref->Of(c.to), LumpsOf(*source, level), LumpsOf(*out, outLevels[0]),
+                           out->LevelLump(outLevels[0], "VERTEXES"));
+    gatesShut += SumAfter(conv.output, "left shut ");
+    gatesOpened += SumAfter(conv.output, "gates opened ");
+    gatesKept += SumAfter(conv.output, ", kept ");
+    for (size_t w = conv.output.find("cannot be finished"); w != std::string::npos; w = std::string::npos) {
+      unfinishable.push_back(level.marker + " as " + outLevels[0].marker);
+    }
+    const Balance was = BalanceOf(c.from, ref->Of(c.from), source->LevelLump(level, "THINGS"));
+    const Balance now = BalanceOf(c.to, ref->Of(c.to), out->LevelLump(outLevels[0], "THINGS"));
+    for (int k = 0; k < kSkillClasses; ++k) {
+      if (was.hp[k] <= 0 || now.hp[k] <= 0 || was.ammo[k] <= 0) continue;
+      hpRatio[k].Add(now.hp[k] / was.hp[k]);
+      ammoRatio[k].Add((now.ammo[k] / now.hp[k]) / (was.ammo[k] / was.hp[k]));
+    }
     thingsConverted += check.thingsConverted;
     left += check.left;
     for (const std::string& e : check.examples) {
@@ -283,7 +334,14 @@ TEST_P(RealData, EveryLevelConvertsCompletelyAndRuns) {
   std::ostringstream report;
   report << c.name << ": levels converted " << runs.size() << ", loaded in the engine "
          << (c.engine ? std::to_string(loaded) : std::string("(not run)")) << ", things converted "
-         << thingsConverted << ", names left without a target " << left;
+         << thingsConverted << ", names left without a target " << left << ", stuck monsters " << stuck
+         << ", boss gates opened " << gatesOpened << ", kept " << gatesKept << ", left shut " << gatesShut;
+  const char* skillNames[kSkillClasses] = {"skills 1-2", "skill 3", "skills 4-5"};
+  for (int k = 0; k < kSkillClasses; ++k) {
+    report << "\n  balance " << skillNames[k] << ": monster hit points " << hpRatio[k].Text()
+           << ", ammunition per hit point " << ammoRatio[k].Text();
+  }
+  for (const std::string& u : unfinishable) report << "\n  cannot be finished (warned): " << u;
   for (const std::string& n : notes) report << "\n  note: " << n;
   std::cout << "[ REPORT   ] " << report.str() << std::endl;
   RecordProperty("report", report.str());
@@ -291,6 +349,7 @@ TEST_P(RealData, EveryLevelConvertsCompletelyAndRuns) {
   std::string examples;
   for (const std::string& e : leftExamples) examples += "\n  " + e;
   EXPECT_EQ(left, 0) << "left of the source game:" << examples;
+  EXPECT_EQ(gatesShut, 0) << "boss gates that could not be opened";
   for (const std::string& f : failures) ADD_FAILURE() << f;
 }
 
