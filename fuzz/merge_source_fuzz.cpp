@@ -52,20 +52,11 @@ merger::GameId GameOf(std::string_view game) {
 // most of the time).
 int MergeAfterDialog(const merger::MergeSettings& settings, std::ostream& out) {
   merger::BatchView view(out);
-  merger::MergeRun run(view);
+  merger::NeverAbort never;
+  merger::MergeRun run(view, never);
   run.settings = settings;
   run.workBufferCapacity = size_t{1} << 20;
-  try {
-    try {
-      merger::RunMerge(run);
-      merger::FinishRun(run, merger::kSuccess);
-    } catch (const std::bad_alloc&) {
-      merger::FinishRun(run, merger::kNoMemory);
-    }
-  } catch (const merger::RunFinished& finished) {
-    return finished.code;
-  }
-  return 0;
+  return merger::CompleteRun(run);
 }
 
 const Bytes& FixedIwad(std::string_view game) {
@@ -84,10 +75,10 @@ void RunLayout(Workspace& ws, const Layout& layout, const Bytes& input) {
   for (const auto& [game, bytes] : sources) {
     std::filesystem::create_directory(ws.Path(game));
     ws.Write(game + "/" + game + ".WAD", bytes);
-    settings.sourcePath[GameOf(game)] = ws.Path(game);
+    settings.sourceDirectory[GameOf(game)] = ws.Path(game);
   }
   std::filesystem::create_directory(ws.Path("OUT"));
-  settings.destinationPath = ws.Path("OUT");
+  settings.destinationDirectory = ws.Path("OUT");
   settings.outputName = std::string(layout.outputName).substr(0, std::string(layout.outputName).find('.'));
 
   std::ostringstream out;

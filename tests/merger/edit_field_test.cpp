@@ -119,9 +119,9 @@ TEST(DialogRules, OutputNameAndDiskEstimate) {
     SCOPED_TRACE(c.name);
     merger::MergeSettings s;
     s.target = c.target;
-    s.sourcePath[merger::kDoom] = c.doom ? "A" : "";
-    s.sourcePath[merger::kDoom2] = c.doom2 ? "B" : "";
-    s.sourcePath[merger::kHeretic] = c.heretic ? "C" : "";
+    s.sourceDirectory[merger::kDoom] = c.doom ? "A" : "";
+    s.sourceDirectory[merger::kDoom2] = c.doom2 ? "B" : "";
+    s.sourceDirectory[merger::kHeretic] = c.heretic ? "C" : "";
     EXPECT_EQ(merger::OutputName(s), c.name);
     EXPECT_EQ(merger::DiskEstimate(s), c.figure);
   }

@@ -284,10 +284,11 @@ TEST(MergeRun, LumpsLargerThanTheWorkBufferAndTooSmallABuffer) {
     std::vector<std::string> args = g.Args("DOOM2", true, true, true);
     std::ostringstream text;
     merger::BatchView view(text);
-    merger::MergeRun run(view);
+    merger::NeverAbort never;
+    merger::MergeRun run(view, never);
     run.settings.target = merger::kDoom2;
-    run.settings.sourcePath = {{g.dir / "doom", g.dir / "doom2", g.dir / "heretic"}};
-    run.settings.destinationPath = g.dir / "doom2";
+    run.settings.sourceDirectory = {{g.dir / "doom", g.dir / "doom2", g.dir / "heretic"}};
+    run.settings.destinationDirectory = g.dir / "doom2";
     run.settings.outputName = "GFXD2_DH";
     run.workBufferCapacity = capacity;
     try {
@@ -380,7 +381,8 @@ namespace {
 TEST(SourceWad, FindLumpTakesTheLastEntryAndComparesAllEightBytes) {
   std::ostringstream text;
   merger::BatchView view(text);
-  merger::MergeRun run(view);
+  merger::NeverAbort never;
+  merger::MergeRun run(view, never);
   auto entry = [](const char* name) {
     wad::WadDirEntry e;
     e.name = wad::MakeLumpName(name);

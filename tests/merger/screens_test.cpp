@@ -188,25 +188,20 @@ void WriteGames(const TempDir& dir) {
 // Runs the dialog alone; true when it returned, false when the run ended
 // or the scripted keys ran out (the screen then shows where it stopped).
 bool Dialog(MemoryConsole& c, merger::MergeSettings* settings = nullptr) {
-  merger::ScreenView view(c);
-  merger::MergeRun run(view);
+  merger::MergeSettings s;
   try {
-    merger::ShowFrame(c, run);
-    merger::SetupDialog(c, run);
-  } catch (const merger::RunFinished&) {
-    return false;
+    merger::ShowFrame(c);
+    if (!merger::SetupDialog(c, s)) return false;
   } catch (const platform::KeysExhausted&) {
     return false;
   }
-  if (settings != nullptr) *settings = run.settings;
+  if (settings != nullptr) *settings = s;
   return true;
 }
 
 TEST(MergerScreens, Frame) {
   MemoryConsole c;
-  merger::ScreenView view(c);
-  merger::MergeRun run(view);
-  merger::ShowFrame(c, run);
+  merger::ShowFrame(c);
   EXPECT_EQ(Screen(c), kFrame);
   EXPECT_EQ(c.ScreenAttributes(), kFrameAttributes);
   EXPECT_EQ(merger::TitleLine().size(), 76u);
@@ -317,10 +312,10 @@ TEST(MergerScreens, Doom2TargetWithoutDoom) {
   merger::MergeSettings s;
   ASSERT_TRUE(Dialog(done, &s));
   EXPECT_EQ(s.target, merger::kDoom2);
-  EXPECT_EQ(s.sourcePath[merger::kDoom], "");
-  EXPECT_EQ(s.sourcePath[merger::kDoom2], Typed(dir.path()) + "\\DOOM2");
-  EXPECT_EQ(s.sourcePath[merger::kHeretic], Typed(dir.path()) + "\\HERETIC");
-  EXPECT_EQ(s.destinationPath, Typed(dir.path()) + "\\DOOM2");
+  EXPECT_EQ(s.sourceDirectory[merger::kDoom], "");
+  EXPECT_EQ(s.sourceDirectory[merger::kDoom2], Typed(dir.path()) + "\\DOOM2");
+  EXPECT_EQ(s.sourceDirectory[merger::kHeretic], Typed(dir.path()) + "\\HERETIC");
+  EXPECT_EQ(s.destinationDirectory, Typed(dir.path()) + "\\DOOM2");
   EXPECT_EQ(s.outputName, "GFXD2_H");
 }
 

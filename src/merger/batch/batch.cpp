@@ -1,5 +1,4 @@
 // Batch mode: the settings from the command line, the work as plain lines.
-#include <new>
 #include <optional>
 
 #include "batch_view.h"
@@ -78,7 +77,7 @@ std::string ParseArgs(const std::vector<std::string>& argv, BatchArgs& args) {
 std::string CheckGames(const BatchArgs& args, MergeSettings& s) {
   if (!args.target) return "--target is required";
   s.target = *args.target;
-  for (GameId g : kGames) s.sourcePath[g] = args.source[g].value_or("");
+  for (GameId g : kGames) s.sourceDirectory[g] = args.source[g].value_or("");
   if (s.target == kHeretic && s.Included(kDoom2)) {
     return "a HERETIC target takes graphics from DOOM only; leave out --doom2";
   }
@@ -95,12 +94,12 @@ std::string CheckGames(const BatchArgs& args, MergeSettings& s) {
     if (std::string m = required(kHeretic); !m.empty()) return m;
   }
   for (GameId g : kGames) {
-    if (s.Included(g) && !platform::IsDirectory(s.sourcePath[g])) {
-      return "the " + std::string(games::Facts(g).name) + " directory does not exist: " + s.sourcePath[g];
+    if (s.Included(g) && !platform::IsDirectory(s.sourceDirectory[g])) {
+      return "the " + std::string(games::Facts(g).name) + " directory does not exist: " + s.sourceDirectory[g];
     }
   }
-  s.destinationPath = args.destination.value_or(s.sourcePath[s.target]);
-  if (!platform::IsDirectory(s.destinationPath)) return "the destination directory does not exist: " + s.destinationPath;
+  s.destinationDirectory = args.destination.value_or(s.sourceDirectory[s.target]);
+  if (!platform::IsDirectory(s.destinationDirectory)) return "the destination directory does not exist: " + s.destinationDirectory;
   s.outputName = OutputName(s);
   return "";
 }
@@ -115,23 +114,14 @@ int RunBatch(const std::vector<std::string>& argv, std::ostream& out) {
     return 0;
   }
   BatchView view(out);
-  MergeRun run(view);
+  NeverAbort never;
+  MergeRun run(view, never);
   if (problem.empty()) problem = CheckGames(args, run.settings);
   if (!problem.empty()) {
     out << "vellumar: " << problem << "\n(vellumar --help shows the usage)\n";
     return 1;
   }
-  try {
-    try {
-      RunMerge(run);
-      FinishRun(run, kSuccess);
-    } catch (const std::bad_alloc&) {
-      FinishRun(run, kNoMemory);
-    }
-  } catch (const RunFinished& finished) {
-    return finished.code;
-  }
-  return 0;
+  return CompleteRun(run);
 }
 
 }  // namespace merger

@@ -17,7 +17,6 @@ class BatchView : public RunView {
   void TickStep() override;
   void ShowCopyProgress(const wad::LumpName&, int) override {}
   void ClearCopyProgress() override {}
-  bool EscPressed() override { return false; }
   void Finish(bool stepPending, const std::vector<ClosingLine>& lines) override;
 
  private:

@@ -17,33 +17,33 @@ void StepEnd(MergeRun& run) {
 }
 
 void CheckEsc(MergeRun& run) {
-  if (run.view.EscPressed()) FinishRun(run, kUserAbort);
+  if (run.abort.AbortRequested()) FinishRun(run, kUserAbort);
 }
 
 namespace {
 
-std::string AbortReason(const MergeRun& run, FinishCode code) {
+std::string AbortReason(FinishCode code, const std::string& name) {
   switch (code) {
     case kSuccess: break;
     case kUserAbort: return " by user request!";
     case kNoMemory: return ": not enough memory!";
-    case kCannotOpen: return ":\nCannot open " + run.currentName;
-    case kCannotRead: return ":\nCannot read " + run.currentName;
-    case kCannotWrite: return ":\nCannot write " + run.currentName;
-    case kNotAWad: return ":\nNot a valid wad " + run.currentName;
-    case kNoPalette: return ":\nMissing palette in " + run.currentName;
-    case kNoTextureInfo: return ":\nMissing texture info in " + run.currentName;
+    case kCannotOpen: return ":\nCannot open " + name;
+    case kCannotRead: return ":\nCannot read " + name;
+    case kCannotWrite: return ":\nCannot write " + name;
+    case kNotAWad: return ":\nNot a valid wad " + name;
+    case kNoPalette: return ":\nMissing palette in " + name;
+    case kNoTextureInfo: return ":\nMissing texture info in " + name;
   }
   return "";
 }
 
 }  // namespace
 
-std::vector<ClosingLine> ClosingText(const MergeRun& run, FinishCode code) {
+std::vector<ClosingLine> ClosingText(const MergeRun& run, FinishCode code, std::string_view name) {
   const MergeSettings& s = run.settings;
   std::vector<ClosingLine> lines;
   if (code != kSuccess) {
-    std::string text = "Operation aborted" + AbortReason(run, code);
+    std::string text = "Operation aborted" + AbortReason(code, std::string(name));
     size_t cut = text.find('\n');
     if (cut == std::string::npos) {
       lines.push_back({0x0F, text});
@@ -80,10 +80,10 @@ std::vector<ClosingLine> ClosingText(const MergeRun& run, FinishCode code) {
   return lines;
 }
 
-void FinishRun(MergeRun& run, FinishCode code) {
-  run.view.Finish(run.stepPending, ClosingText(run, code));
+void FinishRun(MergeRun& run, FinishCode code, std::string_view name) {
+  run.view.Finish(run.stepPending, ClosingText(run, code, name));
   run.stepPending = false;
-  throw RunFinished{code};
+  throw RunFinished{code, std::string(name)};
 }
 
 }  // namespace merger

@@ -12,9 +12,10 @@ void StepBegin(MergeRun& run, std::string_view text);
 void StepEnd(MergeRun& run);
 // Takes a waiting key; ESC ends the run with kUserAbort.
 void CheckEsc(MergeRun& run);
-// Shows the closing text for code and throws RunFinished.
-[[noreturn]] void FinishRun(MergeRun& run, FinishCode code);
+// Shows the closing text for code and throws RunFinished; name is the file
+// that the text of a failure names.
+[[noreturn]] void FinishRun(MergeRun& run, FinishCode code, std::string_view name = {});
 // The closing text for code, line by line with its attribute.
-std::vector<ClosingLine> ClosingText(const MergeRun& run, FinishCode code);
+std::vector<ClosingLine> ClosingText(const MergeRun& run, FinishCode code, std::string_view name = {});
 
 }  // namespace merger

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "abort_poll.h"
 #include "platform/dos_file.h"
 #include "remap_picture.h"
 #include "run_view.h"
@@ -33,9 +34,10 @@ enum FinishCode : int {
 };
 
 // What FinishRun throws once the closing text is shown; caught only by the
-// program's entry.
+// program's entry. name is the file the closing text names, if any.
 struct RunFinished {
   FinishCode code;
+  std::string name;
 };
 
 // The work buffer is a fixed budget, larger than any lump of the games.
@@ -44,6 +46,7 @@ inline constexpr size_t kWorkBufferBytes = size_t{32} << 20;
 inline constexpr size_t kMinWorkBufferBytes = 65535;
 
 struct SourceWad {
+  std::string path;  // of the main WAD, once looked for in its directory
   platform::DosFile file;
   int64_t fileSize = 0;
   // The directory as read; entry i (from 1) is directory[i - 1]. Set it
@@ -87,11 +90,11 @@ struct OutputEntry {
 };
 
 struct MergeRun {
-  explicit MergeRun(RunView& v) : view(v) {}
+  MergeRun(RunView& v, AbortPoll& a) : view(v), abort(a) {}
 
   RunView& view;
+  AbortPoll& abort;
   MergeSettings settings;
-  std::string currentName;  // CurrentName
   bool stepPending = false;
   int64_t outputSize = 0;   // OutputSize
 
@@ -104,6 +107,7 @@ struct MergeRun {
 
   TextureTables textures;
 
+  std::string outputPath;
   platform::DosFile output;
   std::vector<OutputEntry> outputDirectory;  // OutputDirectory, entry k = [k - 1]
   size_t blockStart = 1;

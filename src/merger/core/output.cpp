@@ -16,7 +16,7 @@
 namespace merger {
 
 void RunMerge(MergeRun& run) {
-  MergeSettings& s = run.settings;
+  const MergeSettings& s = run.settings;
   run.view.ClearWork();
   for (GameId g : kGames) {
     if (s.Included(g)) OpenSource(run, g);
@@ -35,6 +35,21 @@ void RunMerge(MergeRun& run) {
     if (g != s.target && s.Included(g)) ReadTextures(run, g);
   }
   CreateOutput(run);
+}
+
+FinishCode CompleteRun(MergeRun& run, const std::function<void()>& beforeMerge) {
+  try {
+    try {
+      if (beforeMerge) beforeMerge();
+      RunMerge(run);
+      FinishRun(run, kSuccess);
+    } catch (const std::bad_alloc&) {
+      FinishRun(run, kNoMemory);
+    }
+  } catch (const RunFinished& finished) {
+    return finished.code;
+  }
+  return kSuccess;
 }
 
 void AddEntry(MergeRun& run, std::string_view name, int32_t offset, int32_t size) {
@@ -85,12 +100,9 @@ void CopyLump(MergeRun& run, size_t index) {
     FlushWorkBuffer(run);
   }
   const SourceWad& source = run.sources[game];
-  if (sourceOffset < 0 || int64_t{sourceOffset} + size > source.fileSize) {
-    run.currentName = run.settings.sourcePath[game];
-    FinishRun(run, kCannotRead);
-  }
+  if (sourceOffset < 0 || int64_t{sourceOffset} + size > source.fileSize) SourceFailed(run, game, kCannotRead);
   std::span<uint8_t> bytes(run.workBuffer.data() + run.workBufferFill, static_cast<size_t>(size));
-  ReadSource(run, sourceOffset, game, bytes);
+  ReadSourceAt(run, game, sourceOffset, bytes);
   if ((run.settings.target == kHeretic) != (game == kHeretic)) {
     RemapPicture(bytes, run.pictureMode, run.colourRemap, run.pictureMarks);
   }
@@ -122,10 +134,7 @@ namespace {
 // usable texture info.
 int RequiredMarker(MergeRun& run, GameId game, std::string_view name) {
   int i = FindLump(run, game, name);
-  if (i == 0) {
-    run.currentName = run.settings.sourcePath[game];
-    FinishRun(run, kNoTextureInfo);
-  }
+  if (i == 0) SourceFailed(run, game, kNoTextureInfo);
   return i;
 }
 
@@ -167,20 +176,19 @@ void AddStrayPatches(MergeRun& run) {
 }  // namespace
 
 void CreateOutput(MergeRun& run) {
-  MergeSettings& s = run.settings;
+  const MergeSettings& s = run.settings;
   const GameId target = s.target;
-  std::string path = s.destinationPath + "\\" + s.outputName + ".WAD";
-  run.currentName = path;
-  s.destinationPath = path;
+  run.outputPath = s.destinationDirectory + "\\" + s.outputName + ".WAD";
+  const std::string& path = run.outputPath;
   StepBegin(run, "Creating " + path);
   // An output name that is another name of a source (a link) would empty
   // that game's WAD when it is created.
   if (std::optional<platform::FileIdentity> existing = platform::IdentityOf(path)) {
     for (const SourceWad& source : run.sources) {
-      if (source.file.IsOpen() && source.file.Identity() == existing) FinishRun(run, kCannotWrite);
+      if (source.file.IsOpen() && source.file.Identity() == existing) OutputFailed(run);
     }
   }
-  if (!run.output.Create(path)) FinishRun(run, kCannotWrite);
+  if (!run.output.Create(path)) OutputFailed(run);
 
   std::array<uint8_t, wad::kWadHeaderSize> header{'P', 'W', 'A', 'D'};
   WriteOutput(run, header);
@@ -245,8 +253,7 @@ void CreateOutput(MergeRun& run) {
   WriteOutput(run, directory);
   run.outputSize = OutputPosition(run);
 
-  run.currentName = s.destinationPath;
-  if (!run.output.Seek(0)) FinishRun(run, kCannotWrite);
+  if (!run.output.Seek(0)) OutputFailed(run);
   wad::WadHeader finished;
   finished.magic = {'P', 'W', 'A', 'D'};
   finished.entryCount = static_cast<int32_t>(run.outputDirectory.size());
@@ -256,8 +263,7 @@ void CreateOutput(MergeRun& run) {
 
   // Nothing touches the files any more.
   for (SourceWad& source : run.sources) source.file.Close();
-  run.currentName = s.destinationPath;
-  if (!run.output.Close()) FinishRun(run, kCannotWrite);
+  if (!run.output.Close()) OutputFailed(run);
   StepEnd(run);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "merge_run.h"
@@ -9,6 +10,9 @@
 namespace merger {
 
 void RunMerge(MergeRun& run);
+// Runs what the front end does first, then the merge, through the closing
+// text; gives the finish code. Memory running out ends it with kNoMemory.
+FinishCode CompleteRun(MergeRun& run, const std::function<void()>& beforeMerge = {});
 void CreateOutput(MergeRun& run);
 void AddEntry(MergeRun& run, std::string_view name, int32_t offset, int32_t size);
 void AddLumps(MergeRun& run, GameId game, int first, int last);

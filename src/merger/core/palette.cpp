@@ -9,12 +9,11 @@
 namespace merger {
 
 void ReadPalette(MergeRun& run, GameId game, Palette& destination) {
-  run.currentName = run.settings.sourcePath[game];
   int i = FindLump(run, game, "PLAYPAL");
-  if (i == 0) FinishRun(run, kNoPalette);
+  if (i == 0) SourceFailed(run, game, kNoPalette);
   // Only the first palette is used; a short lump still has 768 bytes read
   // from its offset, and a read past the end of the file fails.
-  ReadSource(run, run.sources[game].directory[i - 1].offset, game, destination);
+  ReadSourceAt(run, game, run.sources[game].directory[i - 1].offset, destination);
 }
 
 ColourRemap NearestColours(const Palette& foreign, const Palette& target,

@@ -24,8 +24,6 @@ class RunView {
   virtual void TickStep() = 0;
   virtual void ShowCopyProgress(const wad::LumpName& name, int percent) = 0;
   virtual void ClearCopyProgress() = 0;
-  // Takes a waiting key, if any; true when it was ESC.
-  virtual bool EscPressed() = 0;
   // The closing text, after the unfinished step (if any) is marked.
   virtual void Finish(bool stepPending, const std::vector<ClosingLine>& lines) = 0;
 };

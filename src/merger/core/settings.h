@@ -34,14 +34,12 @@ struct PerGame {
 
 struct MergeSettings {
   GameId target = kDoom2;
-  // Empty: the game is not included. Once the WAD is opened it holds the
-  // WAD's path.
-  PerGame<std::string> sourcePath;
-  // The output's directory; once created, the output file's path.
-  std::string destinationPath;
+  // The directory of each game's main WAD; empty: the game is not included.
+  PerGame<std::string> sourceDirectory;
+  std::string destinationDirectory;  // where the output is written
   std::string outputName;
 
-  bool Included(GameId game) const { return !sourcePath[game].empty(); }
+  bool Included(GameId game) const { return !sourceDirectory[game].empty(); }
 };
 
 // Which games a target may leave out.

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 
-#include "finish.h"
 #include "platform/dos_file.h"
 
 namespace merger {
@@ -34,77 +33,79 @@ std::string MainWadName(std::string_view directory, GameId game) {
 }
 
 void OpenSource(MergeRun& run, GameId game) {
-  std::string& path = run.settings.sourcePath[game];
-  path = path + "\\" + MainWadName(path, game);
-  run.currentName = path;
-  StepBegin(run, "Opening " + run.currentName);
-
   SourceWad& source = run.sources[game];
-  if (!source.file.OpenRead(path)) FinishRun(run, kCannotOpen);
+  const std::string& home = run.settings.sourceDirectory[game];
+  source.path = home + "\\" + MainWadName(home, game);
+  StepBegin(run, "Opening " + source.path);
+
+  if (!source.file.OpenRead(source.path)) SourceFailed(run, game, kCannotOpen);
   source.fileSize = source.file.Size().value_or(0);
 
   std::array<uint8_t, wad::kWadHeaderSize> bytes{};
-  ReadSource(run, 0, game, bytes);
+  ReadSourceOn(run, game, bytes);
   wad::WadHeader header = wad::ReadWadHeader(bytes);
-  if (!wad::IsMagic(header, "IWAD")) FinishRun(run, kNotAWad);
+  if (!wad::IsMagic(header, "IWAD")) SourceFailed(run, game, kNotAWad);
   // The merger counts lumps on 16 bits; a count that reads as negative is
   // not a directory it can use.
   int16_t lumpCount = static_cast<int16_t>(header.entryCount & 0xFFFF);
-  if (lumpCount < 0) FinishRun(run, kNotAWad);
+  if (lumpCount < 0) SourceFailed(run, game, kNotAWad);
 
   // The whole directory is read (all 32 bits of the count), so it must lie
   // inside the file before any memory is taken for it.
-  int64_t directoryBytes = int64_t{static_cast<uint32_t>(header.entryCount)} * 16;
+  int64_t directoryBytes = int64_t{static_cast<uint32_t>(header.entryCount)} * wad::kWadDirEntrySize;
   int64_t start = header.directoryOffset > 0 ? header.directoryOffset
                                              : int64_t{wad::kWadHeaderSize};
   if (header.directoryOffset < 0 || start + directoryBytes > source.fileSize) {
-    FinishRun(run, kCannotRead);
+    SourceFailed(run, game, kCannotRead);
   }
   std::vector<uint8_t> directory(static_cast<size_t>(directoryBytes));
-  ReadSource(run, header.directoryOffset, game, directory);
+  ReadSourceAt(run, game, header.directoryOffset, directory);
   std::vector<wad::WadDirEntry> entries(static_cast<size_t>(lumpCount));
-  for (int i = 0; i < lumpCount; ++i) {
-    entries[i] = wad::ReadWadDirEntry(std::span<const uint8_t, wad::kWadDirEntrySize>(directory.data() + 16 * i, 16));
+  for (size_t i = 0; i < entries.size(); ++i) {
+    entries[i] = wad::ReadWadDirEntry(std::span<const uint8_t, wad::kWadDirEntrySize>(
+        directory.data() + wad::kWadDirEntrySize * i, wad::kWadDirEntrySize));
   }
   source.SetDirectory(std::move(entries));
   StepEnd(run);
 }
 
-void SeekSource(MergeRun& run, int64_t position, GameId game) {
-  run.currentName = run.settings.sourcePath[game];
-  if (position == 0) return;
-  if (position < 0 || !run.sources[game].file.Seek(position)) FinishRun(run, kCannotRead);
-  CheckEsc(run);
+void SourceFailed(MergeRun& run, GameId game, FinishCode code) { FinishRun(run, code, run.sources[game].path); }
+
+void ReadSourceAt(MergeRun& run, GameId game, int64_t offset, std::span<uint8_t> destination) {
+  if (offset != 0) {
+    if (offset < 0 || !run.sources[game].file.Seek(offset)) SourceFailed(run, game, kCannotRead);
+    CheckEsc(run);
+  }
+  ReadSourceOn(run, game, destination);
 }
 
-void ReadSource(MergeRun& run, int64_t position, GameId game, std::span<uint8_t> destination) {
-  SeekSource(run, position, game);
+void ReadSourceOn(MergeRun& run, GameId game, std::span<uint8_t> destination) {
   size_t done = 0;
   while (done < destination.size()) {
     size_t piece = std::min(kPieceBytes, destination.size() - done);
-    if (!run.sources[game].file.Read(destination.data() + done, piece)) FinishRun(run, kCannotRead);
+    if (!run.sources[game].file.Read(destination.data() + done, piece)) SourceFailed(run, game, kCannotRead);
     done += piece;
     CheckEsc(run);
   }
 }
 
 void WriteOutput(MergeRun& run, std::span<const uint8_t> source) {
-  run.currentName = run.settings.destinationPath;
   size_t done = 0;
   while (done < source.size()) {
     size_t piece = std::min(kPieceBytes, source.size() - done);
-    if (!run.output.Write(source.data() + done, piece)) FinishRun(run, kCannotWrite);
+    if (!run.output.Write(source.data() + done, piece)) OutputFailed(run);
     done += piece;
     CheckEsc(run);
   }
 }
 
 int64_t OutputPosition(MergeRun& run) {
-  run.currentName = run.settings.destinationPath;
   std::optional<int64_t> position = run.output.Position();
-  if (!position) FinishRun(run, kCannotWrite);
+  if (!position) OutputFailed(run);
   return *position;
 }
+
+void OutputFailed(MergeRun& run) { FinishRun(run, kCannotWrite, run.outputPath); }
 
 void SourceWad::SetDirectory(std::vector<wad::WadDirEntry> entries) {
   directory = std::move(entries);
@@ -127,8 +128,7 @@ const wad::WadDirEntry& CheckedLump(MergeRun& run, GameId game, int entry) {
   const SourceWad& source = run.sources[game];
   const wad::WadDirEntry& e = source.directory.at(static_cast<size_t>(entry - 1));
   if (e.offset < 0 || e.size < 0 || int64_t{e.offset} + e.size > source.fileSize) {
-    run.currentName = run.settings.sourcePath[game];
-    FinishRun(run, kCannotRead);
+    SourceFailed(run, game, kCannotRead);
   }
   return e;
 }

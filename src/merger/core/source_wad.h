@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "finish.h"
 #include "merge_run.h"
 
 namespace merger {
@@ -16,12 +17,18 @@ namespace merger {
 std::string MainWadName(std::string_view directory, GameId game);
 
 void OpenSource(MergeRun& run, GameId game);
-// Position 0 reads on from where the last read ended; a negative position,
-// which only a broken directory gives, is refused as a failed read.
-void SeekSource(MergeRun& run, int64_t position, GameId game);
-void ReadSource(MergeRun& run, int64_t position, GameId game, std::span<uint8_t> destination);
+// Ends the run with code, naming the source's WAD.
+[[noreturn]] void SourceFailed(MergeRun& run, GameId game, FinishCode code);
+// Reads from offset; a negative offset, which only a broken directory gives,
+// is refused as a failed read. Offset 0, which no lump of a sound WAD has,
+// reads on from where the last read ended, as it always has.
+void ReadSourceAt(MergeRun& run, GameId game, int64_t offset, std::span<uint8_t> destination);
+// Reads on from where the last read ended.
+void ReadSourceOn(MergeRun& run, GameId game, std::span<uint8_t> destination);
 void WriteOutput(MergeRun& run, std::span<const uint8_t> source);
 int64_t OutputPosition(MergeRun& run);
+// Ends the run with kCannotWrite, naming the output.
+[[noreturn]] void OutputFailed(MergeRun& run);
 // Entry number (from 1) of the last entry named name, or 0.
 int FindLump(const MergeRun& run, GameId game, const wad::LumpName& name);
 int FindLump(const MergeRun& run, GameId game, std::string_view name);

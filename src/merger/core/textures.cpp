@@ -26,24 +26,20 @@ void ReadTextures(MergeRun& run, GameId game) {
   size_t oldTextureCount = t.textureOffsets.size();
   uint32_t oldDataSize = t.textureDataSize;
 
-  const std::string& path = run.settings.sourcePath[game];
-  run.currentName = path;
   bool merging = game != run.settings.target;
-  StepBegin(run, std::string("Reading ") + (merging ? "and merging " : "") + "textures from " + path);
+  StepBegin(run, std::string("Reading ") + (merging ? "and merging " : "") + "textures from " +
+                     run.sources[game].path);
 
   int i = FindLump(run, game, "PNAMES");
-  if (i == 0) FinishRun(run, kNoTextureInfo);
+  if (i == 0) SourceFailed(run, game, kNoTextureInfo);
   const wad::WadDirEntry& pnames = CheckedLump(run, game, i);
   std::array<uint8_t, 4> countBytes{};
-  if (pnames.size < 4) FinishRun(run, kNoTextureInfo);
-  ReadSource(run, pnames.offset, game, countBytes);
+  if (pnames.size < 4) SourceFailed(run, game, kNoTextureInfo);
+  ReadSourceAt(run, game, pnames.offset, countBytes);
   uint32_t nameCount = wad::GetU32(countBytes.data());
-  if (nameCount > (static_cast<uint32_t>(pnames.size) - 4) / 8) {
-    run.currentName = path;
-    FinishRun(run, kNoTextureInfo);
-  }
+  if (nameCount > (static_cast<uint32_t>(pnames.size) - 4) / 8) SourceFailed(run, game, kNoTextureInfo);
   std::vector<uint8_t> names(size_t{nameCount} * 8);
-  ReadSource(run, 0, game, names);
+  ReadSourceOn(run, game, names);
   for (uint32_t k = 0; k < nameCount; ++k) t.patchNames.push_back(wad::ReadLumpName(names.data() + 8 * k));
 
   ReadTextureLump(run, game, "TEXTURE1", nameCount);
@@ -54,30 +50,25 @@ void ReadTextures(MergeRun& run, GameId game) {
 
 void ReadTextureLump(MergeRun& run, GameId game, std::string_view name, uint32_t nameCount) {
   TextureTables& t = run.textures;
-  const std::string& path = run.settings.sourcePath[game];
-  run.currentName = path;
+  auto broken = [&run, game] { SourceFailed(run, game, kNoTextureInfo); };
   int i = FindLump(run, game, name);
-  if (i == 0) FinishRun(run, kNoTextureInfo);
+  if (i == 0) broken();
   const wad::WadDirEntry& lump = CheckedLump(run, game, i);
-  auto broken = [&run, &path] {
-    run.currentName = path;
-    FinishRun(run, kNoTextureInfo);
-  };
   if (lump.size < 4) broken();
   const uint32_t size = static_cast<uint32_t>(lump.size);
 
   std::array<uint8_t, 4> countBytes{};
-  ReadSource(run, lump.offset, game, countBytes);
+  ReadSourceAt(run, game, lump.offset, countBytes);
   const uint32_t count = wad::GetU32(countBytes.data());
   if (count > (size - 4) / 4) broken();
   const uint32_t tableBytes = 4 + 4 * count;
   std::vector<uint8_t> offsets(size_t{count} * 4);
-  ReadSource(run, 0, game, offsets);
+  ReadSourceOn(run, game, offsets);
 
   const uint32_t body = size - tableBytes;
   if (size_t{t.textureDataSize} + body > run.workBuffer.size()) FinishRun(run, kNoMemory);
   uint8_t* data = TextureData(run) + t.textureDataSize;
-  ReadSource(run, 0, game, std::span<uint8_t>(data, body));
+  ReadSourceOn(run, game, std::span<uint8_t>(data, body));
 
   // Every record and its patch list must lie inside the lump.
   for (uint32_t k = 0; k < count; ++k) {

@@ -1,7 +1,6 @@
 // The target menu and the path fields of the setup dialog.
 #include "dialog.h"
 
-#include "merger/core/finish.h"
 #include "platform/dos_file.h"
 
 namespace merger {
@@ -37,7 +36,7 @@ std::string DefaultPrefix(std::string_view path) {
   return cut == std::string::npos ? std::string() : p.substr(0, cut + 1);
 }
 
-void PathField(platform::Console& console, MergeRun& run, int row, std::string_view label,
+bool PathField(platform::Console& console, int row, std::string_view label, std::string_view hint,
                std::string& path, bool optional) {
   console.GotoXY(1, row);
   console.SetAttribute(0x0B);
@@ -52,10 +51,10 @@ void PathField(platform::Console& console, MergeRun& run, int row, std::string_v
       console.WaitForKey();
       console.GotoXY(17, row + 1);
     }
-    console.Write(run.currentName);
+    console.Write(hint);
     console.ClearEol();
     EditField(console, 16, row, path, kPathLength);
-    if (path.empty() && !optional) FinishRun(run, kUserAbort);
+    if (path.empty() && !optional) return false;
     if (path.empty() || platform::IsDirectory(path)) break;
     failed = true;
   }
@@ -68,10 +67,10 @@ void PathField(platform::Console& console, MergeRun& run, int row, std::string_v
   console.GotoXY(17, row + 1);
   console.SetAttribute(0x0F);
   console.ClearEol();
+  return true;
 }
 
-void SetupDialog(platform::Console& console, MergeRun& run) {
-  MergeSettings& s = run.settings;
+bool SetupDialog(platform::Console& console, MergeSettings& s) {
   console.GotoXY(1, 1);
   console.SetAttribute(0x0C);
   console.WriteLine("  This program creates a patch wad file containing all the graphic resources");
@@ -96,7 +95,7 @@ void SetupDialog(platform::Console& console, MergeRun& run) {
     if (code == platform::key::kEnter) break;
     if (code == platform::key::kEscape) {
       console.GotoXY(1, base + 3);
-      FinishRun(run, kUserAbort);
+      return false;
     }
     if (code != platform::key::kExtended) continue;
     uint8_t second = console.ReadKey();
@@ -122,35 +121,34 @@ void SetupDialog(platform::Console& console, MergeRun& run) {
   console.WriteLine("  Please insert the full path for the following sources:");
   int row = base + 3;
 
-  auto hint = [](bool optional, const char* optionalHint) {
-    return std::string(optional ? optionalHint : kRequiredHint);
-  };
+  auto hint = [](bool optional, const char* optionalHint) { return optional ? optionalHint : kRequiredHint; };
 
   bool optional = DoomOptional(s.target);
-  run.currentName = hint(optional, "Leave this field blank if you convert only HERETIC's wads");
-  s.sourcePath[kDoom] = DefaultPrefix("") + "DOOM";
-  PathField(console, run, row, "DOOM", s.sourcePath[kDoom], optional);
+  s.sourceDirectory[kDoom] = DefaultPrefix("") + "DOOM";
+  if (!PathField(console, row, "DOOM", hint(optional, "Leave this field blank if you convert only HERETIC's wads"),
+                 s.sourceDirectory[kDoom], optional)) {
+    return false;
+  }
   ++row;
 
   if (s.target != kHeretic) {
     optional = Doom2Optional(s.target);
-    run.currentName = hint(optional, "Leave this field blank if you convert only HERETIC's wads");
-    s.sourcePath[kDoom2] = DefaultPrefix(s.sourcePath[kDoom]) + "DOOM2";
-    PathField(console, run, row, "DOOM2", s.sourcePath[kDoom2], optional);
+    s.sourceDirectory[kDoom2] = DefaultPrefix(s.sourceDirectory[kDoom]) + "DOOM2";
+    if (!PathField(console, row, "DOOM2", hint(optional, "Leave this field blank if you convert only HERETIC's wads"),
+                   s.sourceDirectory[kDoom2], optional)) {
+      return false;
+    }
     ++row;
   }
 
   optional = HereticOptional(s);
-  if (!optional) {
-    run.currentName = kRequiredHint;
-  } else if (s.target == kDoom) {
-    run.currentName = "Leave this field blank if you convert only DOOM II's wads";
-  } else {
-    run.currentName = "Leave this field blank if you convert only DOOM's wads";
+  const char* hereticHint = s.target == kDoom ? "Leave this field blank if you convert only DOOM II's wads"
+                                              : "Leave this field blank if you convert only DOOM's wads";
+  const std::string& before = s.target == kHeretic ? s.sourceDirectory[kDoom] : s.sourceDirectory[kDoom2];
+  s.sourceDirectory[kHeretic] = DefaultPrefix(before) + "HERETIC";
+  if (!PathField(console, row, "HERETIC", hint(optional, hereticHint), s.sourceDirectory[kHeretic], optional)) {
+    return false;
   }
-  const std::string& before = s.target == kHeretic ? s.sourcePath[kDoom] : s.sourcePath[kDoom2];
-  s.sourcePath[kHeretic] = DefaultPrefix(before) + "HERETIC";
-  PathField(console, run, row, "HERETIC", s.sourcePath[kHeretic], optional);
   ++row;
 
   console.SetAttribute(0x0A);
@@ -162,9 +160,10 @@ void SetupDialog(platform::Console& console, MergeRun& run) {
   ++row;
 
   s.outputName = OutputName(s);
-  s.destinationPath = s.sourcePath[s.target];
-  run.currentName = "You will need about " + std::string(DiskEstimate(s)) + " Kbytes free in this directory.";
-  PathField(console, run, row, s.outputName, s.destinationPath, false);
+  s.destinationDirectory = s.sourceDirectory[s.target];
+  return PathField(console, row, s.outputName,
+                   "You will need about " + std::string(DiskEstimate(s)) + " Kbytes free in this directory.",
+                   s.destinationDirectory, false);
 }
 
 }  // namespace merger

@@ -4,18 +4,20 @@
 #include <string>
 #include <string_view>
 
-#include "merger/core/merge_run.h"
+#include "merger/core/settings.h"
 #include "platform/console.h"
 
 namespace merger {
 
-// Fills run.settings, or ends the run with kUserAbort.
-void SetupDialog(platform::Console& console, MergeRun& run);
+// Fills settings; false when the user quit (ESC, or a required field left
+// empty), with the cursor where the closing text goes.
+bool SetupDialog(platform::Console& console, MergeSettings& settings);
 // One menu line; the line of game stands at baseRow + GameIndex(game).
 void MenuLine(platform::Console& console, GameId game, GameId target, int baseRow);
-// Returns after path holds an existing directory, or is empty for an
-// optional field; the hint is run.currentName.
-void PathField(platform::Console& console, MergeRun& run, int row, std::string_view label,
+// Returns true once path holds an existing directory, or is empty for an
+// optional field; false when a required field is left empty. The hint is
+// shown below the field.
+bool PathField(platform::Console& console, int row, std::string_view label, std::string_view hint,
                std::string& path, bool optional);
 void EditField(platform::Console& console, int column, int row, std::string& text, size_t maxLength);
 

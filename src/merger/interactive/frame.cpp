@@ -13,7 +13,7 @@ std::string TitleLine() {
   return title;
 }
 
-void ShowFrame(platform::Console& console, MergeRun& run) {
+void ShowFrame(platform::Console& console) {
   console.TextMode();
   console.SetAttribute(0x1F);
   console.GotoXY(1, 1);
@@ -30,10 +30,6 @@ void ShowFrame(platform::Console& console, MergeRun& run) {
   console.Write(" at any time to abort program and return to DOS.");
 
   console.SetWindow(1, 3, platform::kConsoleColumns, 24);
-  for (std::string& path : run.settings.sourcePath) path.clear();
-  run.settings.destinationPath.clear();
-  // The output directory grows as needed; nothing to reserve here.
-  run.outputDirectory.clear();
 }
 
 }  // namespace merger

@@ -3,13 +3,12 @@
 
 #include <string>
 
-#include "merger/core/merge_run.h"
 #include "platform/console.h"
 
 namespace merger {
 
 // The title, right-aligned in 76 columns.
 std::string TitleLine();
-void ShowFrame(platform::Console& console, MergeRun& run);
+void ShowFrame(platform::Console& console);
 
 }  // namespace merger

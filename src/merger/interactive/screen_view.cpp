@@ -44,7 +44,7 @@ void ScreenView::ClearCopyProgress() {
   console_.ClearEol();
 }
 
-bool ScreenView::EscPressed() {
+bool EscKey::AbortRequested() {
   if (!console_.KeyPressed()) return false;
   uint8_t code = console_.ReadKey();
   if (code == platform::key::kExtended) {
