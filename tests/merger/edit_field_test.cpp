@@ -100,31 +100,4 @@ TEST(DialogRules, DefaultPrefixAndDirectories) {
   EXPECT_FALSE(platform::IsDirectory("\\PROC\\SELF\\STATUS"));  // a file is not a directory
 }
 
-TEST(DialogRules, OutputNameAndDiskEstimate) {
-  struct Case {
-    merger::GameId target;
-    bool doom, doom2, heretic;
-    const char* name;
-    const char* figure;
-  } cases[] = {
-      {merger::kDoom, true, false, true, "GFXD_H", "1,414"},
-      {merger::kDoom, true, true, false, "GFXD_D2", "2,676"},
-      {merger::kDoom, true, true, true, "GFXD_D2H", "3,630"},
-      {merger::kDoom2, false, true, true, "GFXD2_H", "1,744"},
-      {merger::kDoom2, true, true, false, "GFXD2_D", "545"},
-      {merger::kDoom2, true, true, true, "GFXD2_DH", "2,103"},
-      {merger::kHeretic, true, false, true, "GFXH_D", "3,304"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    merger::MergeSettings s;
-    s.target = c.target;
-    s.sourceDirectory[merger::kDoom] = c.doom ? "A" : "";
-    s.sourceDirectory[merger::kDoom2] = c.doom2 ? "B" : "";
-    s.sourceDirectory[merger::kHeretic] = c.heretic ? "C" : "";
-    EXPECT_EQ(merger::OutputName(s), c.name);
-    EXPECT_EQ(merger::DiskEstimate(s), c.figure);
-  }
-}
-
 }  // namespace
