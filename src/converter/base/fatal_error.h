@@ -31,6 +31,9 @@ enum class ErrorCode : uint8_t {
   kTooManyEntries = 20,
   kNotAWad = 21,
   kNameTooLong = 22,
+  // STRICT: the conversion is written, but the target check found names
+  // missing (or no IWAD to check against); nothing more is printed.
+  kTargetCheckFailed = 23,
 };
 
 // What FatalError throws. fileName is the name printed after the message of

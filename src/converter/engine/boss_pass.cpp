@@ -8,24 +8,15 @@
 
 #include "boss_gates.h"
 #include "engine_state.h"
+#include "wad_image.h"
 #include "wad/bytes.h"
 
 namespace varnolt {
 namespace {
 
-games::Game GameOf(GameId id) {
-  return id == kGameDoom ? games::Game::kDoom : id == kGameDoom2 ? games::Game::kDoom2 : games::Game::kHeretic;
-}
-
 bool NameIs(const uint8_t* name, const char* text) { return wad::LumpNameKey(name) == wad::LumpNameKey(wad::MakeLumpName(text)); }
 
-bool IsLevelLump(const uint8_t* name) {
-  for (const char* n : {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS", "NODES", "SECTORS",
-                        "REJECT", "BLOCKMAP"}) {
-    if (NameIs(name, n)) return true;
-  }
-  return false;
-}
+bool IsLevelLump(const uint8_t* name) { return IsMapLumpName(wad::ReadLumpName(name)); }
 
 // The bytes of a lump of an open file; nothing when it lies outside the file
 // or cannot be read.

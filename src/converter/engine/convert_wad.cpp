@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine_state.h"
+#include "target_run.h"
 
 namespace varnolt {
 namespace {
@@ -21,6 +22,23 @@ void PrintSettings(EngineState& s) {
   if (s.settings.remapStart == 0) out << "OFF";
   else out << "ON(" << s.settings.remapStart << ")";
   out << ",MIX=" << (s.settings.mix ? "ON" : "OFF") << ",SEED=" << s.settings.seed << "\n";
+}
+
+// An IWAD that holds more than levels and music brings the source game's
+// tables and graphics, which mask the target's when the output is loaded.
+void WarnOfIwad(EngineState& s) {
+  if (!s.sourceIsIwad || s.settings.target.levelsOnly) return;
+  std::vector<bool> levelOrMusic(static_cast<size_t>(s.entryCount) + 1, false);
+  for (int n = 1; n <= kLevelSlots; ++n) {
+    if (s.levelEntry[n] > 0 && s.levelNumber[n] > 0) levelOrMusic[static_cast<size_t>(s.levelEntry[n])] = true;
+  }
+  for (int entry : s.musicLumps) levelOrMusic[static_cast<size_t>(entry)] = true;
+  for (int i = 1; i <= s.entryCount; ++i) {
+    if (levelOrMusic[static_cast<size_t>(i)] || IsMapLumpName(wad::ReadLumpName(s.EntryName(i)))) continue;
+    s.input.out << "WARNING: The source is an IWAD: its graphics will hide the target's; add /LEVELSONLY to keep "
+                   "only its levels\n";
+    return;
+  }
 }
 
 // A level marker's number, or nullopt for a name that is no marker. The
@@ -97,6 +115,44 @@ void PrintSummary(const ConversionCounters& c, std::ostream& out) {
   out << "\n";
 }
 
+// The conversion held in memory until the levels-only cut, the check and the
+// safety net are done; DRYRUN writes nothing.
+void ConvertHeld(EngineState& s, const std::string& output) {
+  TargetRun target = PrepareTargetRun(s, output);
+  const bool separate = !s.destName.empty();
+  if (separate && !s.settings.target.dryRun) s.input.out << "Copying source to destination\n";
+  if (!separate) s.destName = s.sourceName;
+  std::vector<uint8_t> bytes = ConvertInMemory(s);
+
+  std::vector<LevelFindings> findings;
+  bool changed = false;
+  if (target.checked || s.settings.target.levelsOnly) {
+    WadImage image;
+    if (ParseWadImage(bytes, image)) FatalError(ErrorCode::kCannotRead, s.sourceName);
+    std::vector<size_t> markers = ConvertedMarkers(s);
+    if (s.settings.target.levelsOnly) {
+      markers = KeepLevelsOnly(s, image, markers);
+      changed = true;
+    }
+    findings = CheckTarget(s, target, image, markers, changed);
+    if (changed) bytes = SerializeWadImage(image);
+  }
+  if (!s.settings.target.dryRun) WriteWholeFile(s, output, bytes);
+  PrintSummary(s.result.counters, s.input.out);
+  PrintTargetRun(s, target, findings);
+}
+
+// The check of a conversion written as before: the output read back.
+void CheckWritten(EngineState& s, TargetRun& target, const std::string& output) {
+  std::vector<LevelFindings> findings;
+  if (target.checked) {
+    WadImage image = LoadWadImage(output);
+    bool changed = false;
+    findings = CheckTarget(s, target, image, ConvertedMarkers(s), changed);
+  }
+  PrintTargetRun(s, target, findings);
+}
+
 void ConvertInPlace(EngineState& s) {
   OpenWorkWad(s);
   RenameInDirectory(s);
@@ -114,7 +170,9 @@ void RenameInDirectory(EngineState& s) {
   PrintSettings(s);
   s.levelNumber.fill(0);
   s.musicEntry.fill(0);
+  s.musicLumps.clear();
   ScanDirectory(s);
+  WarnOfIwad(s);
   RenumberLevels(s);
   RenameMarkers(s);
   AssignMusicNames(s);
@@ -125,6 +183,13 @@ void ConvertWad(const ConvertWadInput& input, ConversionResult& result) {
   EngineState s(input, result);
   s.sourceName = input.sourceName;
   s.destName = input.destName;
+  const std::string output = s.destName.empty() ? s.sourceName : s.destName;
+  if (s.settings.target.NeedsImage()) {
+    ConvertHeld(s, output);
+    return;
+  }
+  // Found and read before anything is written: a broken IWAD stops the run.
+  TargetRun target = PrepareTargetRun(s, output);
 
   if (s.destName.empty()) {
     s.destName = s.sourceName;
@@ -140,6 +205,7 @@ void ConvertWad(const ConvertWadInput& input, ConversionResult& result) {
     ConvertInPlace(s);
   }
   PrintSummary(result.counters, input.out);
+  CheckWritten(s, target, output);
 }
 
 }  // namespace varnolt

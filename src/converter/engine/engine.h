@@ -33,14 +33,17 @@ struct ConvertWadInput {
   std::string destName;  // empty: convert the source in place
   std::ostream& out;
   std::function<platform::DosTime()> clock;  // seeds the music shuffle of MIX
-  // Where the games' main WADs are looked for (texture heights of the boss
-  // gates).
+  // Where installed games are looked for (the target's IWAD, the patch WAD,
+  // the source's IWAD, texture heights of the boss gates), in order; empty:
+  // nowhere.
   std::vector<std::string> gameDirectories = {};
 };
 
 struct ConversionResult {
   ConversionCounters counters;
   uint16_t listingLevel = 0;
+  // STRICT: the target check found names missing, or found no IWAD.
+  bool strictFailed = false;
 };
 
 // Ends normally or through FatalError.

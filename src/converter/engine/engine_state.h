@@ -6,11 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine.h"
+#include "games/games.h"
 #include "platform/dos_file.h"
+#include "settings.h"
 
 namespace varnolt {
 
@@ -29,6 +32,11 @@ struct BossSectorChange {
   int16_t ceiling = 0;
 };
 
+// The converter's game numbers as the shared game facts name them.
+inline games::Game GameOf(GameId id) {
+  return id == kGameDoom ? games::Game::kDoom : id == kGameDoom2 ? games::Game::kDoom2 : games::Game::kHeretic;
+}
+
 struct EngineState {
   const ConvertWadInput& input;
   ConversionResult& result;
@@ -45,6 +53,7 @@ struct EngineState {
   platform::DosFile work;
   int16_t entryCount = 0;
   int32_t directoryOffset = 0;
+  bool sourceIsIwad = false;  // the work WAD's magic is IWAD
   std::vector<uint8_t> directory = std::vector<uint8_t>(kDirectoryBufferSize);
   // Grows only for a THINGS lump larger than the buffer.
   std::vector<uint8_t> lumpBuffer = std::vector<uint8_t>(kLumpBufferSize);
@@ -54,6 +63,7 @@ struct EngineState {
   std::array<int16_t, kLevelSlots + 1> levelEntry{};
   std::array<int16_t, kLevelSlots + 1> musicEntry{};
   int musicCount = 0;  // numbered under MIX
+  std::vector<int> musicLumps;  // every entry recognised as level music
   bool directoryChanged = false;
   std::vector<BossSectorChange> bossChanges;
 
@@ -75,6 +85,9 @@ void CopyBlocks(EngineState& s, platform::DosFile& from, platform::DosFile& to, 
 // Creates (truncates) DestName for writing; error 17 naming it.
 void CreateDestination(EngineState& s, platform::DosFile& dest);
 void CopySourceToDestination(EngineState& s);
+// Takes the 12 header bytes of the work WAD into s; gives the error the work
+// WAD gets, or nothing.
+std::optional<ErrorCode> TakeHeader(EngineState& s, const uint8_t* header);
 // Reads the header and directory of an open WAD into s; gives the error the
 // work WAD gets, or nothing.
 std::optional<ErrorCode> ReadDirectory(EngineState& s, platform::DosFile& file);
@@ -100,6 +113,14 @@ void RenameInDirectory(EngineState& s);
 // work file after the passes.
 void PlanBossGates(EngineState& s, platform::DosFile& file);
 void ApplyBossGates(EngineState& s);
+
+// The whole conversion on the source's bytes in memory, with the same
+// messages and the same result as the copy followed by the passes in place
+// (memory_conversion.cpp).
+std::vector<uint8_t> ConvertInMemory(EngineState& s);
+// Writes a whole file under a temporary name beside it and renames it over
+// the name, so an interrupted write leaves the old file whole.
+void WriteWholeFile(EngineState& s, const std::string& name, std::span<const uint8_t> bytes);
 
 // Lump passes (lump_passes.cpp).
 void RemapDirectoryNames(EngineState& s);

@@ -62,7 +62,10 @@ void RecogniseMusic(EngineState& s, int i) {
   } else {
     return;
   }
-  if (n >= 1 && n <= kLevelSlots) s.musicEntry[n] = static_cast<int16_t>(i);
+  if (n >= 1 && n <= kLevelSlots) {
+    s.musicEntry[n] = static_cast<int16_t>(i);
+    s.musicLumps.push_back(i);
+  }
 }
 
 void AssignMusicNames(EngineState& s) {

@@ -4,10 +4,32 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "converter/rules/rules.h"
 
 namespace varnolt {
+
+// The target check and its companions.
+struct TargetSettings {
+  bool toGiven = false;     // TO names a game: only then are the levels checked
+  std::string iwad;         // IWAD: the target's IWAD; empty: looked for
+  std::string patchWad;     // PATCHWAD: the merger's patch WAD; empty: looked for, with GFX
+  std::string sourceIwad;   // SOURCEIWAD: the source's IWAD; empty: looked for where SAFE needs it
+  std::string safeTexture;  // SAFETEXTURE: empty gives the target's default
+  std::string safeFlat;     // SAFEFLAT
+  bool safe = false;        // SAFE: what the check finds missing is replaced or removed
+  bool strict = false;      // STRICT: a check that still finds something ends with its exit code
+  bool dryRun = false;      // DRYRUN: the conversion in memory only, nothing written
+  bool levelsOnly = false;  // LEVELSONLY: the output holds only the levels and their music
+
+  // The settings that ask for the check, so a missing IWAD is reported.
+  bool AsksForCheck() const { return !iwad.empty() || safe || strict || dryRun; }
+  // The settings that need the conversion held in memory before it is written.
+  bool NeedsImage() const { return safe || dryRun || levelsOnly; }
+
+  bool operator==(const TargetSettings&) const = default;
+};
 
 struct ConversionSettings {
   GameId from = kGameDoom;    // FROM
@@ -18,6 +40,7 @@ struct ConversionSettings {
   bool gfx = false;           // GFX: the merger's patch WAD is loaded beside the levels
   bool debug = false;         // DEBUG: the object conversion is listed
   bool bossGates = false;     // BOSSGATES: gates a boss death would open in the level's own slot are checked
+  TargetSettings target = {};
 
   bool operator==(const ConversionSettings&) const = default;
 };

@@ -61,10 +61,7 @@ void CopySourceToDestination(EngineState& s) {
   dest.Close();
 }
 
-std::optional<ErrorCode> ReadDirectory(EngineState& s, platform::DosFile& file) {
-  uint8_t header[wad::kWadHeaderSize];
-  if (!file.Seek(0) || !file.Read(header, sizeof header)) return ErrorCode::kCannotRead;
-
+std::optional<ErrorCode> TakeHeader(EngineState& s, const uint8_t* header) {
   // The magic as two words: "PW" or "IW", then "AD"; so only "PWAD" and
   // "IWAD", in upper case.
   bool firstWord = (header[0] == 'P' || header[0] == 'I') && header[1] == 'W';
@@ -76,10 +73,17 @@ std::optional<ErrorCode> ReadDirectory(EngineState& s, platform::DosFile& file) 
   if (count > kMaxDirectoryEntries || count < 0) return ErrorCode::kTooManyEntries;
   s.entryCount = count;
   s.directoryOffset = wad::GetS32(header + 8);
+  s.sourceIsIwad = header[0] == 'I';
+  return std::nullopt;
+}
 
-  if (count == 0) return std::nullopt;
+std::optional<ErrorCode> ReadDirectory(EngineState& s, platform::DosFile& file) {
+  uint8_t header[wad::kWadHeaderSize];
+  if (!file.Seek(0) || !file.Read(header, sizeof header)) return ErrorCode::kCannotRead;
+  if (std::optional<ErrorCode> problem = TakeHeader(s, header)) return problem;
+  if (s.entryCount == 0) return std::nullopt;
   if (!file.Seek(s.directoryOffset) ||
-      !file.Read(s.directory.data(), static_cast<size_t>(count) * wad::kWadDirEntrySize)) {
+      !file.Read(s.directory.data(), static_cast<size_t>(s.entryCount) * wad::kWadDirEntrySize)) {
     return ErrorCode::kCannotRead;
   }
   return std::nullopt;

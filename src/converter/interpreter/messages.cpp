@@ -80,6 +80,8 @@ std::string_view ErrorMessage(ErrorCode code) {
       return "File is not a valid WAD: ";
     case ErrorCode::kNameTooLong:
       return "File name longer than 255 characters: ";
+    case ErrorCode::kTargetCheckFailed:
+      return "";
   }
   return "";
 }

@@ -30,11 +30,11 @@ std::optional<SignedDigits> SplitNumber(std::string_view value) {
   return n;
 }
 
-GameId GameFromSymbol(std::string_view value, GameId fallback) {
+std::optional<GameId> GameNamed(std::string_view value) {
   if (value == "D" || value == "DOOM") return kGameDoom;
   if (value == "D2" || value == "DOOM2") return kGameDoom2;
   if (value == "H" || value == "HERETIC") return kGameHeretic;
-  return fallback;
+  return std::nullopt;
 }
 
 int16_t ReadRemapStart(std::string_view value) {
@@ -71,14 +71,25 @@ int32_t ReadSeed(std::string_view value, const std::function<platform::DosTime()
 ConversionSettings ReadSettings(const SymbolLookup& lookup,
                                 const std::function<platform::DosTime()>& clock) {
   ConversionSettings settings;
-  settings.from = GameFromSymbol(lookup("FROM"), kGameDoom);
-  settings.to = GameFromSymbol(lookup("TO"), kGameDoom2);
+  settings.from = GameNamed(lookup("FROM")).value_or(kGameDoom);
+  settings.to = GameNamed(lookup("TO")).value_or(kGameDoom2);
   settings.remapStart = ReadRemapStart(lookup("REMAP"));
   settings.seed = ReadSeed(lookup("SEED"), clock);
   settings.mix = !lookup("MIX").empty();
   settings.gfx = !lookup("GFX").empty();
   settings.debug = !lookup("DEBUG").empty();
   settings.bossGates = !lookup("BOSSGATES").empty();
+  TargetSettings& t = settings.target;
+  t.toGiven = GameNamed(lookup("TO")).has_value();
+  t.iwad = lookup("IWAD");
+  t.patchWad = lookup("PATCHWAD");
+  t.sourceIwad = lookup("SOURCEIWAD");
+  t.safeTexture = lookup("SAFETEXTURE");
+  t.safeFlat = lookup("SAFEFLAT");
+  t.safe = !lookup("SAFE").empty();
+  t.strict = !lookup("STRICT").empty();
+  t.dryRun = !lookup("DRYRUN").empty();
+  t.levelsOnly = !lookup("LEVELSONLY").empty();
   return settings;
 }
 

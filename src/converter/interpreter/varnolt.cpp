@@ -33,21 +33,29 @@ bool AnswerQuestion(const std::vector<std::string>& args, std::ostream& out) {
   return false;
 }
 
-void RunMainSequence(VarnoltState& state, const std::function<platform::DosTime()>& clock) {
-  if (AnswerQuestion(state.args, state.out)) return;
+std::vector<std::string> GameDirectories(const VarnoltInvocation& invocation) {
+  if (invocation.gameDirectories) return *invocation.gameDirectories;
+  std::error_code error;
+  const std::filesystem::path here = std::filesystem::current_path(error);
+  return games::GameSearchDirectories(invocation.env, error ? std::string(".") : here.string());
+}
+
+// Gives the exit code of a run that ends normally.
+int RunMainSequence(VarnoltState& state, const VarnoltInvocation& invocation) {
+  if (AnswerQuestion(state.args, state.out)) return 0;
   RunInterpreter(state);
   if (state.sourceName.empty() || !LookupSymbol(state.symbols, state.env, "HELP").empty()) {
     ShowUsage(state.out);
-    return;
+    return 0;
   }
   auto lookup = [&state](std::string_view name) { return LookupSymbol(state.symbols, state.env, name); };
   ConvertWadInput input{
-      state.rules, ReadSettings(lookup, clock), state.sourceName, state.destName, state.out, clock,
+      state.rules, ReadSettings(lookup, invocation.clock), state.sourceName, state.destName, state.out,
+      invocation.clock, GameDirectories(invocation),
   };
-  std::error_code error;
-  input.gameDirectories = games::GameSearchDirectories(state.env, std::filesystem::current_path(error).string());
   ConversionResult result;
   ConvertWad(input, result);
+  return result.strictFailed ? static_cast<int>(ErrorCode::kTargetCheckFailed) : 0;
 }
 
 }  // namespace
@@ -58,7 +66,7 @@ int RunVarnolt(const VarnoltInvocation& invocation) {
   try {
     // All tables of the run are taken here, before the first argument.
     state = std::make_unique<VarnoltState>(invocation.args, invocation.env, invocation.out);
-    RunMainSequence(*state, invocation.clock);
+    code = RunMainSequence(*state, invocation);
   } catch (const FatalErrorSignal& signal) {
     ReportFatalError(signal, state.get(), invocation.out);
     code = static_cast<int>(signal.code);

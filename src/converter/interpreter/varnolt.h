@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ struct VarnoltInvocation {
   const platform::Environment& env;
   std::ostream& out;
   std::function<platform::DosTime()> clock = platform::LocalDosTime;
+  // Where installed games are looked for; unset: the usual places, from the
+  // environment and the current directory.
+  std::optional<std::vector<std::string>> gameDirectories = std::nullopt;
 };
 
 // Runs the whole program in-process and gives its exit code; every fatal

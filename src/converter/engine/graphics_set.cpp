@@ -1,0 +1,118 @@
+// Texture and flat tables of a list of WADs, and mean colours through the
+// palette.
+#include "graphics_set.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace varnolt {
+namespace {
+
+constexpr size_t kFlatSize = 64 * 64;
+constexpr size_t kPaletteSize = 768;
+
+}  // namespace
+
+wad::LumpName UpperName(const uint8_t* p) {
+  wad::LumpName name = wad::ReadLumpName(p);
+  bool ended = false;
+  for (uint8_t& c : name) {
+    if (c == 0) ended = true;
+    if (ended) c = 0;
+    else if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
+  }
+  return name;
+}
+
+double ColourDistance(const MeanColour& a, const MeanColour& b) {
+  const double dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+  return dr * dr + dg * dg + db * db;
+}
+
+GraphicsSet::GraphicsSet(std::vector<const WadImage*> wads, const std::array<uint8_t, 768>* fallbackPalette)
+    : palette_(fallbackPalette) {
+  for (const WadImage* w : wads) {
+    for (const ImageLump& l : w->lumps) {
+      lastOfName_[wad::LumpNameKey(UpperName(l.name.data()))] = lumps_.size();
+      lumps_.push_back(&l);
+    }
+  }
+  for (const char* name : {"TEXTURE1", "TEXTURE2"}) {
+    if (const ImageLump* l = FindLast(wad::MakeLumpName(name))) {
+      for (wad::TextureDefinition& t : wad::ReadTextureDirectory(l->data)) {
+        t.name = UpperName(t.name.data());
+        textureIndex_.emplace(wad::LumpNameKey(t.name), textures_.size());
+        textures_.push_back(std::move(t));
+      }
+    }
+  }
+  if (const ImageLump* l = FindLast(wad::MakeLumpName("PNAMES"))) patchNames_ = wad::ReadPatchNames(l->data);
+  // The last F_START and the first F_END after it.
+  const wad::LumpName start = wad::MakeLumpName("F_START"), end = wad::MakeLumpName("F_END");
+  for (size_t i = lumps_.size(); i-- > 0;) {
+    if (lumps_[i]->name != start) continue;
+    for (size_t k = i + 1; k < lumps_.size() && lumps_[k]->name != end; ++k) {
+      flatIndex_.emplace(wad::LumpNameKey(UpperName(lumps_[k]->name.data())), flats_.size());
+      flats_.push_back(lumps_[k]);
+    }
+    break;
+  }
+  if (const ImageLump* l = FindLast(wad::MakeLumpName("PLAYPAL")); l && l->data.size() >= kPaletteSize) {
+    std::memcpy(ownPalette_.data(), l->data.data(), kPaletteSize);
+    palette_ = &ownPalette_;
+  }
+}
+
+const ImageLump* GraphicsSet::FindLast(const wad::LumpName& name) const {
+  auto it = lastOfName_.find(wad::LumpNameKey(name));
+  return it == lastOfName_.end() ? nullptr : lumps_[it->second];
+}
+
+const wad::TextureDefinition* GraphicsSet::FindTexture(const wad::LumpName& name) const {
+  auto it = textureIndex_.find(wad::LumpNameKey(name));
+  return it == textureIndex_.end() ? nullptr : &textures_[it->second];
+}
+
+std::optional<MeanColour> GraphicsSet::TextureColour(const wad::TextureDefinition& texture) const {
+  if (palette_ == nullptr || texture.width <= 0 || texture.height <= 0) return std::nullopt;
+  const int w = texture.width, h = texture.height;
+  // Later patches cover earlier ones, as the game composes the texture.
+  std::vector<int16_t> canvas(static_cast<size_t>(w) * static_cast<size_t>(h), -1);
+  bool anyPatch = false;
+  for (const wad::PatchPlacement& p : texture.patches) {
+    if (p.patch >= patchNames_.size()) continue;
+    const ImageLump* picture = FindLast(UpperName(patchNames_[p.patch].data()));
+    if (picture == nullptr) continue;
+    anyPatch = true;
+    wad::ForEachPicturePixel(picture->data, p.x, p.y, [&](int x, int y, uint8_t colour) {
+      if (x >= 0 && x < w && y >= 0 && y < h) canvas[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = colour;
+    });
+  }
+  if (!anyPatch) return std::nullopt;
+  MeanColour sum;
+  size_t n = 0;
+  for (int16_t c : canvas) {
+    if (c < 0) continue;
+    sum.r += (*palette_)[3 * static_cast<size_t>(c)];
+    sum.g += (*palette_)[3 * static_cast<size_t>(c) + 1];
+    sum.b += (*palette_)[3 * static_cast<size_t>(c) + 2];
+    ++n;
+  }
+  if (n == 0) return std::nullopt;
+  return MeanColour{sum.r / static_cast<double>(n), sum.g / static_cast<double>(n), sum.b / static_cast<double>(n)};
+}
+
+std::optional<MeanColour> GraphicsSet::FlatColour(const wad::LumpName& name) const {
+  const ImageLump* l = FindLast(name);
+  if (palette_ == nullptr || l == nullptr || l->data.size() < kFlatSize) return std::nullopt;
+  MeanColour sum;
+  for (size_t k = 0; k < kFlatSize; ++k) {
+    const size_t c = l->data[k];
+    sum.r += (*palette_)[3 * c];
+    sum.g += (*palette_)[3 * c + 1];
+    sum.b += (*palette_)[3 * c + 2];
+  }
+  return MeanColour{sum.r / kFlatSize, sum.g / kFlatSize, sum.b / kFlatSize};
+}
+
+}  // namespace varnolt

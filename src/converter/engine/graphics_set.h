@@ -1,0 +1,57 @@
+// The textures and flats that a game sees with a list of WADs loaded, later
+// WADs over earlier ones as the games load them, and their mean colours.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "wad/graphics.h"
+#include "wad_image.h"
+
+namespace varnolt {
+
+struct MeanColour {
+  double r = 0, g = 0, b = 0;
+};
+double ColourDistance(const MeanColour& a, const MeanColour& b);
+
+class GraphicsSet {
+ public:
+  // wads in loading order (the IWAD first); each must outlive the set.
+  explicit GraphicsSet(std::vector<const WadImage*> wads, const std::array<uint8_t, 768>* fallbackPalette = nullptr);
+
+  // The game's textures: TEXTURE1 and TEXTURE2 as the last WAD holding each
+  // gives them; the first one of TEXTURE1 draws nothing.
+  const std::vector<wad::TextureDefinition>& Textures() const { return textures_; }
+  const wad::TextureDefinition* FindTexture(const wad::LumpName& name) const;
+  // The game's flats: between the last F_START and the F_END after it.
+  const std::vector<const ImageLump*>& Flats() const { return flats_; }
+  bool HasFlat(const wad::LumpName& name) const { return flatIndex_.count(wad::LumpNameKey(name)) > 0; }
+
+  // Mean colour of the opaque pixels; nothing when the graphics are missing.
+  std::optional<MeanColour> TextureColour(const wad::TextureDefinition& texture) const;
+  // Of the last 64 x 64 lump of that name in any of the WADs.
+  std::optional<MeanColour> FlatColour(const wad::LumpName& name) const;
+  const std::array<uint8_t, 768>* Palette() const { return palette_; }
+
+ private:
+  const ImageLump* FindLast(const wad::LumpName& name) const;
+
+  std::vector<const ImageLump*> lumps_;
+  std::unordered_map<uint64_t, size_t> lastOfName_;  // upper-case name key -> index in lumps_
+  std::vector<wad::TextureDefinition> textures_;
+  std::unordered_map<uint64_t, size_t> textureIndex_;
+  std::vector<wad::LumpName> patchNames_;
+  std::vector<const ImageLump*> flats_;
+  std::unordered_map<uint64_t, size_t> flatIndex_;
+  std::array<uint8_t, 768> ownPalette_{};
+  const std::array<uint8_t, 768>* palette_ = nullptr;
+};
+
+// Names compared as the games compare them: upper case, 8 bytes.
+wad::LumpName UpperName(const uint8_t* p);
+
+}  // namespace varnolt

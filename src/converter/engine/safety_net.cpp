@@ -1,0 +1,201 @@
+// Look-alike replacements by mean colour, thing removal and special reset.
+#include "safety_net.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+
+#include "wad/bytes.h"
+
+namespace varnolt {
+namespace {
+
+constexpr size_t kThingSize = 10;
+constexpr size_t kLinedefSize = 14;
+constexpr size_t kSidedefSize = 30;
+constexpr size_t kSectorSize = 26;
+constexpr size_t kFlatSize = 64 * 64;
+constexpr size_t kSideTextures[] = {4, 12, 20};  // upper, lower, middle
+constexpr size_t kSectorFlats[] = {4, 12};       // floor, ceiling
+
+bool StartsWith(const wad::LumpName& name, const char* prefix) {
+  return std::memcmp(name.data(), prefix, std::strlen(prefix)) == 0;
+}
+
+// Within half to twice the size on both sides.
+bool SimilarSize(const wad::TextureDefinition& a, const wad::TextureDefinition& b) {
+  auto near = [](int x, int y) { return 2 * x >= y && 2 * y >= x; };
+  return near(a.width, b.width) && near(a.height, b.height);
+}
+
+const FindingItem* ItemFor(const FindingGroup& g, const wad::LumpName& name) {
+  for (const FindingItem& item : g.items) {
+    if (item.name == name) return &item;
+  }
+  return nullptr;
+}
+
+bool HasNumber(const FindingGroup& g, uint16_t n) {
+  return std::any_of(g.items.begin(), g.items.end(), [n](const FindingItem& item) { return item.number == n; });
+}
+
+}  // namespace
+
+wad::LumpName DefaultSafeTexture(games::Game game) {
+  return wad::MakeLumpName(game == games::Game::kHeretic ? "GRSTNPB" : "STONE2");
+}
+
+wad::LumpName DefaultSafeFlat(games::Game game) {
+  return wad::MakeLumpName(game == games::Game::kHeretic ? "FLOOR04" : "FLOOR4_8");
+}
+
+SafetyNet::SafetyNet(const TargetView& target, std::function<const GraphicsSet*()> source,
+                     wad::LumpName defaultTexture, wad::LumpName defaultFlat)
+    : target_(target), loadSource_(std::move(source)), defaultTexture_(defaultTexture), defaultFlat_(defaultFlat) {
+  const GraphicsSet& names = target_.names;
+  // A default the target lacks gives way to its first usable name.
+  if (names.FindTexture(defaultTexture_) == nullptr && names.Textures().size() > 1) {
+    defaultTexture_ = names.Textures()[1].name;
+  }
+  if (!names.HasFlat(defaultFlat_)) {
+    for (const ImageLump* flat : names.Flats()) {
+      if (flat->data.size() >= kFlatSize && !StartsWith(flat->name, "F_SKY")) {
+        defaultFlat_ = UpperName(flat->name.data());
+        break;
+      }
+    }
+  }
+}
+
+const GraphicsSet* SafetyNet::Source() {
+  if (!source_) source_ = loadSource_ ? loadSource_() : nullptr;
+  return *source_;
+}
+
+wad::LumpName SafetyNet::TextureFor(const wad::LumpName& missing) {
+  const GraphicsSet* source = Source();
+  const wad::TextureDefinition* original = source ? source->FindTexture(missing) : nullptr;
+  std::optional<MeanColour> colour = original ? source->TextureColour(*original) : std::nullopt;
+  if (!colour) return defaultTexture_;
+
+  const std::vector<wad::TextureDefinition>& textures = target_.names.Textures();
+  if (!textureColours_) {
+    textureColours_.emplace(textures.size());
+    // The first texture draws nothing; skies are no walls.
+    for (size_t i = 1; i < textures.size(); ++i) {
+      if (!StartsWith(textures[i].name, "SKY")) (*textureColours_)[i] = target_.names.TextureColour(textures[i]);
+    }
+  }
+  std::optional<size_t> best;
+  double bestDistance = 0;
+  for (bool sizeMatters : {true, false}) {
+    for (size_t i = 0; i < textures.size(); ++i) {
+      const std::optional<MeanColour>& c = (*textureColours_)[i];
+      if (!c || (sizeMatters && !SimilarSize(*original, textures[i]))) continue;
+      const double d = ColourDistance(*colour, *c);
+      if (!best || d < bestDistance) {
+        best = i;
+        bestDistance = d;
+      }
+    }
+    if (best) break;
+  }
+  return best ? textures[*best].name : defaultTexture_;
+}
+
+wad::LumpName SafetyNet::FlatFor(const wad::LumpName& missing) {
+  const GraphicsSet* source = Source();
+  std::optional<MeanColour> colour = source ? source->FlatColour(missing) : std::nullopt;
+  if (!colour) return defaultFlat_;
+  const std::vector<const ImageLump*>& flats = target_.names.Flats();
+  if (!flatColours_) {
+    flatColours_.emplace(flats.size());
+    for (size_t i = 0; i < flats.size(); ++i) {
+      const wad::LumpName name = UpperName(flats[i]->name.data());
+      if (flats[i]->data.size() >= kFlatSize && !StartsWith(name, "F_SKY")) {
+        (*flatColours_)[i] = target_.names.FlatColour(name);
+      }
+    }
+  }
+  std::optional<size_t> best;
+  double bestDistance = 0;
+  for (size_t i = 0; i < flats.size(); ++i) {
+    const std::optional<MeanColour>& c = (*flatColours_)[i];
+    if (!c) continue;
+    const double d = ColourDistance(*colour, *c);
+    if (!best || d < bestDistance) {
+      best = i;
+      bestDistance = d;
+    }
+  }
+  return best ? UpperName(flats[*best]->name.data()) : defaultFlat_;
+}
+
+void SafetyNet::Apply(WadImage& image, const ImageLevel& level, LevelFindings& findings) {
+  for (FindingGroup& g : findings.groups) {
+    using Kind = FindingGroup::Kind;
+    switch (g.kind) {
+      case Kind::kTextures:
+      case Kind::kFlats: {
+        const bool textures = g.kind == Kind::kTextures;
+        for (FindingItem& item : g.items) {
+          const uint64_t key = wad::LumpNameKey(item.name) ^ (textures ? 0 : 1);
+          auto it = chosen_.find(key);
+          if (it == chosen_.end()) {
+            it = chosen_.emplace(key, textures ? TextureFor(item.name) : FlatFor(item.name)).first;
+          }
+          item.replacement = wad::LumpNameText(it->second);
+          item.fixed = true;
+        }
+        ImageLump* lump = LevelLump(image, level, textures ? "SIDEDEFS" : "SECTORS");
+        const size_t size = textures ? kSidedefSize : kSectorSize;
+        const std::span<const size_t> fields = textures ? std::span<const size_t>(kSideTextures) : kSectorFlats;
+        for (size_t at = 0; lump && at + size <= lump->data.size(); at += size) {
+          for (size_t field : fields) {
+            uint8_t* p = lump->data.data() + at + field;
+            if (const FindingItem* item = ItemFor(g, UpperName(p))) {
+              wad::WriteLumpName(p, wad::MakeLumpName(item->replacement));
+            }
+          }
+        }
+        break;
+      }
+      case Kind::kThings: {
+        ImageLump* lump = LevelLump(image, level, "THINGS");
+        if (!lump) break;
+        std::vector<uint8_t> kept;
+        for (size_t at = 0; at + kThingSize <= lump->data.size(); at += kThingSize) {
+          const uint8_t* thing = lump->data.data() + at;
+          const bool spawned = (wad::GetU16(thing + 8) & kSkillBits) != 0;
+          if (spawned && HasNumber(g, wad::GetU16(thing + 6))) continue;
+          kept.insert(kept.end(), thing, thing + kThingSize);
+        }
+        lump->data = std::move(kept);
+        for (FindingItem& item : g.items) item.fixed = true;
+        g.fixNote = "removed";
+        break;
+      }
+      case Kind::kLinedefSpecials:
+      case Kind::kSectorSpecials: {
+        const bool lines = g.kind == Kind::kLinedefSpecials;
+        ImageLump* lump = LevelLump(image, level, lines ? "LINEDEFS" : "SECTORS");
+        const size_t size = lines ? kLinedefSize : kSectorSize, field = lines ? 6 : 22;
+        for (size_t at = 0; lump && at + size <= lump->data.size(); at += size) {
+          uint8_t* p = lump->data.data() + at + field;
+          if (HasNumber(g, wad::GetU16(p))) wad::PutU16(p, 0);
+        }
+        for (FindingItem& item : g.items) item.fixed = true;
+        g.fixNote = "set to 0";
+        break;
+      }
+      case Kind::kSlot:
+        // Renumbering is the user's choice: it moves every level of the WAD.
+        g.note += " (/REMAP=1 numbers the levels from the first slot)";
+        break;
+      case Kind::kNote:
+        break;
+    }
+  }
+}
+
+}  // namespace varnolt

@@ -1,0 +1,62 @@
+// The target check: what each converted level uses that the target game
+// cannot load, per level, and the lines that report it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "games/games.h"
+#include "graphics_set.h"
+#include "wad_image.h"
+
+namespace varnolt {
+
+// Skill bits of a thing's options: a thing without any is never spawned.
+constexpr uint16_t kSkillBits = 1 | 2 | 4;
+
+// One name or number a level uses and the target lacks.
+struct FindingItem {
+  wad::LumpName name{};  // textures and flats
+  uint16_t number = 0;   // things and specials
+  int count = 0;         // sides, sectors, things or lines that use it
+  std::string replacement;  // set once the safety net has replaced it
+  bool fixed = false;
+};
+
+// One kind of finding of a level; a slot the target does not load, or a
+// note another pass adds, has no items and counts `missing` names.
+struct FindingGroup {
+  enum class Kind { kTextures, kFlats, kThings, kLinedefSpecials, kSectorSpecials, kSlot, kNote };
+  Kind kind = Kind::kNote;
+  std::vector<FindingItem> items;
+  std::string note;     // the text of a note
+  std::string fixNote;  // printed after the items once all are fixed: "removed", "set to 0"
+  int missing = 0;      // of a note, while it stands
+};
+
+struct LevelFindings {
+  std::string level;
+  std::vector<FindingGroup> groups;
+  // Names and numbers still missing.
+  int Missing() const;
+  // "E1M1: flats AQF054 (12 sectors), AQF001 (3); things 2035 (1)"
+  std::string Line() const;
+};
+
+// What the target game loads: its edition and the names its IWAD (and the
+// patch WAD) give it.
+struct TargetView {
+  games::Game game;
+  bool extendedEdition = false;
+  const GraphicsSet& names;
+};
+
+LevelFindings CheckLevel(WadImage& image, const ImageLevel& level, const TargetView& target);
+
+// The level lines and the closing line.
+void PrintTargetCheck(std::ostream& out, const std::vector<LevelFindings>& levels, const std::string& iwadName);
+
+}  // namespace varnolt

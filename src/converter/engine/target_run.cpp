@@ -1,0 +1,184 @@
+// Finding the target's WADs, running the check and printing it.
+#include "target_run.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "games/level_slots.h"
+#include "safety_net.h"
+
+namespace varnolt {
+namespace {
+
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string text;
+  for (const std::string& p : parts) text += (text.empty() ? "" : ", ") + p;
+  return text.empty() ? "nowhere" : text;
+}
+
+// A WAD named by a symbol, or the first of `names` in `directories`.
+std::optional<std::string> FindWad(const std::string& named, const std::vector<std::string_view>& names,
+                                   const std::vector<std::string>& directories) {
+  if (!named.empty()) {
+    if (platform::ResolveExisting(named)) return named;
+    return std::nullopt;
+  }
+  return games::FindInDirectories(names, directories);
+}
+
+// The patch WADs the merger writes for the target, the one that merges
+// exactly the source game first: GFXH_D, GFXH_DD2, GFXH_D2.
+std::vector<std::string> PatchWadNames(games::Game target, games::Game source) {
+  std::vector<games::Game> others;
+  for (const games::GameFacts& g : games::AllGames()) {
+    if (g.game != target) others.push_back(g.game);
+  }
+  const std::string prefix = "GFX" + std::string(games::Facts(target).shortName) + "_";
+  std::vector<std::string> names;
+  auto add = [&](const std::vector<games::Game>& merged) {
+    std::string name = prefix;
+    for (games::Game g : merged) name += games::Facts(g).shortName;
+    name += ".WAD";
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  };
+  if (source != target) add({source});
+  add(others);
+  for (games::Game g : others) add({g});
+  return names;
+}
+
+std::string DirectoryOf(const std::string& dosName) {
+  const std::filesystem::path parent = std::filesystem::path(platform::ResolveForCreate(dosName)).parent_path();
+  return parent.empty() ? std::string(".") : parent.string();
+}
+
+}  // namespace
+
+TargetRun PrepareTargetRun(EngineState& s, const std::string& outputName) {
+  TargetRun t;
+  const TargetSettings& settings = s.settings.target;
+  if (!settings.toGiven) return t;
+  t.game = GameOf(s.settings.to);
+  const games::GameFacts& facts = games::Facts(t.game);
+  const std::vector<std::string>& dirs = s.input.gameDirectories;
+
+  std::optional<std::string> iwad =
+      FindWad(settings.iwad, {facts.mainWads.begin(), facts.mainWads.end()}, dirs);
+  if (!iwad) {
+    if (settings.AsksForCheck()) {
+      t.notes.push_back("Target check: no IWAD for " + std::string(facts.name) + " found; looked in " +
+                        (settings.iwad.empty() ? Joined(dirs) : settings.iwad));
+    }
+    return t;
+  }
+  t.checked = true;
+  t.iwadName = *iwad;
+  t.iwad = LoadWadImage(*iwad);
+  if (std::optional<std::string_view> marker = games::ExtendedEditionMarker(t.game)) {
+    t.extendedEdition = t.iwad.FindLast(*marker).has_value();
+  }
+
+  if (s.settings.gfx) {
+    const std::vector<std::string> names = PatchWadNames(t.game, GameOf(s.settings.from));
+    std::vector<std::string> places = {DirectoryOf(outputName)};
+    places.insert(places.end(), dirs.begin(), dirs.end());
+    std::optional<std::string> patch =
+        FindWad(settings.patchWad, {names.begin(), names.end()}, places);
+    if (patch) {
+      t.patch = LoadWadImage(*patch);
+    } else {
+      t.notes.push_back("Target check: no patch WAD for " + std::string(facts.name) + " found; looked in " +
+                        (settings.patchWad.empty() ? Joined(places) : settings.patchWad));
+    }
+  }
+  std::vector<const WadImage*> wads = {&t.iwad};
+  if (t.patch) wads.push_back(&*t.patch);
+  t.names = std::make_unique<GraphicsSet>(wads);
+  return t;
+}
+
+std::vector<size_t> ConvertedMarkers(const EngineState& s) {
+  std::vector<size_t> markers;
+  for (int n = 1; n <= kLevelSlots; ++n) {
+    if (s.levelNumber[n] > 0) markers.push_back(static_cast<size_t>(s.levelEntry[n] - 1));
+  }
+  std::sort(markers.begin(), markers.end());
+  return markers;
+}
+
+std::vector<size_t> KeepLevelsOnly(const EngineState& s, WadImage& image, const std::vector<size_t>& markers) {
+  std::vector<bool> keep(image.lumps.size(), false);
+  for (size_t m : markers) {
+    const ImageLevel level = LevelAt(image, m);
+    for (size_t i = level.marker; i < level.end; ++i) keep[i] = true;
+  }
+  for (int entry : s.musicLumps) {
+    if (entry >= 1 && static_cast<size_t>(entry) <= keep.size()) keep[static_cast<size_t>(entry - 1)] = true;
+  }
+  WadImage kept;
+  std::vector<size_t> newMarkers;
+  for (size_t i = 0; i < image.lumps.size(); ++i) {
+    if (!keep[i]) continue;
+    if (std::binary_search(markers.begin(), markers.end(), i)) newMarkers.push_back(kept.lumps.size());
+    kept.lumps.push_back(std::move(image.lumps[i]));
+  }
+  // A WAD of levels is loaded beside the game's IWAD.
+  kept.iwad = false;
+  image = std::move(kept);
+  return newMarkers;
+}
+
+std::vector<LevelFindings> CheckTarget(EngineState& s, TargetRun& t, WadImage& image,
+                                       const std::vector<size_t>& markers, bool& changed) {
+  std::vector<LevelFindings> findings;
+  if (!t.checked) return findings;
+  const TargetView view{t.game, t.extendedEdition, *t.names};
+
+  // The source's graphics, read only when a look-alike is wanted.
+  std::optional<WadImage> sourceImage, sourceIwad;
+  std::unique_ptr<GraphicsSet> sourceGraphics;
+  auto loadSource = [&]() -> const GraphicsSet* {
+    sourceImage = LoadWadImage(s.sourceName);
+    const games::GameFacts& from = games::Facts(GameOf(s.settings.from));
+    std::optional<std::string> path = FindWad(s.settings.target.sourceIwad, {from.mainWads.begin(), from.mainWads.end()},
+                                              s.input.gameDirectories);
+    std::vector<const WadImage*> wads;
+    if (path) {
+      sourceIwad = LoadWadImage(*path);
+      wads.push_back(&*sourceIwad);
+    }
+    wads.push_back(&*sourceImage);
+    sourceGraphics = std::make_unique<GraphicsSet>(wads, t.names->Palette());
+    return sourceGraphics.get();
+  };
+  auto named = [](const std::string& symbol, wad::LumpName fallback) {
+    return symbol.empty() ? fallback : wad::MakeLumpName(symbol);
+  };
+  SafetyNet net(view, loadSource, named(s.settings.target.safeTexture, DefaultSafeTexture(t.game)),
+                named(s.settings.target.safeFlat, DefaultSafeFlat(t.game)));
+
+  for (size_t m : markers) {
+    const ImageLevel level = LevelAt(image, m);
+    LevelFindings f = CheckLevel(image, level, view);
+    if (s.settings.target.safe && !f.groups.empty()) {
+      net.Apply(image, level, f);
+      changed = true;
+    }
+    findings.push_back(std::move(f));
+  }
+  return findings;
+}
+
+void PrintTargetRun(EngineState& s, const TargetRun& t, const std::vector<LevelFindings>& findings) {
+  std::ostream& out = s.input.out;
+  for (const std::string& note : t.notes) out << note << "\n";
+  int missing = 0;
+  if (t.checked) {
+    PrintTargetCheck(out, findings, t.iwadName);
+    for (const LevelFindings& f : findings) missing += f.Missing();
+  }
+  const bool lookedInVain = s.settings.target.toGiven && !t.checked;
+  if (s.settings.target.strict && (missing > 0 || lookedInVain)) s.result.strictFailed = true;
+}
+
+}  // namespace varnolt

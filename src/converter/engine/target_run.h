@@ -1,0 +1,47 @@
+// The target check around a conversion: the target's IWAD and patch WAD
+// found and read before anything is written, the check (and the safety net)
+// on the converted levels, and its lines after the summary.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine_state.h"
+#include "graphics_set.h"
+#include "target_check.h"
+#include "wad_image.h"
+
+namespace varnolt {
+
+struct TargetRun {
+  bool checked = false;  // the IWAD was found: the levels are checked
+  games::Game game = games::Game::kDoom2;
+  std::string iwadName;
+  WadImage iwad;
+  std::optional<WadImage> patch;
+  std::unique_ptr<GraphicsSet> names;
+  bool extendedEdition = false;
+  // "Target check: " lines printed before the levels' lines: what was not found.
+  std::vector<std::string> notes;
+};
+
+// Finds and reads the target's WADs; a broken one is a fatal error.
+TargetRun PrepareTargetRun(EngineState& s, const std::string& outputName);
+
+// The converted level markers, as 0-based directory indices in order.
+std::vector<size_t> ConvertedMarkers(const EngineState& s);
+
+// Checks the levels of the image at the markers, with the safety net under
+// SAFE; gives the findings, true in `changed` when the image was changed.
+std::vector<LevelFindings> CheckTarget(EngineState& s, TargetRun& t, WadImage& image,
+                                       const std::vector<size_t>& markers, bool& changed);
+
+// The notes, the level lines and the closing line; sets STRICT's failure.
+void PrintTargetRun(EngineState& s, const TargetRun& t, const std::vector<LevelFindings>& findings);
+
+// Keeps the levels and the music lumps; gives the markers' new indices.
+std::vector<size_t> KeepLevelsOnly(const EngineState& s, WadImage& image, const std::vector<size_t>& markers);
+
+}  // namespace varnolt

@@ -1,0 +1,124 @@
+// Reading, checking and writing whole WAD images.
+#include "wad_image.h"
+
+#include <array>
+
+#include "platform/dos_file.h"
+#include "wad/bytes.h"
+
+namespace varnolt {
+
+std::optional<size_t> WadImage::FindLast(std::string_view name) const {
+  const wad::LumpName key = wad::MakeLumpName(name);
+  for (size_t i = lumps.size(); i-- > 0;) {
+    if (lumps[i].name == key) return i;
+  }
+  return std::nullopt;
+}
+
+std::vector<size_t> WadImage::Between(std::string_view start, std::string_view end) const {
+  std::vector<size_t> inside;
+  std::optional<size_t> first = FindLast(start);
+  if (!first) return inside;
+  const wad::LumpName endKey = wad::MakeLumpName(end);
+  for (size_t i = *first + 1; i < lumps.size(); ++i) {
+    if (lumps[i].name == endKey) return inside;
+    inside.push_back(i);
+  }
+  return {};
+}
+
+std::optional<ErrorCode> ParseWadImage(std::span<const uint8_t> bytes, WadImage& image) {
+  if (bytes.size() < wad::kWadHeaderSize) return ErrorCode::kCannotRead;
+  const wad::WadHeader header = wad::ReadWadHeader(bytes.first<wad::kWadHeaderSize>());
+  if (!wad::IsMagic(header, "IWAD") && !wad::IsMagic(header, "PWAD")) return ErrorCode::kNotAWad;
+  image.iwad = wad::IsMagic(header, "IWAD");
+  const wad::ByteView view(bytes);
+  const int64_t count = header.entryCount;
+  if (count < 0 || header.directoryOffset < 0 ||
+      !view.Has(static_cast<size_t>(header.directoryOffset), static_cast<size_t>(count) * wad::kWadDirEntrySize)) {
+    return ErrorCode::kCannotRead;
+  }
+  image.lumps.clear();
+  image.lumps.reserve(static_cast<size_t>(count));
+  for (int64_t i = 0; i < count; ++i) {
+    const size_t at = static_cast<size_t>(header.directoryOffset) + static_cast<size_t>(i) * wad::kWadDirEntrySize;
+    const wad::WadDirEntry e = wad::ReadWadDirEntry(bytes.subspan(at).first<wad::kWadDirEntrySize>());
+    ImageLump lump;
+    lump.name = e.name;
+    if (e.size > 0) {
+      if (e.offset < 0 || !view.Has(static_cast<size_t>(e.offset), static_cast<size_t>(e.size))) {
+        return ErrorCode::kCannotRead;
+      }
+      lump.data.assign(bytes.begin() + e.offset, bytes.begin() + e.offset + e.size);
+    }
+    image.lumps.push_back(std::move(lump));
+  }
+  return std::nullopt;
+}
+
+WadImage LoadWadImage(const std::string& dosName) {
+  platform::DosFile file;
+  if (!file.OpenRead(dosName)) FatalError(ErrorCode::kCannotOpen, dosName);
+  std::optional<int64_t> size = file.Size();
+  if (!size) FatalError(ErrorCode::kCannotRead, dosName);
+  std::vector<uint8_t> bytes(static_cast<size_t>(*size));
+  if (!bytes.empty() && !file.Read(bytes.data(), bytes.size())) FatalError(ErrorCode::kCannotRead, dosName);
+  WadImage image;
+  if (std::optional<ErrorCode> problem = ParseWadImage(bytes, image)) FatalError(*problem, dosName);
+  return image;
+}
+
+std::vector<uint8_t> SerializeWadImage(const WadImage& image) {
+  size_t total = wad::kWadHeaderSize;
+  for (const ImageLump& l : image.lumps) total += l.data.size();
+  std::vector<uint8_t> out(wad::kWadHeaderSize);
+  out.reserve(total + image.lumps.size() * wad::kWadDirEntrySize);
+  std::vector<wad::WadDirEntry> entries;
+  for (const ImageLump& l : image.lumps) {
+    entries.push_back({l.data.empty() ? 0 : static_cast<int32_t>(out.size()), static_cast<int32_t>(l.data.size()), l.name});
+    out.insert(out.end(), l.data.begin(), l.data.end());
+  }
+  wad::WadHeader header;
+  header.magic = image.iwad ? std::array<uint8_t, 4>{'I', 'W', 'A', 'D'} : std::array<uint8_t, 4>{'P', 'W', 'A', 'D'};
+  header.entryCount = static_cast<int32_t>(entries.size());
+  header.directoryOffset = static_cast<int32_t>(out.size());
+  wad::WriteWadHeader(header, std::span<uint8_t, wad::kWadHeaderSize>(out.data(), wad::kWadHeaderSize));
+  for (const wad::WadDirEntry& e : entries) {
+    std::array<uint8_t, wad::kWadDirEntrySize> record{};
+    wad::WriteWadDirEntry(e, record);
+    out.insert(out.end(), record.begin(), record.end());
+  }
+  return out;
+}
+
+bool IsMapLumpName(const wad::LumpName& name) {
+  static const std::array<wad::LumpName, 10> kMapLumps = {
+      wad::MakeLumpName("THINGS"), wad::MakeLumpName("LINEDEFS"), wad::MakeLumpName("SIDEDEFS"),
+      wad::MakeLumpName("VERTEXES"), wad::MakeLumpName("SEGS"), wad::MakeLumpName("SSECTORS"),
+      wad::MakeLumpName("NODES"), wad::MakeLumpName("SECTORS"), wad::MakeLumpName("REJECT"),
+      wad::MakeLumpName("BLOCKMAP")};
+  for (const wad::LumpName& n : kMapLumps) {
+    if (n == name) return true;
+  }
+  return false;
+}
+
+ImageLevel LevelAt(const WadImage& image, size_t marker) {
+  ImageLevel level;
+  level.marker = marker;
+  level.name = wad::LumpNameText(image.lumps[marker].name);
+  level.end = marker + 1;
+  while (level.end < image.lumps.size() && IsMapLumpName(image.lumps[level.end].name)) ++level.end;
+  return level;
+}
+
+ImageLump* LevelLump(WadImage& image, const ImageLevel& level, std::string_view name) {
+  const wad::LumpName key = wad::MakeLumpName(name);
+  for (size_t i = level.marker + 1; i < level.end; ++i) {
+    if (image.lumps[i].name == key) return &image.lumps[i];
+  }
+  return nullptr;
+}
+
+}  // namespace varnolt
