@@ -1,0 +1,345 @@
+// The target check on levels made by our generator, against a target IWAD
+// made by our generator: its lines, the safety net, STRICT, DRYRUN,
+// LEVELSONLY, the IWAD warning and the search for the IWAD and patch WAD.
+#include <filesystem>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "converter/interpreter/varnolt.h"
+#include "engine/engine_fixture.h"
+#include "merger/merger_fixtures.h"
+#include "temp_dir.h"
+#include "wadgen/level_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using enginetest::Directory;
+using enginetest::LumpOf;
+using enginetest::Names;
+using wadgen::Bytes;
+
+// How a path reaches the program when the user types it.
+std::string Typed(const std::string& path) {
+  std::string s = "C:" + path;
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+uint8_t Constant(uint8_t value, uint8_t) { return value; }
+
+// A HERETIC-like IWAD: a null texture, a bright and a dark wall, a bright
+// and a dark flat and the sky flat; E1 to E3 only.
+mergerfix::GameWad TargetGame() {
+  using namespace std::placeholders;
+  mergerfix::GameWad g;
+  g.palette = mergerfix::HereticPalette();  // colour i is (255 - i, 255 - i, 255 - i)
+  g.patchNames = {"PBRIGHT", "PDARK"};
+  g.texture1 = {{"NULLTEX", 64, 64, {0}}, {"BRIGHTW", 64, 128, {0}}, {"DARKW", 64, 128, {1}}};
+  g.hasTexture2 = false;
+  g.patches = {{"PBRIGHT", mergerfix::PatchPicture(0, 2, 3, std::bind(Constant, 5, _1))},
+               {"PDARK", mergerfix::PatchPicture(0, 2, 3, std::bind(Constant, 250, _1))}};
+  g.floors = {{"BRIGHTF", mergerfix::Floor(0, std::bind(Constant, 5, _1))},
+              {"DARKF", mergerfix::Floor(0, std::bind(Constant, 250, _1))},
+              {"F_SKY1", mergerfix::Floor(0, std::bind(Constant, 0, _1))}};
+  return g;
+}
+
+// E1M1 uses a wall, a flat, a thing type and two specials the target lacks;
+// a never spawned thing of a lacking type does not count. E1M2 is clean.
+void AddLevels(wadgen::WadBuilder& wad, const std::string& second = "E1M2") {
+  wadgen::LevelPlan plan;
+  plan.style = {"AQWALL", "AQFLAT", "BRIGHTF", 160};
+  plan.rooms = {{}, {}, {}};
+  plan.rooms[1].special = 17;
+  plan.openings = {{124, 0, false, "BRIGHTW", "BRIGHTW"}, {0, 0, false, "BRIGHTW", "BRIGHTW"}};
+  plan.things = {{32, 32, 0, 1, 7}, {300, 32, 0, 3004, 7}, {320, 64, 0, 3004, 1}, {340, 64, 0, 3005, 0}};
+  wadgen::AddLevel(wad, "E1M1", plan);
+  wadgen::AddLevel(wad, second, wadgen::LevelStyle{"DARKW", "DARKF", "BRIGHTF", 160}, {});
+}
+
+// Sides of a SIDEDEFS lump that name the texture.
+int SidesUsing(const Bytes& sidedefs, const std::string& name) {
+  int n = 0;
+  for (size_t at = 0; at + 30 <= sidedefs.size(); at += 30) {
+    bool uses = false;
+    for (size_t field : {4, 12, 20}) {
+      uses = uses || std::string(reinterpret_cast<const char*>(&sidedefs[at + field]), name.size()) == name;
+    }
+    n += uses ? 1 : 0;
+  }
+  return n;
+}
+
+struct Outcome {
+  int code = 0;
+  std::string output;
+};
+
+class TargetCheck : public testing::Test {
+ protected:
+  TargetCheck() {
+    fs::create_directories(games);
+    mergerfix::WriteGame(games, "HERETIC.WAD", TargetGame());
+    wadgen::WadBuilder level;
+    AddLevels(level);
+    level.Add("D_E1M1", wadgen::MinimalMus());
+    source = level.Build();
+    wadgen::WriteFile(dir / "IN.WAD", source);
+  }
+
+  Outcome Varnolt(std::vector<std::string> args, std::optional<std::vector<std::string>> dirs = {}) {
+    platform::Environment env({}, "/NOWHERE/VARNOLT");
+    std::ostringstream out;
+    varnolt::VarnoltInvocation inv{std::move(args), env, out};
+    inv.gameDirectories = dirs ? *dirs : std::vector<std::string>{games};
+    Outcome r;
+    r.code = varnolt::RunVarnolt(inv);
+    r.output = out.str();
+    return r;
+  }
+
+  // The lines after the two summary lines.
+  static std::string AfterSummary(const std::string& output) {
+    size_t at = output.find("SACTIONS:");
+    at = output.find('\n', at);
+    return output.substr(at + 1);
+  }
+
+  std::string In() const { return Typed(dir / "IN.WAD"); }
+  std::string Out() const { return Typed(dir / "OUT.WAD"); }
+
+  TempDir dir;
+  const std::string games = dir / "games";
+  Bytes source;
+};
+
+TEST_F(TargetCheck, OneLinePerLevelWithFindingsThenTheClosingLine) {
+  const int sides = SidesUsing(LumpOf(source, "SIDEDEFS"), "AQWALL");
+  ASSERT_GT(sides, 0);
+  Outcome r = Varnolt({In(), Out(), "/FROM=D", "/TO=H"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(AfterSummary(r.output),
+            "E1M1: textures AQWALL (" + std::to_string(sides) +
+                " sides); flats AQFLAT (3 sectors); things 3004 (2); specials 124 (1 lines); sector specials 17 (1 "
+                "sectors)\n"
+                "Target check: 2 levels, 5 missing names in 1 levels (IWAD: " + games + "/HERETIC.WAD)\n");
+  // The check reads; the conversion is written as without it.
+  Varnolt({In(), Typed(dir / "PLAIN.WAD"), "/FROM=D", "/TO=H"}, std::vector<std::string>{});
+  EXPECT_EQ(wadgen::ReadFile(dir / "OUT.WAD"), wadgen::ReadFile(dir / "PLAIN.WAD"));
+}
+
+TEST_F(TargetCheck, ASlotTheTargetCannotLoadIsAFindingAndSafeShowsTheWayOut) {
+  wadgen::WadBuilder level;
+  AddLevels(level, "E4M1");
+  wadgen::WriteFile(dir / "IN.WAD", level.Build());
+  Outcome r = Varnolt({In(), Out(), "/TO=H"});
+  EXPECT_NE(r.output.find("\nE4M1: not a slot of HERETIC, which loads E1M1-E3M9\n"
+                          "Target check: 2 levels, 6 missing names in 2 levels"),
+            std::string::npos)
+      << r.output;
+
+  // With E4M1 in its IWAD the game is the extended edition.
+  mergerfix::GameWad extended = TargetGame();
+  extended.extra = {{"E4M1", {}}};
+  mergerfix::WriteGame(games, "HERETIC.WAD", extended);
+  r = Varnolt({In(), Out(), "/TO=H", "/SAFE"});
+  EXPECT_EQ(r.output.find("E4M1:"), std::string::npos) << r.output;
+
+  wadgen::WadBuilder far;
+  AddLevels(far, "E6M1");
+  wadgen::WriteFile(dir / "IN.WAD", far.Build());
+  r = Varnolt({In(), Out(), "/TO=H", "/SAFE", "/STRICT"});
+  EXPECT_NE(r.output.find("\nE6M1: not a slot of HERETIC, which loads E1M1-E5M9 (/REMAP=1 numbers the levels from "
+                          "the first slot)\nTarget check: 2 levels, 1 missing names in 1 levels"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.code, 22);
+}
+
+TEST_F(TargetCheck, WithoutIwadOrTargetNothingChangesUnlessTheCheckIsAskedFor) {
+  const std::vector<std::string> nowhere = {dir / "empty"};
+  const Outcome before = Varnolt({In(), Out(), "/TO=H"}, std::vector<std::string>{});
+  EXPECT_EQ(AfterSummary(before.output), "");
+  EXPECT_EQ(Varnolt({In(), Out(), "/TO=H"}, nowhere).output, before.output);
+  // No TO: never checked, even with the IWAD at hand and the check asked for.
+  const Outcome untargeted = Varnolt({In(), Out(), "/STRICT", "/SAFE"});
+  EXPECT_EQ(AfterSummary(untargeted.output), "");
+  EXPECT_EQ(untargeted.code, 0);
+
+  struct Case {
+    std::vector<std::string> symbols;
+    std::string line;
+    int code;
+  };
+  const Case cases[] = {
+      {{"/SAFE"}, "Target check: no IWAD for HERETIC found; looked in " + nowhere[0] + "\n", 0},
+      {{"/DRYRUN"}, "Target check: no IWAD for HERETIC found; looked in " + nowhere[0] + "\n", 0},
+      {{"/STRICT"}, "Target check: no IWAD for HERETIC found; looked in " + nowhere[0] + "\n", 22},
+      {{"/IWAD=C:/NO/SUCH.WAD"}, "Target check: no IWAD for HERETIC found; looked in C:/NO/SUCH.WAD\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.symbols[0]);
+    std::vector<std::string> args = {In(), Out(), "/TO=H"};
+    args.insert(args.end(), c.symbols.begin(), c.symbols.end());
+    const Outcome r = Varnolt(args, nowhere);
+    EXPECT_EQ(AfterSummary(r.output), c.line);
+    EXPECT_EQ(r.code, c.code);
+  }
+}
+
+TEST_F(TargetCheck, SafeReplacesByMeanColourWithTheSourceGraphicsAndByDefaultsWithout) {
+  // The source brings its own graphics: a dark wall and a bright flat.
+  using namespace std::placeholders;
+  mergerfix::GameWad own;
+  own.magic = "PWAD";
+  own.palette = mergerfix::DoomPalette();  // colour i is (i, i, i)
+  own.patchNames = {"AQPATCH"};
+  own.texture1 = {{"AQNULL", 64, 64, {0}}, {"AQWALL", 64, 128, {0}}};
+  own.hasTexture2 = false;
+  own.patches = {{"AQPATCH", mergerfix::PatchPicture(0, 2, 3, std::bind(Constant, 10, _1))}};
+  own.floors = {{"AQFLAT", mergerfix::Floor(0, std::bind(Constant, 240, _1))}};
+  wadgen::WadBuilder withGraphics;
+  for (const wadgen::Lump& l : [&] {
+         wadgen::WadBuilder b;
+         const Bytes game = mergerfix::BuildGameWad(own);
+         for (const enginetest::Entry& e : Directory(game)) {
+           b.Add(e.name, Bytes(game.begin() + e.offset, game.begin() + e.offset + e.size));
+         }
+         AddLevels(b);
+         return b.Lumps();
+       }()) {
+    withGraphics.Add(l.name, l.data);
+  }
+  wadgen::WriteFile(dir / "OWN.WAD", withGraphics.Build());
+
+  const std::string tail =
+      "; things 3004 (2) removed; specials 124 (1 lines) set to 0; sector specials 17 (1 sectors) set to 0\n"
+      "Target check: 2 levels, nothing missing (IWAD: " + games + "/HERETIC.WAD)\n";
+  Outcome r = Varnolt({Typed(dir / "OWN.WAD"), Out(), "/TO=H", "/SAFE", "/STRICT"});
+  EXPECT_EQ(r.code, 0);
+  const int sides = SidesUsing(LumpOf(source, "SIDEDEFS"), "AQWALL");
+  EXPECT_EQ(AfterSummary(r.output), "E1M1: textures AQWALL (" + std::to_string(sides) +
+                                        " sides) -> DARKW; flats AQFLAT (3 sectors) -> BRIGHTF" + tail);
+  const Bytes out = wadgen::ReadFile(dir / "OUT.WAD");
+  EXPECT_EQ(SidesUsing(LumpOf(out, "SIDEDEFS"), "DARKW"), sides);
+  EXPECT_EQ(SidesUsing(LumpOf(out, "SIDEDEFS"), "AQWALL"), 0);
+  // Two of the four things go; the never spawned one stays.
+  EXPECT_EQ(LumpOf(out, "THINGS").size(), 2u * 10);
+  const Bytes lines = LumpOf(out, "LINEDEFS");
+  for (size_t at = 0; at + 14 <= lines.size(); at += 14) EXPECT_EQ(lines[at + 6] | (lines[at + 7] << 8), 0);
+
+  // A level without graphics of its own and no source IWAD: the defaults,
+  // given or documented (FLOOR04 is not in this IWAD: its first flat).
+  r = Varnolt({In(), Out(), "/TO=H", "/SAFE", "/SAFETEXTURE=DARKW"});
+  EXPECT_EQ(AfterSummary(r.output), "E1M1: textures AQWALL (" + std::to_string(sides) +
+                                        " sides) -> DARKW; flats AQFLAT (3 sectors) -> BRIGHTF" + tail);
+  r = Varnolt({In(), Out(), "/TO=H", "/SAFE", "/SAFEFLAT=DARKF"});
+  EXPECT_NE(r.output.find("AQWALL (" + std::to_string(sides) + " sides) -> BRIGHTW; flats AQFLAT (3 sectors) -> DARKF"),
+            std::string::npos)
+      << r.output;
+}
+
+TEST_F(TargetCheck, StrictEndsWithItsOwnCodeWhenSomethingIsMissing) {
+  const Outcome r = Varnolt({In(), Out(), "/TO=H", "/STRICT"});
+  EXPECT_EQ(r.code, 22);
+  EXPECT_EQ(r.output.find("ERROR"), std::string::npos);
+  // The conversion is written all the same.
+  Varnolt({In(), Typed(dir / "PLAIN.WAD"), "/TO=H"}, std::vector<std::string>{});
+  EXPECT_EQ(wadgen::ReadFile(dir / "OUT.WAD"), wadgen::ReadFile(dir / "PLAIN.WAD"));
+}
+
+TEST_F(TargetCheck, DryRunWritesNothing) {
+  const Outcome written = Varnolt({In(), Out(), "/TO=H", "/SAFE"});
+  fs::remove(dir / "OUT.WAD");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{In(), Out(), "/TO=H", "/SAFE", "/DRYRUN"},
+                                               std::vector<std::string>{In(), "/TO=H", "/SAFE", "/DRYRUN"}}) {
+    SCOPED_TRACE(args.size());
+    const Outcome r = Varnolt(args);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_FALSE(fs::exists(dir / "OUT.WAD"));
+    EXPECT_EQ(wadgen::ReadFile(dir / "IN.WAD"), source);
+    // The same summary and check, without the copy.
+    EXPECT_EQ(r.output, written.output.substr(written.output.find('\n') + 1));
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2) << "IN.WAD and the games";
+}
+
+TEST_F(TargetCheck, LevelsOnlyKeepsTheLevelsAndTheirMusic) {
+  wadgen::WadBuilder iwad("IWAD");
+  iwad.Add("PLAYPAL", mergerfix::DoomPalette());
+  iwad.Add("TEXTURE1", {0, 0, 0, 0});
+  AddLevels(iwad);
+  iwad.Add("D_E1M1", wadgen::MinimalMus());
+  iwad.Add("D_INTRO", wadgen::MinimalMus());
+  iwad.Add("F_START").Add("AQFLAT", Bytes(4096)).Add("F_END");
+  wadgen::WriteFile(dir / "FREE.WAD", iwad.Build());
+  const std::string warning =
+      "WARNING: The source is an IWAD: its graphics will hide the target's; add /LEVELSONLY to keep only its levels\n";
+
+  Outcome r = Varnolt({Typed(dir / "FREE.WAD"), Out(), "/TO=H"}, std::vector<std::string>{});
+  EXPECT_NE(r.output.find("SEED=0\n" + warning + "Remapped"), std::string::npos) << r.output;
+
+  r = Varnolt({Typed(dir / "FREE.WAD"), Out(), "/TO=H", "/LEVELSONLY"}, std::vector<std::string>{});
+  EXPECT_EQ(r.output.find("WARNING"), std::string::npos);
+  const Bytes out = wadgen::ReadFile(dir / "OUT.WAD");
+  std::vector<std::string> expected;
+  for (const std::string& n : Names(source)) expected.push_back(n == "D_E1M1" ? "MUS_E1M1" : n);
+  EXPECT_EQ(Names(out), expected);
+  EXPECT_EQ(std::string(out.begin(), out.begin() + 4), "PWAD");
+  EXPECT_EQ(LumpOf(out, "SIDEDEFS"), LumpOf(source, "SIDEDEFS"));
+
+  // A PWAD, or an IWAD of nothing but levels, warns of nothing.
+  wadgen::WadBuilder bare("IWAD");
+  AddLevels(bare);
+  wadgen::WriteFile(dir / "BARE.WAD", bare.Build());
+  EXPECT_EQ(Varnolt({Typed(dir / "BARE.WAD"), Out()}).output.find("WARNING"), std::string::npos);
+}
+
+TEST_F(TargetCheck, IwadAndPatchWadAreLookedForInTheGameDirectories) {
+  TempDir home;
+  const std::string wadPath = home / "wads";
+  fs::create_directories(wadPath);
+  mergerfix::WriteGame(wadPath, "blasphem.wad", TargetGame());
+  platform::Environment env({"HOME=" + home.path(), "DOOMWADPATH=" + dir.path() + "/none:" + wadPath}, "/X/VARNOLT");
+  auto run = [&](std::vector<std::string> args) {
+    std::ostringstream out;
+    varnolt::VarnoltInvocation inv{std::move(args), env, out};
+    const int code = varnolt::RunVarnolt(inv);
+    return Outcome{code, out.str()};
+  };
+  Outcome r = run({In(), Out(), "/TO=H"});
+  EXPECT_NE(r.output.find("(IWAD: " + wadPath + "/blasphem.wad)"), std::string::npos) << r.output;
+
+  // With GFX the patch WAD beside the output brings the missing names.
+  mergerfix::GameWad patch;
+  patch.magic = "PWAD";
+  patch.patchNames = {"PBRIGHT"};
+  patch.texture1 = {{"NULLTEX", 64, 64, {0}}, {"AQWALL", 64, 128, {0}}, {"BRIGHTW", 64, 128, {0}}, {"DARKW", 64, 128, {0}}};
+  patch.hasTexture2 = false;
+  patch.floors = {{"AQFLAT", Bytes(4096)}, {"BRIGHTF", Bytes(4096)}, {"DARKF", Bytes(4096)}};
+  mergerfix::WriteGame(dir.path(), "GFXH_D.WAD", patch);
+  r = run({In(), Out(), "/TO=H", "/FROM=D", "/GFX"});
+  EXPECT_NE(r.output.find("\nE1M1: things 3004 (2); specials"), std::string::npos) << r.output;
+
+  // Named, it is taken from anywhere; without one found, the check says so.
+  fs::rename(dir / "GFXH_D.WAD", home / "P.WAD");
+  r = run({In(), Out(), "/TO=H", "/GFX", "/PATCHWAD=" + Typed(home / "P.WAD")});
+  EXPECT_NE(r.output.find("\nE1M1: things 3004 (2); specials"), std::string::npos) << r.output;
+  r = run({In(), Out(), "/TO=H", "/GFX"});
+  EXPECT_NE(r.output.find("Target check: no patch WAD for HERETIC found; looked in " + dir.path() + ", " +
+                          dir.path() + "/none, " + wadPath),
+            std::string::npos)
+      << r.output;
+}
+
+TEST_F(TargetCheck, ABrokenIwadStopsTheRunBeforeAnythingIsWritten) {
+  wadgen::WriteFile(games + "/HERETIC.WAD", Bytes{'J', 'U', 'N', 'K', 0, 0, 0, 0, 0, 0, 0, 0});
+  const Outcome r = Varnolt({In(), Out(), "/TO=H"});
+  EXPECT_EQ(r.code, 21);
+  EXPECT_EQ(r.output, "ERROR: File is not a valid WAD: " + games + "/HERETIC.WAD\n");
+  EXPECT_FALSE(fs::exists(dir / "OUT.WAD"));
+}
+
+}  // namespace
