@@ -73,7 +73,9 @@ TargetRun PrepareTargetRun(EngineState& s, const std::string& outputName) {
   }
   t.checked = true;
   t.iwadName = *iwad;
-  t.iwad = LoadWadImage(*iwad);
+  // The patches are read only when the safety net compares colours.
+  const LumpSelection selection = settings.safe ? LumpSelection::kAll : LumpSelection::kNames;
+  t.iwad = LoadWadImage(*iwad, selection);
   if (std::optional<std::string_view> marker = games::ExtendedEditionMarker(t.game)) {
     t.extendedEdition = t.iwad.FindLast(*marker).has_value();
   }
@@ -85,7 +87,7 @@ TargetRun PrepareTargetRun(EngineState& s, const std::string& outputName) {
     std::optional<std::string> patch =
         FindWad(settings.patchWad, {names.begin(), names.end()}, places);
     if (patch) {
-      t.patch = LoadWadImage(*patch);
+      t.patch = LoadWadImage(*patch, selection);
     } else {
       t.notes.push_back("Target check: no patch WAD for " + std::string(facts.name) + " found; looked in " +
                         (settings.patchWad.empty() ? Joined(places) : settings.patchWad));

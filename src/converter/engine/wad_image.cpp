@@ -57,15 +57,67 @@ std::optional<ErrorCode> ParseWadImage(std::span<const uint8_t> bytes, WadImage&
   return std::nullopt;
 }
 
-WadImage LoadWadImage(const std::string& dosName) {
+namespace {
+
+// The lumps LumpSelection::kNames reads.
+std::vector<bool> NameLumps(std::span<const wad::WadDirEntry> entries) {
+  std::vector<bool> wanted(entries.size(), false);
+  bool flats = false;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::string name = wad::LumpNameText(entries[i].name);
+    if (name == "F_START") flats = true;
+    else if (name == "F_END") flats = false;
+    else wanted[i] = flats || name == "PLAYPAL" || name == "PNAMES" || name == "TEXTURE1" || name == "TEXTURE2";
+  }
+  return wanted;
+}
+
+}  // namespace
+
+WadImage LoadWadImage(const std::string& dosName, LumpSelection selection) {
   platform::DosFile file;
   if (!file.OpenRead(dosName)) FatalError(ErrorCode::kCannotOpen, dosName);
   std::optional<int64_t> size = file.Size();
   if (!size) FatalError(ErrorCode::kCannotRead, dosName);
-  std::vector<uint8_t> bytes(static_cast<size_t>(*size));
-  if (!bytes.empty() && !file.Read(bytes.data(), bytes.size())) FatalError(ErrorCode::kCannotRead, dosName);
+  auto read = [&](int64_t offset, size_t count) {
+    std::vector<uint8_t> bytes(count);
+    if (count > 0 && (!file.Seek(offset) || !file.Read(bytes.data(), count))) FatalError(ErrorCode::kCannotRead, dosName);
+    return bytes;
+  };
   WadImage image;
-  if (std::optional<ErrorCode> problem = ParseWadImage(bytes, image)) FatalError(*problem, dosName);
+  if (selection == LumpSelection::kAll) {
+    if (std::optional<ErrorCode> problem = ParseWadImage(read(0, static_cast<size_t>(*size)), image)) {
+      FatalError(*problem, dosName);
+    }
+    return image;
+  }
+
+  if (*size < static_cast<int64_t>(wad::kWadHeaderSize)) FatalError(ErrorCode::kCannotRead, dosName);
+  const std::vector<uint8_t> headerBytes = read(0, wad::kWadHeaderSize);
+  const wad::WadHeader header = wad::ReadWadHeader(std::span<const uint8_t, wad::kWadHeaderSize>(headerBytes.data(), wad::kWadHeaderSize));
+  if (!wad::IsMagic(header, "IWAD") && !wad::IsMagic(header, "PWAD")) FatalError(ErrorCode::kNotAWad, dosName);
+  image.iwad = wad::IsMagic(header, "IWAD");
+  const int64_t directoryBytes = static_cast<int64_t>(header.entryCount) * static_cast<int64_t>(wad::kWadDirEntrySize);
+  if (header.entryCount < 0 || header.directoryOffset < 0 || header.directoryOffset + directoryBytes > *size) {
+    FatalError(ErrorCode::kCannotRead, dosName);
+  }
+  const std::vector<uint8_t> directory = read(header.directoryOffset, static_cast<size_t>(directoryBytes));
+  std::vector<wad::WadDirEntry> entries;
+  for (size_t at = 0; at < directory.size(); at += wad::kWadDirEntrySize) {
+    const wad::WadDirEntry e =
+        wad::ReadWadDirEntry(std::span<const uint8_t, wad::kWadDirEntrySize>(directory.data() + at, wad::kWadDirEntrySize));
+    if (e.size > 0 && (e.offset < 0 || static_cast<int64_t>(e.offset) + e.size > *size)) {
+      FatalError(ErrorCode::kCannotRead, dosName);
+    }
+    entries.push_back(e);
+  }
+  const std::vector<bool> wanted = NameLumps(entries);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    ImageLump lump;
+    lump.name = entries[i].name;
+    if (wanted[i] && entries[i].size > 0) lump.data = read(entries[i].offset, static_cast<size_t>(entries[i].size));
+    image.lumps.push_back(std::move(lump));
+  }
   return image;
 }
 

@@ -30,9 +30,14 @@ struct WadImage {
   std::vector<size_t> Between(std::string_view start, std::string_view end) const;
 };
 
-// Reads the file whole; error 17 when it cannot be opened, 18 when it cannot
-// be read or a lump lies outside it, 21 when it is no WAD.
-WadImage LoadWadImage(const std::string& dosName);
+// Which lumps of a game WAD are read: all, or only the tables and flats
+// that name what the game has (PLAYPAL, PNAMES, TEXTURE1, TEXTURE2 and the
+// lumps between F_START and F_END); the others keep their names, no data.
+enum class LumpSelection { kAll, kNames };
+
+// Reads the file; error 17 when it cannot be opened, 18 when it cannot be
+// read or a lump lies outside it, 21 when it is no WAD.
+WadImage LoadWadImage(const std::string& dosName, LumpSelection selection = LumpSelection::kAll);
 // The same on bytes already in memory; the error, or nothing.
 std::optional<ErrorCode> ParseWadImage(std::span<const uint8_t> bytes, WadImage& image);
 // Header, lumps in order, directory at the end.
