@@ -16,6 +16,7 @@
 
 #include "converter/interpreter/varnolt.h"
 #include "platform/environment.h"
+#include "realdata/converter_runs.h"
 #include "realdata/free_iwads.h"
 #include "realdata/game_reference.h"
 #include "realdata/level_audit.h"
@@ -44,16 +45,6 @@ struct LabelCase {
 // The test's name stands for the case in ctest's listing.
 void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.name; }
 
-const char* GameWord(Game g) { return g == Game::kDoom ? "DOOM" : g == Game::kDoom2 ? "DOOM2" : "HERETIC"; }
-const char* ShortName(Game g) { return g == Game::kDoom ? "D" : g == Game::kDoom2 ? "D2" : "H"; }
-
-std::string IwadOf(Game g) {
-  return g == Game::kDoom ? enginerun::FreedoomIwad(1)
-         : g == Game::kDoom2 ? enginerun::FreedoomIwad(2)
-                             : enginerun::SharedData("blasphem-vanilla.wad");
-}
-enginerun::Engine EngineOf(Game g) { return g == Game::kHeretic ? enginerun::Engine::kHeretic : enginerun::Engine::kDoom; }
-
 // The patch WAD of a pair takes graphics from the source game only; a
 // HERETIC target can take them from DOOM alone.
 Game MergedGame(const LabelCase& c) { return c.to == Game::kHeretic ? Game::kDoom : c.from; }
@@ -66,67 +57,8 @@ bool Playable(Game target, int episode, int map) {
 }
 int LastSlot(Game target) { return target == Game::kDoom2 ? 32 : 36; }
 
-struct Converted {
-  int code = -1;
-  std::string output;
-};
-
-// A file name as the converter takes it: "/" would start a symbol, so an
-// absolute path is written behind a drive.
-std::string DosName(const std::string& path) { return "C:" + path; }
-
-// The shipped rules, named in full so that no DEFAULT.RSP of the current
-// directory comes first.
-std::string RulesReference(const std::string& label) {
-  return "@" + DosName(std::string(VV_SOURCE_DIR) + "/data/DEFAULT.RSP") + ":" + label;
-}
-
-Converted Convert(const std::vector<std::string>& args) {
-  platform::Environment env({}, std::string(VV_SOURCE_DIR) + "/data/VARNOLT");
-  std::ostringstream out;
-  varnolt::VarnoltInvocation inv{args, env, out};
-  Converted c;
-  c.code = varnolt::RunVarnolt(inv);
-  c.output = out.str();
-  return c;
-}
-
 LevelLumps LumpsOf(const WadImage& w, const WadLevel& l) {
   return {w.LevelLump(l, "THINGS"), w.LevelLump(l, "LINEDEFS"), w.LevelLump(l, "SIDEDEFS"), w.LevelLump(l, "SECTORS")};
-}
-
-std::string Run(const std::string& command) {
-  std::string out;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
-// Builds the patch WAD with the merger in batch mode from game folders that
-// hold the free IWADs under the games' names.
-std::string BuildPatchWad(const LabelCase& c, const TempDir& dir, std::string& error) {
-  const std::string merger = std::string(VV_BINARY_DIR) + "/vellumar";
-  if (!fs::exists(merger)) {
-    error = "vellumar is not built";
-    return {};
-  }
-  std::string args = std::string(" --target ") + GameWord(c.to);
-  for (Game g : {c.to, MergedGame(c)}) {
-    const std::string folder = dir / ShortName(g);
-    fs::create_directories(folder);
-    fs::create_symlink(fs::absolute(IwadOf(g)), folder + "/" + GameWord(g) + ".WAD");
-    args += std::string(" --") + (g == Game::kDoom ? "doom" : g == Game::kDoom2 ? "doom2" : "heretic") + " " + folder;
-  }
-  const std::string dest = dir / "GFX";
-  fs::create_directories(dest);
-  const std::string log = Run(merger + args + " --dest " + dest);
-  const std::string path = dest + "/GFX" + ShortName(c.to) + "_" + ShortName(MergedGame(c)) + ".WAD";
-  if (!fs::exists(path)) error = "vellumar made no " + path + ":\n" + log;
-  return path;
 }
 
 struct LevelRun {
@@ -186,18 +118,6 @@ int SumAfter(const std::string& output, const std::string& key) {
   return sum;
 }
 
-void RunAll(std::vector<LevelRun>& runs, const std::function<void(LevelRun&)>& work) {
-  std::atomic<size_t> next{0};
-  const unsigned workers = std::max(2u, std::min(8u, std::thread::hardware_concurrency()));
-  std::vector<std::thread> pool;
-  for (unsigned w = 0; w < workers; ++w) {
-    pool.emplace_back([&] {
-      for (size_t i = next++; i < runs.size(); i = next++) work(runs[i]);
-    });
-  }
-  for (std::thread& t : pool) t.join();
-}
-
 class RealData : public testing::TestWithParam<LabelCase> {};
 
 TEST_P(RealData, EveryLevelConvertsCompletelyAndRuns) {
@@ -215,7 +135,7 @@ TEST_P(RealData, EveryLevelConvertsCompletelyAndRuns) {
   std::set<std::string> shownTextures = target->TextureNames(), shownFlats = target->FlatNames();
   std::vector<std::string> extraWads, notes;
   if (c.gfx) {
-    const std::string patchPath = BuildPatchWad(c, dir, error);
+    const std::string patchPath = BuildPatchWad(c.to, MergedGame(c), dir, error);
     if (!error.empty()) {
       if (error == "vellumar is not built") GTEST_SKIP() << error;
       FAIL() << error;
@@ -306,7 +226,7 @@ TEST_P(RealData, EveryLevelConvertsCompletelyAndRuns) {
   int loaded = 0;
   std::vector<std::string> failures;
   if (c.engine) {
-    RunAll(runs, [&](LevelRun& r) {
+    RunAll<LevelRun>(runs, [&](LevelRun& r) {
       std::vector<std::string> wads = extraWads;
       wads.push_back(r.outWad);
       r.result = enginerun::RunLevel(EngineOf(c.to), IwadOf(c.to), wads, r.episode, r.map, kTics);

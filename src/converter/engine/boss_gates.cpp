@@ -197,6 +197,7 @@ BossGateReport CheckBossGates(const BossLevel& level) {
                    SlotName(*way) + ", which does";
       }
       report.warnings.push_back(warning);
+      report.unfinishable = true;
       continue;
     }
     std::vector<size_t> tagged;

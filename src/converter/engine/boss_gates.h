@@ -58,6 +58,7 @@ struct BossGateReport {
   int endingsLost = 0;
   std::vector<SectorHeights> changes;
   std::vector<std::string> warnings;  // without the "WARNING: " prefix
+  bool unfinishable = false;          // an ending lost and no exit line
 };
 
 BossGateReport CheckBossGates(const BossLevel& level);

@@ -188,6 +188,9 @@ void PlanBossGates(EngineState& s, platform::DosFile& file) {
     const BossGateReport report = CheckBossGates(level);
     if (!report.relevant) continue;
     PrintReport(s.input.out, level, report);
+    if (report.unfinishable) {
+      s.levelNotes.push_back({s.levelEntry[n], "cannot be finished (boss ending lost, no exit line)"});
+    }
     for (const SectorHeights& h : report.changes) {
       s.bossChanges.push_back({lumps->sectorsOffset + static_cast<int64_t>(h.sector) * 26, h.floor, h.ceiling});
     }

@@ -129,12 +129,13 @@ void ConvertHeld(EngineState& s, const std::string& output) {
   if (target.checked || s.settings.target.levelsOnly) {
     WadImage image;
     if (ParseWadImage(bytes, image)) FatalError(ErrorCode::kCannotRead, s.sourceName);
-    std::vector<size_t> markers = ConvertedMarkers(s);
+    const std::vector<size_t> entries = ConvertedMarkers(s);
+    std::vector<size_t> markers = entries;
     if (s.settings.target.levelsOnly) {
       markers = KeepLevelsOnly(s, image, markers);
       changed = true;
     }
-    findings = CheckTarget(s, target, image, markers, changed);
+    findings = CheckTarget(s, target, image, markers, entries, changed);
     if (changed) bytes = SerializeWadImage(image);
   }
   if (!s.settings.target.dryRun) WriteWholeFile(s, output, bytes);
@@ -148,7 +149,8 @@ void CheckWritten(EngineState& s, TargetRun& target, const std::string& output) 
   if (target.checked) {
     WadImage image = LoadWadImage(output);
     bool changed = false;
-    findings = CheckTarget(s, target, image, ConvertedMarkers(s), changed);
+    const std::vector<size_t> markers = ConvertedMarkers(s);
+    findings = CheckTarget(s, target, image, markers, markers, changed);
   }
   PrintTargetRun(s, target, findings);
 }

@@ -66,6 +66,9 @@ struct EngineState {
   std::vector<int> musicLumps;  // every entry recognised as level music
   bool directoryChanged = false;
   std::vector<BossSectorChange> bossChanges;
+  // Findings of other passes for the target check's line of a level: the
+  // directory entry of its marker and the text.
+  std::vector<std::pair<int, std::string>> levelNotes;
 
   EngineState(const ConvertWadInput& in, ConversionResult& res)
       : input(in), result(res), settings(in.settings) {}

@@ -131,7 +131,8 @@ std::vector<size_t> KeepLevelsOnly(const EngineState& s, WadImage& image, const 
 }
 
 std::vector<LevelFindings> CheckTarget(EngineState& s, TargetRun& t, WadImage& image,
-                                       const std::vector<size_t>& markers, bool& changed) {
+                                       const std::vector<size_t>& markers, const std::vector<size_t>& entryOfMarker,
+                                       bool& changed) {
   std::vector<LevelFindings> findings;
   if (!t.checked) return findings;
   const TargetView view{t.game, t.extendedEdition, *t.names};
@@ -159,9 +160,16 @@ std::vector<LevelFindings> CheckTarget(EngineState& s, TargetRun& t, WadImage& i
   SafetyNet net(view, loadSource, named(s.settings.target.safeTexture, DefaultSafeTexture(t.game)),
                 named(s.settings.target.safeFlat, DefaultSafeFlat(t.game)));
 
-  for (size_t m : markers) {
-    const ImageLevel level = LevelAt(image, m);
+  for (size_t k = 0; k < markers.size(); ++k) {
+    const ImageLevel level = LevelAt(image, markers[k]);
     LevelFindings f = CheckLevel(image, level, view);
+    for (const auto& [entry, text] : s.levelNotes) {
+      if (static_cast<size_t>(entry - 1) != entryOfMarker[k]) continue;
+      // Shown on the level's line; no name is missing for it.
+      FindingGroup note;
+      note.note = text;
+      f.groups.push_back(std::move(note));
+    }
     if (s.settings.target.safe && !f.groups.empty()) {
       net.Apply(image, level, f);
       changed = true;

@@ -34,9 +34,12 @@ TargetRun PrepareTargetRun(EngineState& s, const std::string& outputName);
 std::vector<size_t> ConvertedMarkers(const EngineState& s);
 
 // Checks the levels of the image at the markers, with the safety net under
-// SAFE; gives the findings, true in `changed` when the image was changed.
+// SAFE, and adds the other passes' notes (entryOfMarker: each marker's
+// 0-based entry in the converted directory); gives the findings, true in
+// `changed` when the image was changed.
 std::vector<LevelFindings> CheckTarget(EngineState& s, TargetRun& t, WadImage& image,
-                                       const std::vector<size_t>& markers, bool& changed);
+                                       const std::vector<size_t>& markers, const std::vector<size_t>& entryOfMarker,
+                                       bool& changed);
 
 // The notes, the level lines and the closing line; sets STRICT's failure.
 void PrintTargetRun(EngineState& s, const TargetRun& t, const std::vector<LevelFindings>& findings);
