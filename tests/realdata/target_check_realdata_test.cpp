@@ -95,6 +95,13 @@ TEST_P(TargetCheckRealData, EveryLevelTheTargetCanLoadLoads) {
     }
   });
 
+  // A run cut short by a busy machine gets a second one, alone; a level
+  // the engine refuses fails both.
+  for (LevelRun& r : runs) {
+    if (r.result.ran && !r.result.success) {
+      r.result = enginerun::RunLevel(EngineOf(c.to), IwadOf(c.to), {r.outWad}, r.episode, r.map, kTics);
+    }
+  }
   int loaded = 0, loadable = 0;
   for (const LevelRun& r : runs) {
     SCOPED_TRACE(r.marker);

@@ -8,7 +8,6 @@
 namespace varnolt {
 namespace {
 
-constexpr size_t kFlatSize = 64 * 64;
 constexpr size_t kPaletteSize = 768;
 
 }  // namespace

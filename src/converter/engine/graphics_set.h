@@ -13,6 +13,9 @@
 
 namespace varnolt {
 
+// A flat is 64 x 64 pixels of one byte.
+constexpr size_t kFlatSize = 64 * 64;
+
 struct MeanColour {
   double r = 0, g = 0, b = 0;
 };

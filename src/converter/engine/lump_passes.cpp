@@ -6,14 +6,11 @@
 #include <cstring>
 
 #include "lookup_cache.h"
+#include "map_records.h"
 #include "wad/bytes.h"
 
 namespace varnolt {
 namespace {
-
-constexpr size_t kLinedefSize = 14;
-constexpr size_t kSidedefSize = 30;
-constexpr size_t kSectorSize = 26;
 
 bool NameIs(const uint8_t* c, const char* text) {
   uint8_t expected[8] = {};

@@ -5,21 +5,22 @@
 #include <cstring>
 #include <span>
 
+#include "converter/rules/rules.h"
+#include "map_records.h"
 #include "wad/bytes.h"
 
 namespace varnolt {
 namespace {
 
-constexpr size_t kThingSize = 10;
-constexpr size_t kLinedefSize = 14;
-constexpr size_t kSidedefSize = 30;
-constexpr size_t kSectorSize = 26;
-constexpr size_t kFlatSize = 64 * 64;
-constexpr size_t kSideTextures[] = {4, 12, 20};  // upper, lower, middle
-constexpr size_t kSectorFlats[] = {4, 12};       // floor, ceiling
+constexpr size_t kSectorFlats[] = {kSectorFloorAt, kSectorCeilingAt};
 
 bool StartsWith(const wad::LumpName& name, const char* prefix) {
   return std::memcmp(name.data(), prefix, std::strlen(prefix)) == 0;
+}
+
+// A flat the safety net may choose: whole, and no sky.
+bool IsCandidateFlat(const ImageLump& flat) {
+  return flat.data.size() >= kFlatSize && !StartsWith(UpperName(flat.name.data()), "F_SKY");
 }
 
 // Within half to twice the size on both sides.
@@ -59,7 +60,7 @@ SafetyNet::SafetyNet(const TargetView& target, std::function<const GraphicsSet*(
   }
   if (!names.HasFlat(defaultFlat_)) {
     for (const ImageLump* flat : names.Flats()) {
-      if (flat->data.size() >= kFlatSize && !StartsWith(flat->name, "F_SKY")) {
+      if (IsCandidateFlat(*flat)) {
         defaultFlat_ = UpperName(flat->name.data());
         break;
       }
@@ -111,10 +112,7 @@ wad::LumpName SafetyNet::FlatFor(const wad::LumpName& missing) {
   if (!flatColours_) {
     flatColours_.emplace(flats.size());
     for (size_t i = 0; i < flats.size(); ++i) {
-      const wad::LumpName name = UpperName(flats[i]->name.data());
-      if (flats[i]->data.size() >= kFlatSize && !StartsWith(name, "F_SKY")) {
-        (*flatColours_)[i] = target_.names.FlatColour(name);
-      }
+      if (IsCandidateFlat(*flats[i])) (*flatColours_)[i] = target_.names.FlatColour(UpperName(flats[i]->name.data()));
     }
   }
   std::optional<size_t> best;
@@ -149,7 +147,7 @@ void SafetyNet::Apply(WadImage& image, const ImageLevel& level, LevelFindings& f
         }
         ImageLump* lump = LevelLump(image, level, textures ? "SIDEDEFS" : "SECTORS");
         const size_t size = textures ? kSidedefSize : kSectorSize;
-        const std::span<const size_t> fields = textures ? std::span<const size_t>(kSideTextures) : kSectorFlats;
+        const std::span<const size_t> fields = textures ? std::span<const size_t>(kSideTextureAt) : kSectorFlats;
         for (size_t at = 0; lump && at + size <= lump->data.size(); at += size) {
           for (size_t field : fields) {
             uint8_t* p = lump->data.data() + at + field;
@@ -164,11 +162,11 @@ void SafetyNet::Apply(WadImage& image, const ImageLevel& level, LevelFindings& f
         ImageLump* lump = LevelLump(image, level, "THINGS");
         if (!lump) break;
         std::vector<uint8_t> kept;
-        for (size_t at = 0; at + kThingSize <= lump->data.size(); at += kThingSize) {
+        for (size_t at = 0; at + kThingRecordSize <= lump->data.size(); at += kThingRecordSize) {
           const uint8_t* thing = lump->data.data() + at;
-          const bool spawned = (wad::GetU16(thing + 8) & kSkillBits) != 0;
-          if (spawned && HasNumber(g, wad::GetU16(thing + 6))) continue;
-          kept.insert(kept.end(), thing, thing + kThingSize);
+          const bool spawned = (wad::GetU16(thing + kThingOptionsAt) & kSkillBits) != 0;
+          if (spawned && HasNumber(g, wad::GetU16(thing + kThingTypeAt))) continue;
+          kept.insert(kept.end(), thing, thing + kThingRecordSize);
         }
         lump->data = std::move(kept);
         for (FindingItem& item : g.items) item.fixed = true;
@@ -179,7 +177,7 @@ void SafetyNet::Apply(WadImage& image, const ImageLevel& level, LevelFindings& f
       case Kind::kSectorSpecials: {
         const bool lines = g.kind == Kind::kLinedefSpecials;
         ImageLump* lump = LevelLump(image, level, lines ? "LINEDEFS" : "SECTORS");
-        const size_t size = lines ? kLinedefSize : kSectorSize, field = lines ? 6 : 22;
+        const size_t size = lines ? kLinedefSize : kSectorSize, field = lines ? kLinedefSpecialAt : kSectorSpecialAt;
         for (size_t at = 0; lump && at + size <= lump->data.size(); at += size) {
           uint8_t* p = lump->data.data() + at + field;
           if (HasNumber(g, wad::GetU16(p))) wad::PutU16(p, 0);

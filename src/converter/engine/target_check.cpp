@@ -8,15 +8,12 @@
 #include "games/level_slots.h"
 #include "games/specials.h"
 #include "games/things.h"
+#include "converter/rules/rules.h"
+#include "map_records.h"
 #include "wad/bytes.h"
 
 namespace varnolt {
 namespace {
-
-constexpr size_t kThingSize = 10;
-constexpr size_t kLinedefSize = 14;
-constexpr size_t kSidedefSize = 30;
-constexpr size_t kSectorSize = 26;
 
 // Items counted by name or number, most used first.
 template <typename Key>
@@ -134,7 +131,7 @@ LevelFindings CheckLevel(WadImage& image, const ImageLevel& level, const TargetV
     const wad::LumpName none = wad::MakeLumpName("-");
     for (size_t at = 0; at + kSidedefSize <= sides->data.size(); at += kSidedefSize) {
       std::vector<wad::LumpName> missing;
-      for (size_t field : {4u, 12u, 20u}) {
+      for (size_t field : kSideTextureAt) {
         const wad::LumpName name = UpperName(sides->data.data() + at + field);
         if (name == none || target.names.FindTexture(name) != nullptr) continue;
         if (std::find(missing.begin(), missing.end(), name) == missing.end()) missing.push_back(name);
@@ -145,23 +142,23 @@ LevelFindings CheckLevel(WadImage& image, const ImageLevel& level, const TargetV
   if (const ImageLump* sectors = LevelLump(image, level, "SECTORS")) {
     for (size_t at = 0; at + kSectorSize <= sectors->data.size(); at += kSectorSize) {
       const uint8_t* sector = sectors->data.data() + at;
-      const wad::LumpName floor = UpperName(sector + 4), ceiling = UpperName(sector + 12);
+      const wad::LumpName floor = UpperName(sector + kSectorFloorAt), ceiling = UpperName(sector + kSectorCeilingAt);
       if (!target.names.HasFlat(floor)) ++flats[floor];
       if (ceiling != floor && !target.names.HasFlat(ceiling)) ++flats[ceiling];
-      const uint16_t special = wad::GetU16(sector + 22);
+      const uint16_t special = wad::GetU16(sector + kSectorSpecialAt);
       if (!games::GameHasSectorSpecial(target.game, special)) ++sectorSpecials[special];
     }
   }
   if (const ImageLump* lump = LevelLump(image, level, "THINGS")) {
-    for (size_t at = 0; at + kThingSize <= lump->data.size(); at += kThingSize) {
-      const uint16_t type = wad::GetU16(lump->data.data() + at + 6);
-      const uint16_t options = wad::GetU16(lump->data.data() + at + 8);
+    for (size_t at = 0; at + kThingRecordSize <= lump->data.size(); at += kThingRecordSize) {
+      const uint16_t type = wad::GetU16(lump->data.data() + at + kThingTypeAt);
+      const uint16_t options = wad::GetU16(lump->data.data() + at + kThingOptionsAt);
       if ((options & kSkillBits) != 0 && !games::GameHasThingType(target.game, type)) ++things[type];
     }
   }
   if (const ImageLump* lines = LevelLump(image, level, "LINEDEFS")) {
     for (size_t at = 0; at + kLinedefSize <= lines->data.size(); at += kLinedefSize) {
-      const uint16_t special = wad::GetU16(lines->data.data() + at + 6);
+      const uint16_t special = wad::GetU16(lines->data.data() + at + kLinedefSpecialAt);
       if (!games::GameHasLinedefSpecial(target.game, special)) ++linedefSpecials[special];
     }
   }
