@@ -100,10 +100,10 @@ void PrintSummary(const ConversionCounters& c, std::ostream& out) {
 void ConvertInPlace(EngineState& s) {
   OpenWorkWad(s);
   RenameInDirectory(s);
-  PlanBossGates(s, s.work);
+  PlanLevelFixes(s, s.work);
   CheckHandledLumps(s);
   RemapLevelLumps(s);
-  ApplyBossGates(s);
+  ApplyLevelFixes(s);
   if (s.directoryChanged || s.result.counters.names > 0) WriteDirectory(s);
   s.work.Close();
 }

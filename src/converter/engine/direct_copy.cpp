@@ -183,12 +183,12 @@ bool ConvertWhileCopying(EngineState& s) {
   platform::DosFile dest;
   CreateDestination(s, dest);
   RenameInDirectory(s);
-  PlanBossGates(s, source);
+  PlanLevelFixes(s, source);
   const bool writeBack = s.directoryChanged || s.result.counters.names > 0;
   std::vector<HandledLump> lumps = HandledLumps(s);
 
-  // Opened gates are written after the passes, in place.
-  if (!s.bossChanges.empty() || !IsStreamable(s, lumps, *fileSize, writeBack)) {
+  // Level fixes are written after the passes, in place.
+  if (!s.levelPatches.empty() || !IsStreamable(s, lumps, *fileSize, writeBack)) {
     // The copy, then the passes in place.
     SeekTo(s, source, 0);
     CopyBlocks(s, source, dest, *fileSize);
@@ -199,7 +199,7 @@ bool ConvertWhileCopying(EngineState& s) {
     if (!s.work.OpenReadWrite(s.destName)) FatalError(ErrorCode::kCannotOpen, s.openName);
     CheckHandledLumps(s);
     RemapLevelLumps(s);
-    ApplyBossGates(s);
+    ApplyLevelFixes(s);
     if (writeBack) WriteDirectory(s);
     s.work.Close();
     return true;

@@ -22,11 +22,10 @@ constexpr size_t kDirectoryBufferSize = 65520;
 // Level and music numbers run from 1 to 99.
 constexpr int kLevelSlots = 99;
 
-// Heights that an opened boss gate gets, written after the passes.
-struct BossSectorChange {
-  int64_t offset = 0;  // of the sector record in the work file
-  int16_t floor = 0;
-  int16_t ceiling = 0;
+// A 16-bit field of a level record that a level fix sets after the passes.
+struct WordPatch {
+  int64_t offset = 0;  // in the work file
+  uint16_t value = 0;
 };
 
 struct EngineState {
@@ -55,7 +54,7 @@ struct EngineState {
   std::array<int16_t, kLevelSlots + 1> musicEntry{};
   int musicCount = 0;  // numbered under MIX
   bool directoryChanged = false;
-  std::vector<BossSectorChange> bossChanges;
+  std::vector<WordPatch> levelPatches;
 
   EngineState(const ConvertWadInput& in, ConversionResult& res)
       : input(in), result(res), settings(in.settings) {}
@@ -95,11 +94,11 @@ bool ConvertWhileCopying(EngineState& s);
 // is read: the settings line, markers, music and NAMES.
 void RenameInDirectory(EngineState& s);
 
-// Boss gates (boss_pass.cpp): planned from the level lumps of `file` as
-// they are before the passes, after the directory renaming; written to the
-// work file after the passes.
-void PlanBossGates(EngineState& s, platform::DosFile& file);
-void ApplyBossGates(EngineState& s);
+// Boss gates and key doors (level_fixes.cpp): planned from the level lumps
+// of `file` as they are before the passes, after the directory renaming;
+// written to the work file after the passes.
+void PlanLevelFixes(EngineState& s, platform::DosFile& file);
+void ApplyLevelFixes(EngineState& s);
 
 // Lump passes (lump_passes.cpp).
 void RemapDirectoryNames(EngineState& s);
