@@ -2,6 +2,7 @@
 // refusals of broken input, and the batch command line.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <random>
 
@@ -10,6 +11,7 @@
 #include "merger/core/output.h"
 #include "merger/core/source_wad.h"
 #include "merger/core/textures.h"
+#include "games/games.h"
 #include "merger_fixtures.h"
 #include "merger_test_support.h"
 #include "temp_dir.h"
@@ -75,6 +77,11 @@ struct Games {
       mergerfix::WriteGame(dir / "heretic", hereticFile, heretic);
       args.insert(args.end(), {"--heretic", dir / "heretic"});
     }
+    // The output goes beside the target's WAD.
+    std::string own = target;
+    for (char& c : own) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::filesystem::create_directories(dir / own);
+    args.insert(args.end(), {"--dest", dir / own});
     return args;
   }
 };
@@ -86,11 +93,11 @@ TEST(MergeRun, Doom2WithDoomCopiesNewPatchesOnly) {
   std::string d = g.dir.path();
   OutputWad out = ReadOutput(d + "/doom2/GFXD2_D.WAD");
   EXPECT_EQ(r.output,
-            "[\u221A] Opening " + d + "/doom\\DOOM.WAD\n"
-            "[\u221A] Opening " + d + "/doom2\\DOOM2.WAD\n"
-            "[\u221A] Reading textures from " + d + "/doom2\\DOOM2.WAD\n"
-            "[\u221A] Reading and merging textures from " + d + "/doom\\DOOM.WAD\n"
-            "[\u221A] Creating " + d + "/doom2\\GFXD2_D.WAD\n"
+            "[\u221A] Opening " + d + "/doom/DOOM.WAD\n"
+            "[\u221A] Opening " + d + "/doom2/DOOM2.WAD\n"
+            "[\u221A] Reading textures from " + d + "/doom2/DOOM2.WAD\n"
+            "[\u221A] Reading and merging textures from " + d + "/doom/DOOM.WAD\n"
+            "[\u221A] Creating " + d + "/doom2/GFXD2_D.WAD\n"
             "[\u221A] Adding patches\n"
             "[\u221A] Writing directory structure\n"
             "\n"
@@ -117,7 +124,7 @@ TEST(MergeRun, HereticWithDoomTranslatesDoomsPictures) {
   args.insert(args.end(), {"--dest", g.dir / "out"});
   mergertest::BatchResult r = Batch(args);
   ASSERT_EQ(r.status, 0) << r.output;
-  EXPECT_NE(r.output.find("[\u221A] Opening " + g.dir.path() + "/heretic\\blasphem.wad\n"), std::string::npos);
+  EXPECT_NE(r.output.find("[\u221A] Opening " + g.dir.path() + "/heretic/blasphem.wad\n"), std::string::npos);
   EXPECT_NE(r.output.find("[\u221A] Reading palette information for colour remapping\n"), std::string::npos);
   EXPECT_NE(r.output.find("[\u221A] Converting and adding patches\n[\u221A] Converting and adding floors\n"),
             std::string::npos);
@@ -189,14 +196,14 @@ TEST(MergeRun, SourceProblemsEndTheRunWithTheirCode) {
     std::string step;     // the step shown as [x]
     std::string message;  // the last line, after "Operation aborted:"
   } cases[] = {
-      {"missing DOOM.WAD", [](Games& g) { g.doomFile = "OTHER.WAD"; }, 3, "Opening <D>/doom\\DOOM.WAD",
-       "Cannot open <D>/doom\\DOOM.WAD"},
-      {"a patch WAD", [](Games& g) { g.doom.magic = "PWAD"; }, 6, "Opening <D>/doom\\DOOM.WAD",
-       "Not a valid wad <D>/doom\\DOOM.WAD"},
+      {"missing DOOM.WAD", [](Games& g) { g.doomFile = "OTHER.WAD"; }, 3, "Opening <D>/doom/DOOM.WAD",
+       "Cannot open <D>/doom/DOOM.WAD"},
+      {"a patch WAD", [](Games& g) { g.doom.magic = "PWAD"; }, 6, "Opening <D>/doom/DOOM.WAD",
+       "Not a valid wad <D>/doom/DOOM.WAD"},
       {"no PLAYPAL", [](Games& g) { g.heretic.palette.clear(); }, 7,
-       "Reading palette information for colour remapping", "Missing palette in <D>/heretic\\HERETIC.WAD"},
+       "Reading palette information for colour remapping", "Missing palette in <D>/heretic/HERETIC.WAD"},
       {"DOOM without TEXTURE2", [](Games& g) { g.doom.hasTexture2 = false; }, 8,
-       "Reading and merging textures from <D>/doom\\DOOM.WAD", "Missing texture info in <D>/doom\\DOOM.WAD"},
+       "Reading and merging textures from <D>/doom/DOOM.WAD", "Missing texture info in <D>/doom/DOOM.WAD"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -363,6 +370,62 @@ TEST(BatchMode, CommandLineProblems) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.output.find("usage: vellumar --target GAME"), std::string::npos);
   EXPECT_NE(help.output.find("VARNOLT.DOC"), std::string::npos);
+}
+
+// Games installed where source ports look: DOOM II under DOOMWADPATH, DOOM
+// under the user's HOME, and HERETIC only when a case installs it.
+TEST(BatchMode, GamesLeftOutAreFoundWhereTheyAreInstalled) {
+  TempDir dir;
+  mergerfix::WriteGame(dir / "path2", "freedoom2.wad", mergerfix::Doom2Fixture());
+  mergerfix::WriteGame(dir / "home/.local/share/games/doom", "Doom.Wad", mergerfix::DoomFixture());
+  std::filesystem::create_directories(dir / "path1");
+  std::filesystem::create_directories(dir / "work");
+  platform::Environment env(
+      {"HOME=" + (dir / "home"), "DOOMWADPATH=" + (dir / "path1") + ":" + (dir / "path2")}, "/bin/vellumar");
+  merger::Surroundings here{dir / "work", {}};
+  // The machine's own installed games stay out of the test.
+  for (const std::string& d : games::GameSearchDirectories(env, here.currentDirectory)) {
+    if (d.rfind(dir.path(), 0) == 0) here.gameDirectories.push_back(d);
+  }
+  const std::string searched = "HERETIC.WAD, BLASPHEM.WAD (any letter case) in: " + (dir / "path1") + ", " +
+                               (dir / "path2") + ", " + (dir / "work") + ", " +
+                               (dir / "home/.local/share/games/doom");
+  struct Case {
+    std::vector<std::string> args;
+    bool withHeretic;
+    int status;
+    std::vector<std::string> lines;  // found in the output, in this order
+  };
+  const Case cases[] = {
+      {{"--target", "doom2"}, false, 0,
+       {"[\u221A] Opening " + dir / "home/.local/share/games/doom/Doom.Wad\n",
+        "[\u221A] Opening " + dir / "path2/freedoom2.wad\n", "[\u221A] Creating " + dir / "work/GFXD2_D.WAD\n"}},
+      // HERETIC is required once DOOM is left out, and found nowhere.
+      {{"--target", "doom2", "--doom="}, false, 1,
+       {"vellumar: the HERETIC directory is required (--heretic DIR)\nLooked for " + searched + "\n"}},
+      {{"--target", "heretic"}, false, 1,
+       {"vellumar: the HERETIC directory is required (--heretic DIR)\nLooked for " + searched + "\n"}},
+      // A HERETIC target takes DOOM, never DOOM II.
+      {{"--target", "heretic", "--dest", dir / "path1/"}, true, 0,
+       {"[\u221A] Opening " + dir / "home/.local/share/games/doom/Doom.Wad\n",
+        "[\u221A] Opening " + dir / "work/HERETIC.WAD\n", "[\u221A] Creating " + dir / "path1/GFXH_D.WAD\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    std::filesystem::remove(dir / "work/HERETIC.WAD");
+    if (c.withHeretic) mergerfix::WriteGame(dir / "work", "HERETIC.WAD", mergerfix::HereticFixture());
+    mergertest::BatchResult r = Batch(c.args, here);
+    EXPECT_EQ(r.status, c.status) << r.output;
+    size_t at = 0;
+    for (const std::string& line : c.lines) {
+      at = r.output.find(line, at);
+      EXPECT_NE(at, std::string::npos) << line << "\nin:\n" << r.output;
+    }
+    EXPECT_EQ(r.output.find("\\"), std::string::npos) << r.output;
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir / "work/GFXD2_D.WAD"));
+  mergertest::BatchResult version = Batch({"--version", "--help"});
+  EXPECT_EQ(version.output, "VELLUMAR v3.2 - by the VELLUMAR developers - VERSION 951116\n");
 }
 
 TEST(BatchMode, RepeatedRunsInOneProcessAreIndependent) {

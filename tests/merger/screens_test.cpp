@@ -1,7 +1,9 @@
 // Whole screens of the merger: frame, dialog, work and closing text.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <span>
 
 #include "merger/interactive/dialog.h"
 #include "merger/interactive/frame.h"
@@ -187,11 +189,12 @@ void WriteGames(const TempDir& dir) {
 
 // Runs the dialog alone; true when it returned, false when the run ended
 // or the scripted keys ran out (the screen then shows where it stopped).
-bool Dialog(MemoryConsole& c, merger::MergeSettings* settings = nullptr) {
+bool Dialog(MemoryConsole& c, merger::MergeSettings* settings = nullptr,
+            std::span<const std::string> gameDirectories = {}) {
   merger::MergeSettings s;
   try {
     merger::ShowFrame(c);
-    if (!merger::SetupDialog(c, s)) return false;
+    if (!merger::SetupDialog(c, s, gameDirectories)) return false;
   } catch (const platform::KeysExhausted&) {
     return false;
   }
@@ -369,6 +372,27 @@ TEST(MergerScreens, DoomTargetWithDoom2MayLeaveOutHeretic) {
                         "                You will need about 2,676 Kbytes free in this directory.\n"),
             std::string::npos)
       << screen;
+}
+
+TEST(MergerScreens, FieldsStartWhereTheGamesAreInstalled) {
+  TempDir dir;
+  WriteGames(dir);
+  std::filesystem::create_directory(dir / "empty");
+  const std::vector<std::string> installed = {dir / "empty", dir / "heretic", dir / "doom2", dir / "doom"};
+  MemoryConsole c;
+  c.PushKeys("\r\r\r\r\r");  // DOOM II, and every field as it starts
+  merger::MergeSettings s;
+  ASSERT_TRUE(Dialog(c, &s, installed)) << Screen(c);
+  EXPECT_EQ(s.sourceDirectory[merger::kDoom], dir / "doom");
+  EXPECT_EQ(s.sourceDirectory[merger::kDoom2], dir / "doom2");
+  EXPECT_EQ(s.sourceDirectory[merger::kHeretic], dir / "heretic");
+  EXPECT_EQ(s.destinationDirectory, dir / "doom2");
+
+  // A game found nowhere starts as before, next to the field above it.
+  MemoryConsole d;
+  d.PushKeys("\r\r");
+  EXPECT_FALSE(Dialog(d, nullptr, std::vector<std::string>{dir / "doom"}));
+  EXPECT_NE(Screen(d).find("  DOOM2.WAD     " + dir.path() + "/DOOM2\n"), std::string::npos) << Screen(d);
 }
 
 TEST(MergerScreens, WrongDirectoryIsAskedAgain) {

@@ -178,7 +178,7 @@ void AddStrayPatches(MergeRun& run) {
 void CreateOutput(MergeRun& run) {
   const MergeSettings& s = run.settings;
   const GameId target = s.target;
-  run.outputPath = s.destinationDirectory + "\\" + s.outputName + ".WAD";
+  run.outputPath = s.destinationDirectory + s.separator + s.outputName + ".WAD";
   const std::string& path = run.outputPath;
   StepBegin(run, "Creating " + path);
   // An output name that is another name of a source (a link) would empty

@@ -1,6 +1,7 @@
 // The target menu and the path fields of the setup dialog.
 #include "dialog.h"
 
+#include "merger/core/source_wad.h"
 #include "platform/dos_file.h"
 
 namespace merger {
@@ -32,7 +33,8 @@ void MenuLine(platform::Console& console, GameId game, GameId target, int baseRo
 
 std::string DefaultPrefix(std::string_view path) {
   std::string p = path.empty() ? std::string("C:\\GAMES\\") : std::string(path);
-  size_t cut = p.find_last_of(":\\");
+  // A "/" comes only from a directory found where games are installed.
+  size_t cut = p.find_last_of(":\\/");
   return cut == std::string::npos ? std::string() : p.substr(0, cut + 1);
 }
 
@@ -70,7 +72,7 @@ bool PathField(platform::Console& console, int row, std::string_view label, std:
   return true;
 }
 
-bool SetupDialog(platform::Console& console, MergeSettings& s) {
+bool SetupDialog(platform::Console& console, MergeSettings& s, std::span<const std::string> gameDirectories) {
   console.GotoXY(1, 1);
   console.SetAttribute(0x0C);
   console.WriteLine("  This program creates a patch wad file containing all the graphic resources");
@@ -122,9 +124,14 @@ bool SetupDialog(platform::Console& console, MergeSettings& s) {
   int row = base + 3;
 
   auto hint = [](bool optional, const char* optionalHint) { return optional ? optionalHint : kRequiredHint; };
+  // Where the game is installed, if it fits the field; else the default.
+  auto initial = [&](GameId game, std::string fallback) {
+    std::optional<std::string> found = InstalledGameDirectory(game, gameDirectories);
+    return found && found->size() <= kPathLength ? *found : fallback;
+  };
 
   bool optional = DoomOptional(s.target);
-  s.sourceDirectory[kDoom] = DefaultPrefix("") + "DOOM";
+  s.sourceDirectory[kDoom] = initial(kDoom, DefaultPrefix("") + "DOOM");
   if (!PathField(console, row, "DOOM", hint(optional, "Leave this field blank if you convert only HERETIC's wads"),
                  s.sourceDirectory[kDoom], optional)) {
     return false;
@@ -133,7 +140,7 @@ bool SetupDialog(platform::Console& console, MergeSettings& s) {
 
   if (s.target != kHeretic) {
     optional = Doom2Optional(s.target);
-    s.sourceDirectory[kDoom2] = DefaultPrefix(s.sourceDirectory[kDoom]) + "DOOM2";
+    s.sourceDirectory[kDoom2] = initial(kDoom2, DefaultPrefix(s.sourceDirectory[kDoom]) + "DOOM2");
     if (!PathField(console, row, "DOOM2", hint(optional, "Leave this field blank if you convert only HERETIC's wads"),
                    s.sourceDirectory[kDoom2], optional)) {
       return false;
@@ -145,7 +152,7 @@ bool SetupDialog(platform::Console& console, MergeSettings& s) {
   const char* hereticHint = s.target == kDoom ? "Leave this field blank if you convert only DOOM II's wads"
                                               : "Leave this field blank if you convert only DOOM's wads";
   const std::string& before = s.target == kHeretic ? s.sourceDirectory[kDoom] : s.sourceDirectory[kDoom2];
-  s.sourceDirectory[kHeretic] = DefaultPrefix(before) + "HERETIC";
+  s.sourceDirectory[kHeretic] = initial(kHeretic, DefaultPrefix(before) + "HERETIC");
   if (!PathField(console, row, "HERETIC", hint(optional, hereticHint), s.sourceDirectory[kHeretic], optional)) {
     return false;
   }
