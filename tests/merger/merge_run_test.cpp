@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <random>
 
 #include "merger/batch/batch_view.h"
@@ -32,13 +33,6 @@ Bytes LumpOf(const GameWad& g, const std::string& name) {
     if (l.name == name) return l.data;
   }
   return {};
-}
-
-Bytes Flipped(Bytes b, bool floor) {
-  merger::ColourRemap flip{};
-  for (int i = 0; i < 256; ++i) flip[i] = static_cast<uint8_t>(255 - i);
-  merger::RemapPicture(b, floor ? merger::PictureMode::kFloors : merger::PictureMode::kPatches, flip);
-  return b;
 }
 
 // Every lump's data lies in file order after the header, markers take the
@@ -180,8 +174,9 @@ TEST(MergeRun, DoomWithBothTakesSharedPatchesFromDoom2) {
                              "HFLAT", "SHORTFL", "F1_END", "F_END"}));
   EXPECT_EQ(out.Lump("COMMON"), mergerfix::PatchPicture(90));  // DOOM II's, untranslated
   EXPECT_EQ(out.Lump("D2FLAT"), LumpOf(g.doom2, "D2FLAT"));
-  EXPECT_EQ(out.Lump("HWALL"), Flipped(LumpOf(g.heretic, "HWALL"), false));
-  EXPECT_EQ(out.Lump("HFLAT"), Flipped(LumpOf(g.heretic, "HFLAT"), true));
+  // HERETIC's pictures as the fixture builds them, with every pixel translated.
+  EXPECT_EQ(out.Lump("HWALL"), mergerfix::PatchPicture(60, 2, 3, mergerfix::Flip));
+  EXPECT_EQ(out.Lump("HFLAT"), mergerfix::Floor(8, mergerfix::Flip));
   EXPECT_EQ(out.Lump("SHORTFL"), (Bytes{254, 253, 252}));
   EXPECT_NE(r.output.find("Now, to play any DOOM2/HERETIC level simply include GFXD_D2H after -FILE.\n"),
             std::string::npos);
@@ -320,11 +315,13 @@ TEST(MergeRun, LumpsLargerThanTheWorkBufferAndTooSmallABuffer) {
 }
 
 TEST(MergeRun, CorruptedWadsEndCleanly) {
-  // Seeded byte corruptions of a game file: every run ends with one of the
-  // finish codes and never reads or writes outside its buffers.
+  // Seeded byte corruptions of DOOM's file: each run either writes a sound
+  // patch WAD or ends with the failure of that file, and never changes it.
   Bytes good = mergerfix::BuildGameWad(mergerfix::DoomFixture());
   std::mt19937 random(1995);
+  std::map<int, int> codes;
   for (int round = 0; round < 150; ++round) {
+    SCOPED_TRACE(round);
     Bytes bytes = good;
     int changes = 1 + static_cast<int>(random() % 4);
     for (int k = 0; k < changes; ++k) {
@@ -334,9 +331,31 @@ TEST(MergeRun, CorruptedWadsEndCleanly) {
     if (random() % 8 == 0) bytes.resize(random() % bytes.size());
     Games g;
     mergertest::BatchResult r = RunWithDoomBytes(g, bytes);
-    EXPECT_GE(r.status, 0);
-    EXPECT_LE(r.status, 8) << r.output;
+    ++codes[r.status];
+    EXPECT_EQ(wadgen::ReadFile(g.dir / "doom/DOOM.WAD"), bytes);
+    const std::string doom = g.dir.path() + "/doom\\DOOM.WAD";
+    const std::map<int, std::string> closing = {
+        {merger::kNoMemory, "Operation aborted: not enough memory!\n"},
+        {merger::kCannotRead, "Operation aborted:\nCannot read " + doom + "\n"},
+        {merger::kNotAWad, "Operation aborted:\nNot a valid wad " + doom + "\n"},
+        {merger::kNoTextureInfo, "Operation aborted:\nMissing texture info in " + doom + "\n"},
+    };
+    if (r.status == merger::kSuccess) {
+      OutputWad out = ReadOutput(g.dir / "doom2/GFXD2_DH.WAD");
+      ExpectWellFormed(out);
+      EXPECT_NE(r.output.find("GFXD2_DH succesfully created (" + std::to_string(out.bytes.size()) + " bytes).\n"),
+                std::string::npos)
+          << r.output;
+    } else if (auto text = closing.find(r.status); text != closing.end()) {
+      EXPECT_NE(r.output.find("\n" + text->second), std::string::npos) << r.output;
+    } else {
+      ADD_FAILURE() << "finish code " << r.status << "\n" << r.output;
+    }
   }
+  // The corruptions reach both ends: some runs go through, others fail in
+  // the header, the directory or the texture info.
+  EXPECT_GT(codes[merger::kSuccess], 0);
+  EXPECT_GE(codes.size(), 3u);
 }
 
 TEST(BatchMode, CommandLineProblems) {

@@ -456,7 +456,7 @@ std::string AbortedRun(const TempDir& dir, int polls, MemoryConsole& c) {
   TypeField(c, 5, "doom2");
   TypeField(c, 7, "heretic");
   TypeField(c, 0, "");
-  c.PushKeyAfterPolls(27, polls);
+  c.PushKey(27, polls);
   EXPECT_EQ(merger::RunInteractive(c), 0);
   return Screen(c, Typed(dir.path()), "<GAMES>");
 }
@@ -496,7 +496,7 @@ TEST(MergerScreens, OtherKeysDuringWorkAreSwallowed) {
   TypeField(clean, 5, "doom2");
   TypeField(clean, 7, "heretic");
   TypeField(clean, 0, "");
-  clean.PushKeyAfterPolls('q', 5);
+  clean.PushKey('q', 5);
   clean.PushExtended(27);
   EXPECT_EQ(merger::RunInteractive(clean), 0);
   EXPECT_NE(Screen(clean).find("GFXD2_DH succesfully created"), std::string::npos) << Screen(clean);

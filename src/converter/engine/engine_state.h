@@ -11,6 +11,7 @@
 
 #include "engine.h"
 #include "platform/dos_file.h"
+#include "wad/wad.h"
 
 namespace varnolt {
 
@@ -60,8 +61,10 @@ struct EngineState {
       : input(in), result(res), settings(in.settings) {}
 
   // The 8 name bytes of directory entry i (1-based).
-  uint8_t* EntryName(int i) { return directory.data() + 16 * static_cast<size_t>(i - 1) + 8; }
-  const uint8_t* EntryBytes(int i) const { return directory.data() + 16 * static_cast<size_t>(i - 1); }
+  uint8_t* EntryName(int i) { return directory.data() + wad::kWadDirEntrySize * static_cast<size_t>(i - 1) + 8; }
+  const uint8_t* EntryBytes(int i) const {
+    return directory.data() + wad::kWadDirEntrySize * static_cast<size_t>(i - 1);
+  }
 };
 
 // Work file access (wad_file.cpp).

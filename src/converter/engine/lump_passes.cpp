@@ -11,9 +11,17 @@
 namespace varnolt {
 namespace {
 
+// The level records and the fields the passes change, as byte offsets.
 constexpr size_t kLinedefSize = 14;
+constexpr size_t kLinedefSpecialAt = 6;
 constexpr size_t kSidedefSize = 30;
+constexpr size_t kSidedefUpperAt = 4;
+constexpr size_t kSidedefLowerAt = 12;
+constexpr size_t kSidedefMiddleAt = 20;
 constexpr size_t kSectorSize = 26;
+constexpr size_t kSectorFloorAt = 4;
+constexpr size_t kSectorCeilingAt = 12;
+constexpr size_t kSectorSpecialAt = 22;
 
 bool NameIs(const uint8_t* c, const char* text) {
   uint8_t expected[8] = {};
@@ -137,21 +145,21 @@ void LumpConverter::Records(Pass pass, uint8_t* records, int64_t k) {
   uint32_t hits = 0;
   switch (pass) {
     case Pass::kLinedefs:
-      for (int64_t i = 0; i < k; ++i) hits += MapField(lookups_->linedefSpecials, records + i * kLinedefSize + 6);
+      for (int64_t i = 0; i < k; ++i) hits += MapField(lookups_->linedefSpecials, records + i * kLinedefSize + kLinedefSpecialAt);
       c.lactions = static_cast<uint16_t>(c.lactions + hits);
       break;
     case Pass::kSectors:
       // Per chunk: the specials first, then the flats.
       if (r.sectorActions.count > 0) {
-        for (int64_t i = 0; i < k; ++i) hits += MapField(lookups_->sectorSpecials, records + i * kSectorSize + 22);
+        for (int64_t i = 0; i < k; ++i) hits += MapField(lookups_->sectorSpecials, records + i * kSectorSize + kSectorSpecialAt);
         c.sactions = static_cast<uint16_t>(c.sactions + hits);
         hits = 0;
       }
       if (r.floors.count > 0) {
         for (int64_t i = 0; i < k; ++i) {
           uint8_t* sector = records + i * kSectorSize;
-          hits += static_cast<uint32_t>(lookups_->flats.Replace(sector + 12));  // ceiling
-          hits += static_cast<uint32_t>(lookups_->flats.Replace(sector + 4));   // floor
+          hits += static_cast<uint32_t>(lookups_->flats.Replace(sector + kSectorCeilingAt));
+          hits += static_cast<uint32_t>(lookups_->flats.Replace(sector + kSectorFloorAt));
         }
         c.floors = static_cast<uint16_t>(c.floors + hits);
       }
@@ -159,9 +167,9 @@ void LumpConverter::Records(Pass pass, uint8_t* records, int64_t k) {
     case Pass::kSidedefs:
       for (int64_t i = 0; i < k; ++i) {
         uint8_t* side = records + i * kSidedefSize;
-        hits += static_cast<uint32_t>(lookups_->textures.Replace(side + 20));  // middle
-        hits += static_cast<uint32_t>(lookups_->textures.Replace(side + 12));  // lower
-        hits += static_cast<uint32_t>(lookups_->textures.Replace(side + 4));   // upper
+        hits += static_cast<uint32_t>(lookups_->textures.Replace(side + kSidedefMiddleAt));
+        hits += static_cast<uint32_t>(lookups_->textures.Replace(side + kSidedefLowerAt));
+        hits += static_cast<uint32_t>(lookups_->textures.Replace(side + kSidedefUpperAt));
       }
       c.textures = static_cast<uint16_t>(c.textures + hits);
       break;
@@ -172,7 +180,8 @@ void LumpConverter::Records(Pass pass, uint8_t* records, int64_t k) {
 }
 
 void LumpConverter::Things(uint8_t* records, size_t bytes) {
-  ThingConversion conversion{s_.input.rules, s_.settings.debug, s_.settings.from, s_.settings.to, s_.settings.seed, s_.input.out,
+  const ConversionSettings& set = s_.settings;
+  ThingConversion conversion{s_.input.rules, set.debug, set.from, set.to, set.seed, s_.input.out,
                              s_.result.counters.things, s_.result.listingLevel};
   ConvertThings(conversion, std::span<uint8_t>(records, bytes));
 }

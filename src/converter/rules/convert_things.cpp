@@ -18,7 +18,6 @@ constexpr uint16_t kSkillBits = 0x0007;
 constexpr uint16_t kMultiplayerBit = 0x0010;
 constexpr uint16_t kDeafAndMultiplayer = 0x0018;
 constexpr uint16_t kSkillLetters = 0x0027;  // 1, 2, 3 and 0
-constexpr uint16_t kNumberBits = 0x3FFF;
 constexpr uint16_t kDeleteTarget = 0;
 constexpr uint16_t kSwapTarget = 9999;
 
@@ -76,17 +75,17 @@ bool Matches(const SourceItem& item, uint16_t type, uint16_t flags) {
 
 bool Compare(uint32_t poolSize, uint16_t relation, uint32_t n) {
   switch (relation) {
-    case 0:
+    case kEqual:
       return poolSize == n;
-    case 1:
+    case kNotEqual:
       return poolSize != n;
-    case 2:
+    case kLess:
       return poolSize < n;
-    case 3:
+    case kLessOrEqual:
       return poolSize <= n;
-    case 4:
+    case kGreater:
       return poolSize > n;
-    case 5:
+    case kGreaterOrEqual:
       return poolSize >= n;
     default:
       return false;
@@ -109,7 +108,7 @@ class RuleRunner {
   // damaged table cannot lead outside it.
   uint16_t Word(int p) const {
     return p >= 1 && p <= length_ ? c_.rules.things.words[static_cast<size_t>(p - 1)]
-                                  : uint16_t{0x4000};
+                                  : kTargetCountWord;
   }
   void Else();
   void End();
@@ -178,7 +177,7 @@ void RuleRunner::End() {
 }
 
 void RuleRunner::Gather(int& p) {
-  while (Word(p) < 0x4000) {
+  while (Word(p) < kTargetCountWord) {
     SourceItem item{};
     item.lo = Word(p++);
     item.hi = item.lo;
@@ -237,7 +236,7 @@ void RuleRunner::FinishConditional(uint16_t testWord, int& p) {
 }
 
 void RuleRunner::FinishConversion(int& p) {
-  const int targets = Word(p++) - 0x4000;
+  const int targets = Word(p++) - kTargetCountWord;
   if (pool_.empty() || targets <= 0) {
     p += 3 * std::max(targets, 0);
     return;

@@ -248,7 +248,7 @@ void CreateOutput(MergeRun& run) {
   std::vector<uint8_t> directory(run.outputDirectory.size() * wad::kWadDirEntrySize);
   for (size_t k = 0; k < run.outputDirectory.size(); ++k) {
     wad::WriteWadDirEntry(run.outputDirectory[k].entry,
-                          std::span<uint8_t, wad::kWadDirEntrySize>(directory.data() + 16 * k, 16));
+                          std::span<uint8_t, wad::kWadDirEntrySize>(directory.data() + wad::kWadDirEntrySize * k, wad::kWadDirEntrySize));
   }
   WriteOutput(run, directory);
   run.outputSize = OutputPosition(run);

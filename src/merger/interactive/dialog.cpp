@@ -3,8 +3,11 @@
 
 #include "merger/core/source_wad.h"
 #include "platform/dos_file.h"
+#include "platform/text_colour.h"
 
 namespace merger {
+
+using namespace platform::colour;
 
 namespace {
 
@@ -21,11 +24,11 @@ GameId NextGame(GameId g) { return kGames[(GameIndex(g) + 1) % kGames.size()]; }
 }  // namespace
 
 void MenuLine(platform::Console& console, GameId game, GameId target, int baseRow) {
-  uint8_t background = game == target ? 0x30 : 0x00;
+  const uint8_t background = game == target ? kCyan : kBlack;
   console.GotoXY(3, baseRow + GameIndex(game));
-  console.SetAttribute(background | 0x0F);
+  console.SetAttribute(Attribute(kWhite, background));
   console.Write(games::Facts(game).menuTitle);
-  console.SetAttribute(background | 0x01);
+  console.SetAttribute(Attribute(kBlue, background));
   console.Write(games::Facts(game).menuDescription);
   while (console.WhereX() < kMenuEndColumn) console.Write(" ");
   console.GotoXY(1, baseRow);
@@ -41,12 +44,12 @@ std::string DefaultPrefix(std::string_view path) {
 bool PathField(platform::Console& console, int row, std::string_view label, std::string_view hint,
                std::string& path, bool optional) {
   console.GotoXY(1, row);
-  console.SetAttribute(0x0B);
+  console.SetAttribute(Attribute(kLightCyan));
   console.Write("  " + std::string(label) + ".WAD");
   bool failed = false;
   for (;;) {
     console.GotoXY(17, row + 1);
-    console.SetAttribute(0x0F);
+    console.SetAttribute(Attribute(kWhite));
     if (failed) {
       console.Write("The path specified does not exist!");
       console.ClearEol();
@@ -62,19 +65,19 @@ bool PathField(platform::Console& console, int row, std::string_view label, std:
   }
   if (path.empty()) {
     console.GotoXY(16, row);
-    console.SetAttribute(0x0F);
+    console.SetAttribute(Attribute(kWhite));
     console.Write(" *** NOT INCLUDED ***");
     console.ClearEol();
   }
   console.GotoXY(17, row + 1);
-  console.SetAttribute(0x0F);
+  console.SetAttribute(Attribute(kWhite));
   console.ClearEol();
   return true;
 }
 
 bool SetupDialog(platform::Console& console, MergeSettings& s, std::span<const std::string> gameDirectories) {
   console.GotoXY(1, 1);
-  console.SetAttribute(0x0C);
+  console.SetAttribute(Attribute(kLightRed));
   console.WriteLine("  This program creates a patch wad file containing all the graphic resources");
   console.WriteLine("  (textures/floors) of a set of games: [ULTIMATE] DOOM, DOOM II, HERETIC.");
   console.WriteLine();
@@ -85,9 +88,9 @@ bool SetupDialog(platform::Console& console, MergeSettings& s, std::span<const s
   console.WriteLine("  for another game and converted by VARNOLT with the /GFX symbol.");
   console.WriteLine("  Each game must have its own wad. ");
   console.WriteLine();
-  console.SetAttribute(0x0A);
+  console.SetAttribute(Attribute(kLightGreen));
   console.Write("  Choose target game:");
-  console.SetAttribute(0x02);
+  console.SetAttribute(Attribute(kGreen));
   console.WriteLine(" (ESC quits, ENTER choose, ARROWS change selection)");
 
   const int base = kMenuBaseRow;
@@ -115,7 +118,7 @@ bool SetupDialog(platform::Console& console, MergeSettings& s, std::span<const s
 
   // The chosen line moves up to the base row.
   MenuLine(console, s.target, s.target, base - GameIndex(s.target));
-  console.SetAttribute(0x0A);
+  console.SetAttribute(Attribute(kLightGreen));
   console.GotoXY(1, base + 1);
   console.ClearEol();
   console.GotoXY(1, base + 2);
@@ -158,7 +161,7 @@ bool SetupDialog(platform::Console& console, MergeSettings& s, std::span<const s
   }
   ++row;
 
-  console.SetAttribute(0x0A);
+  console.SetAttribute(Attribute(kLightGreen));
   console.GotoXY(1, row);
   console.ClearEol();
   ++row;
