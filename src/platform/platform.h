@@ -5,4 +5,6 @@
 #include "clock.h"
 #include "dos_file.h"
 #include "environment.h"
+#include "interrupts.h"
+#include "replacement_file.h"
 #include "text_file.h"

@@ -465,16 +465,20 @@ TEST_F(ConverterBadFiles, FullDisk) {
 }
 
 TEST_F(ConverterBadFiles, SameFileAsSourceAndDestination) {
-  // Another spelling, a symbolic or a hard link of the source as the
-  // destination: converted in place, never truncated.
+  // Another spelling or a symbolic link of the source as the destination:
+  // converted in place, never truncated. A hard link is a name of its own:
+  // the converted file takes the source's name, the link keeps the bytes.
   std::filesystem::create_symlink("IN.WAD", dir / "SYMLINK.WAD");
-  std::filesystem::create_hard_link(dir / "IN.WAD", dir / "HARDLINK.WAD");
-  for (const std::string& dst : {dir.path() + "/./in.wad", dir / "SYMLINK.WAD", dir / "HARDLINK.WAD"}) {
-    SCOPED_TRACE(dst);
+  for (const std::string& dest : {dir.path() + "/./in.wad", dir / "SYMLINK.WAD", dir / "HARDLINK.WAD"}) {
+    SCOPED_TRACE(dest);
     ASSERT_TRUE(wadgen::WriteFile(dir / "IN.WAD", wad));
-    Outcome o = Run(dir / "IN.WAD", dst);
+    std::filesystem::remove(dir / "HARDLINK.WAD");
+    std::filesystem::create_hard_link(dir / "IN.WAD", dir / "HARDLINK.WAD");
+    Outcome o = Run(dir / "IN.WAD", dest);
     EXPECT_EQ(o.code, 0) << o.output;
     EXPECT_EQ(wadgen::ReadFile(dir / "IN.WAD"), BuildLevel({}, true));
+    EXPECT_EQ(wadgen::ReadFile(dir / "HARDLINK.WAD"), wad);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "SYMLINK.WAD"));
   }
 }
 
