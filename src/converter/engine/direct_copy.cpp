@@ -1,6 +1,7 @@
-// Converting to a new file in one pass: the source is copied front to back
-// and every handled lump is converted on its way through, which gives the
-// same file as the copy followed by the passes in place, with half the I/O.
+// The output, from the source: copied front to back through one window,
+// every handled lump converted on its way through where the layout allows,
+// which gives the same file as the copy followed by the passes on it, with
+// half the I/O. Every byte of the source reaches the output here.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -180,7 +181,7 @@ void ConvertIntoOutput(EngineState& s, int64_t fileSize) {
   // Level fixes are written after the passes, in place.
   if (!s.levelPatches.empty() || !IsStreamable(s, lumps, writeBack)) {
     // The copy, then the passes on it.
-    CopyBlocks(s, s.source, dest, fileSize);
+    SequentialWindow(s, s.source, dest, fileSize).Finish();
     s.sourceName = s.destName;
     RemapLevelLumps(s, lumps);
     ApplyLevelFixes(s);

@@ -88,7 +88,6 @@ void WriteBlock(EngineState& s, platform::DosFile& file, const uint8_t* buffer, 
 void SeekTo(EngineState& s, platform::DosFile& file, int64_t position);
 int64_t CurrentPosition(EngineState& s, platform::DosFile& file);
 int64_t FileSize(EngineState& s, platform::DosFile& file);
-void CopyBlocks(EngineState& s, platform::DosFile& from, platform::DosFile& to, int64_t count);
 // Reads the header and directory of an open WAD into s; gives the error the
 // work WAD gets, or nothing.
 std::optional<ErrorCode> ReadDirectory(EngineState& s, platform::DosFile& file);

@@ -1,7 +1,5 @@
 // The work WAD's file access: testing a WAD's header and reading its
 // directory, the directory write-back and the block operations.
-#include <algorithm>
-
 #include "engine_state.h"
 #include "wad/bytes.h"
 #include "wad/wad.h"
@@ -38,16 +36,6 @@ int64_t FileSize(EngineState& s, platform::DosFile& file) {
   std::optional<int64_t> size = file.Size();
   if (!size) FatalError(ErrorCode::kCannotRead, s.sourceName);
   return *size;
-}
-
-void CopyBlocks(EngineState& s, platform::DosFile& from, platform::DosFile& to, int64_t count) {
-  uint8_t* buffer = s.lumpBuffer.data();
-  while (count > 0) {
-    size_t chunk = static_cast<size_t>(std::min<int64_t>(count, kLumpBufferSize));
-    ReadBlock(s, from, buffer, chunk);
-    WriteBlock(s, to, buffer, chunk);
-    count -= static_cast<int64_t>(chunk);
-  }
 }
 
 std::optional<ErrorCode> ReadDirectory(EngineState& s, platform::DosFile& file) {
