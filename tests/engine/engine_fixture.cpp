@@ -25,7 +25,7 @@ void Conversion::ThingRule(uint16_t from, uint16_t to) {
 RunResult Conversion::Run(const std::string& source, const std::string& dest) const {
   std::ostringstream out;
   platform::DosTime t = time;
-  varnolt::ConvertWadInput input{*rules, settings, source, dest, out, [t] { return t; }, gameDirectories};
+  varnolt::ConvertWadInput input{*rules, settings, source, dest, out, [t] { return t; }, gameDirectories, writeHook};
   varnolt::ConversionResult result;
   RunResult r;
   try {

@@ -1,6 +1,12 @@
 // Whole merge runs on fixture games: the output file byte by byte, the
 // refusals of broken input, and the batch command line.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cctype>
 #include <filesystem>
@@ -303,15 +309,139 @@ TEST(MergeRun, LumpsLargerThanTheWorkBufferAndTooSmallABuffer) {
     // step of its block, before any lump of it is copied.
     if (capacity == 65535) {
       EXPECT_NE(text.str().find("[x] Converting and adding patches\n"), std::string::npos) << text.str();
-      Bytes partial = wadgen::ReadFile(g.dir / "doom2/GFXD2_DH.WAD");
-      ASSERT_GE(partial.size(), 12u);
-      EXPECT_EQ(Bytes(partial.begin() + 4, partial.begin() + 12), Bytes(8, 0));  // placeholder header
-      EXPECT_LT(partial.size(), 2000u);  // the texture lumps only
+      // The unfinished patch WAD is gone, placeholder header and all.
+      EXPECT_FALSE(std::filesystem::exists(g.dir / "doom2/GFXD2_DH.WAD"));
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(g.dir / "doom2"), {}), 1);
     } else {
       EXPECT_EQ(text.str().find("[x]"), std::string::npos) << text.str();
     }
     EXPECT_NE(text.str().find("\nOperation aborted: not enough memory!\n"), std::string::npos) << text.str();
   }
+}
+
+// A merge run on the fixture games with DOOM II as target, its steps as text.
+struct DirectRun {
+  std::ostringstream text;
+  merger::BatchView view{text};
+  merger::NeverAbort never;
+  merger::MergeRun run{view, never};
+
+  explicit DirectRun(Games& g) {
+    g.Args("DOOM2", true, true, true);
+    run.settings.target = merger::kDoom2;
+    run.settings.sourceDirectory = {{g.dir / "doom", g.dir / "doom2", g.dir / "heretic"}};
+    run.settings.destinationDirectory = g.dir / "doom2";
+    run.settings.outputName = "GFXD2_DH";
+  }
+  // The finish code.
+  int Merge() {
+    try {
+      merger::RunMerge(run);
+      merger::FinishRun(run, merger::kSuccess);
+    } catch (const merger::RunFinished& f) {
+      return f.code;
+    }
+    return -1;
+  }
+};
+
+std::vector<std::string> FilesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Killed, interrupted or failing part way, the patch WAD keeps what it held
+// before (or stays absent); after SIGKILL only the hidden temporary file can
+// be left beside it.
+TEST(MergeRun, StoppedRunsLeaveTheEarlierPatchWad) {
+  int64_t writes = 0;
+  Bytes finished;
+  {
+    Games g;
+    DirectRun d(g);
+    d.run.writeHook = [&writes](int64_t) { return ++writes, true; };
+    ASSERT_EQ(d.Merge(), merger::kSuccess) << d.text.str();
+    finished = wadgen::ReadFile(g.dir / "doom2/GFXD2_DH.WAD");
+  }
+  ASSERT_GT(writes, 3);
+  for (bool earlier : {false, true}) {
+    for (int64_t n : {int64_t{1}, writes / 2, writes}) {
+      for (int sig : {SIGKILL, SIGINT, SIGTERM, 0}) {
+        SCOPED_TRACE(std::string(earlier ? "over a patch WAD" : "new") + ", write " + std::to_string(n) +
+                     (sig ? ", signal " + std::to_string(sig) : ", the write fails"));
+        Games g;
+        DirectRun d(g);
+        const std::string out = g.dir / "doom2/GFXD2_DH.WAD";
+        if (earlier) {
+          wadgen::WriteFile(out, Bytes(100, 0x42));
+        }
+        d.run.writeHook = [n, sig](int64_t w) {
+          if (w == n && sig != 0) raise(sig);
+          return w != n || sig != 0;
+        };
+        std::fflush(nullptr);
+        pid_t pid = fork();
+        if (pid == 0) _exit(d.Merge());
+        int status = 0;
+        waitpid(pid, &status, 0);
+        std::vector<std::string> left = FilesIn(g.dir / "doom2");
+        if (sig == SIGKILL) {
+          ASSERT_TRUE(WIFSIGNALED(status));
+          left.erase(std::remove_if(left.begin(), left.end(),
+                                    [](const std::string& f) { return f.rfind(".GFXD2_DH.WAD.vellumar-", 0) == 0; }),
+                     left.end());
+        } else {
+          ASSERT_TRUE(WIFEXITED(status));
+          EXPECT_EQ(WEXITSTATUS(status), sig ? merger::kUserAbort : merger::kCannotWrite);
+        }
+        std::vector<std::string> expected = {"DOOM2.WAD"};
+        if (earlier) expected.push_back("GFXD2_DH.WAD");
+        EXPECT_EQ(left, expected);
+        if (earlier) {
+          EXPECT_EQ(wadgen::ReadFile(out), Bytes(100, 0x42));
+        }
+      }
+    }
+  }
+  // Finished, it replaces the earlier one whole.
+  Games g;
+  DirectRun d(g);
+  wadgen::WriteFile(g.dir / "doom2/GFXD2_DH.WAD", Bytes(100, 0x42));
+  ASSERT_EQ(d.Merge(), merger::kSuccess);
+  EXPECT_EQ(wadgen::ReadFile(g.dir / "doom2/GFXD2_DH.WAD"), finished);
+  EXPECT_EQ(FilesIn(g.dir / "doom2").size(), 2u);
+}
+
+// Ctrl-C during the work reads as ESC: the step marked, the reason shown.
+TEST(MergeRun, InterruptEndsAsEsc) {
+  Games g;
+  DirectRun d(g);
+  d.run.writeHook = [](int64_t w) { return w != 2 || raise(SIGINT) == 0; };
+  EXPECT_EQ(d.Merge(), merger::kUserAbort);
+  const std::string text = d.text.str();
+  EXPECT_NE(text.find("[x] Creating "), std::string::npos) << text;
+  EXPECT_NE(text.find("\nOperation aborted by user request!\n"), std::string::npos) << text;
+  EXPECT_EQ(FilesIn(g.dir / "doom2"), std::vector<std::string>{"DOOM2.WAD"});
+}
+
+TEST(MergeRun, PatchWadInUse) {
+  Games g;
+  DirectRun d(g);
+  const std::string out = g.dir / "doom2/GFXD2_DH.WAD";
+  wadgen::WriteFile(out, Bytes(100, 0x42));
+  int fd = open(out.c_str(), O_RDONLY);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  EXPECT_EQ(d.Merge(), merger::kInUse);
+  close(fd);
+  const std::string text = d.text.str();
+  const std::string path = g.dir / "doom2\\GFXD2_DH.WAD";
+  EXPECT_NE(text.find("[x] Creating " + path + "\n\nOperation aborted:\nFile in use by another program " + path + "\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(wadgen::ReadFile(out), Bytes(100, 0x42));
+  EXPECT_EQ(FilesIn(g.dir / "doom2").size(), 2u);
 }
 
 TEST(MergeRun, CorruptedWadsEndCleanly) {

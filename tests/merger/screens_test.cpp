@@ -479,11 +479,8 @@ TEST(MergerScreens, EscDuringWorkMarksTheStep) {
                         "\nOperation aborted by user request!\n"),
             std::string::npos)
       << screen;
-  // The unfinished output keeps its placeholder header.
-  wadgen::Bytes out = wadgen::ReadFile(dir / "doom2/GFXD2_DH.WAD");
-  ASSERT_GE(out.size(), 12u);
-  EXPECT_EQ(std::string(out.begin(), out.begin() + 4), "PWAD");
-  EXPECT_EQ(wadgen::Bytes(out.begin() + 4, out.begin() + 12), wadgen::Bytes(8, 0));
+  // The unfinished output is removed: no patch WAD, and no temporary file.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "doom2"), {}), 1);
 }
 
 TEST(MergerScreens, OtherKeysDuringWorkAreSwallowed) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine_state.h"
+#include "lump_passes.h"
 
 namespace varnolt {
 namespace {
@@ -97,15 +98,42 @@ void PrintSummary(const ConversionCounters& c, std::ostream& out) {
   out << "\n";
 }
 
+// Into a new file beside the source, renamed over it; where the directory
+// takes no new file, the source itself is rewritten once every lump is
+// converted in memory.
 void ConvertInPlace(EngineState& s) {
-  OpenWorkWad(s);
-  RenameInDirectory(s);
-  PlanLevelFixes(s, s.work);
-  CheckHandledLumps(s);
-  RemapLevelLumps(s);
-  ApplyLevelFixes(s);
-  if (s.directoryChanged || s.result.counters.names > 0) WriteDirectory(s);
-  s.work.Close();
+  s.finalName = s.input.sourceName;
+  OpenSource(s, true);
+  if (std::optional<ErrorCode> problem = ReadDirectory(s, s.source)) FatalError(*problem, s.sourceName);
+  const int64_t fileSize = s.sourceStamp.size;
+  switch (CreateOutput(s)) {
+    case platform::ReplacementFile::Status::kCreated:
+      ConvertIntoOutput(s, fileSize);
+      CommitOutput(s);
+      return;
+    case platform::ReplacementFile::Status::kDirectoryRefused:
+      s.input.out << "WARNING: Directory of " << s.sourceName << " is not writable: converting the file in place\n";
+      s.work = &s.source;
+      ConvertSourceInMemory(s, fileSize);
+      return;
+    case platform::ReplacementFile::Status::kFailed:
+      break;
+  }
+  FatalError(ErrorCode::kCannotWrite, s.destName);
+}
+
+void ConvertToNewFile(EngineState& s) {
+  s.finalName = s.destName;
+  s.input.out << "Copying source to destination\n";
+  OpenSource(s, false);
+  // A source that is no good WAD is refused as the work file, as after a
+  // copy, naming the destination.
+  std::optional<ErrorCode> problem = ReadDirectory(s, s.source);
+  LockDestination(s);
+  if (CreateOutput(s) != platform::ReplacementFile::Status::kCreated) FatalError(ErrorCode::kCannotOpen, s.destName);
+  if (problem) FatalError(*problem, s.destName);
+  ConvertIntoOutput(s, s.sourceStamp.size);
+  CommitOutput(s);
 }
 
 }  // namespace
@@ -134,10 +162,8 @@ void ConvertWad(const ConvertWadInput& input, ConversionResult& result) {
     // onto itself would empty it first.
     s.sourceName = s.destName;
     ConvertInPlace(s);
-  } else if (!ConvertWhileCopying(s)) {
-    CopySourceToDestination(s);
-    s.sourceName = s.destName;
-    ConvertInPlace(s);
+  } else {
+    ConvertToNewFile(s);
   }
   PrintSummary(result.counters, input.out);
 }

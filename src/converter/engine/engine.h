@@ -11,6 +11,7 @@
 
 #include "converter/rules/rules.h"
 #include "platform/clock.h"
+#include "platform/dos_file.h"
 #include "settings.h"
 
 namespace varnolt {
@@ -36,6 +37,7 @@ struct ConvertWadInput {
   // Where the games' main WADs are looked for (texture heights of the boss
   // gates).
   std::vector<std::string> gameDirectories = {};
+  platform::WriteHook writeHook = {};  // on the output file, for tests
 };
 
 struct ConversionResult {

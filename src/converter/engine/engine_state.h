@@ -11,6 +11,8 @@
 
 #include "engine.h"
 #include "platform/dos_file.h"
+#include "platform/interrupts.h"
+#include "platform/replacement_file.h"
 #include "wad/wad.h"
 
 namespace varnolt {
@@ -42,7 +44,20 @@ struct EngineState {
   std::string destName;
   std::string openName;
 
-  platform::DosFile work;
+  // The file named by the user that the run replaces: the destination, or
+  // the source itself in place.
+  std::string finalName;
+  platform::DosFile source;  // open and locked for the whole run
+  platform::FileStamp sourceStamp;
+  platform::DosFile destinationLock;  // an existing destination, locked
+  platform::ReplacementFile output;
+  // The file the passes rewrite: the output, or the source where its
+  // directory takes no new file.
+  platform::DosFile* work = nullptr;
+  platform::InterruptGuard interrupts;
+  // Cleared once the source itself is being rewritten: that write-back is
+  // finished rather than left half done.
+  bool interruptible = true;
   int16_t entryCount = 0;
   int32_t directoryOffset = 0;
   std::vector<uint8_t> directory = std::vector<uint8_t>(kDirectoryBufferSize);
@@ -67,31 +82,37 @@ struct EngineState {
   }
 };
 
-// Work file access (wad_file.cpp).
+// Work file access (wad_file.cpp). Every block operation first asks
+// CheckInterrupt: a signal ends the run, unless the source itself is being
+// rewritten.
+void CheckInterrupt(EngineState& s);
 void ReadBlock(EngineState& s, platform::DosFile& file, uint8_t* buffer, size_t byteCount);
 void WriteBlock(EngineState& s, platform::DosFile& file, const uint8_t* buffer, size_t byteCount);
 void SeekTo(EngineState& s, platform::DosFile& file, int64_t position);
 int64_t CurrentPosition(EngineState& s, platform::DosFile& file);
 int64_t FileSize(EngineState& s, platform::DosFile& file);
-void CopyBlocks(EngineState& s, platform::DosFile& from, platform::DosFile& to, int64_t count);
-// Creates (truncates) DestName for writing; error 17 naming it.
-void CreateDestination(EngineState& s, platform::DosFile& dest);
-void CopySourceToDestination(EngineState& s);
 // Reads the header and directory of an open WAD into s; gives the error the
 // work WAD gets, or nothing.
 std::optional<ErrorCode> ReadDirectory(EngineState& s, platform::DosFile& file);
-void OpenWorkWad(EngineState& s);
 void WriteDirectory(EngineState& s);
+
+// The run's files (work_files.cpp): the source opened and locked, the
+// destination locked, the output made and committed.
+void OpenSource(EngineState& s, bool forWriting);
+void LockDestination(EngineState& s);
+platform::ReplacementFile::Status CreateOutput(EngineState& s);
+// Fails the run when the source changed since it was opened.
+void CheckSourceUnchanged(EngineState& s);
+void CommitOutput(EngineState& s);
 
 // Music renaming (music.cpp).
 void RecogniseMusic(EngineState& s, int i);
 void AssignMusicNames(EngineState& s);
 void MusicNameForLevel(EngineState& s, int entry, int n);
 
-// The conversion to a new file in one pass over the source
-// (direct_copy.cpp); false when the WAD needs the copy and then the passes
-// in place, with nothing done yet.
-bool ConvertWhileCopying(EngineState& s);
+// Converts the source into the output (direct_copy.cpp): in one pass where
+// the layout allows, else a copy and then the passes on the output.
+void ConvertIntoOutput(EngineState& s, int64_t fileSize);
 
 // Directory renaming of the driver (convert_wad.cpp), after the directory
 // is read: the settings line, markers, music and NAMES.
@@ -105,7 +126,5 @@ void ApplyLevelFixes(EngineState& s);
 
 // Lump passes (lump_passes.cpp).
 void RemapDirectoryNames(EngineState& s);
-void CheckHandledLumps(EngineState& s);
-void RemapLevelLumps(EngineState& s);
 
 }  // namespace varnolt

@@ -227,8 +227,8 @@ void ApplyLevelFixes(EngineState& s) {
   for (const WordPatch& p : s.levelPatches) {
     uint8_t word[2];
     wad::PutU16(word, p.value);
-    SeekTo(s, s.work, p.offset);
-    WriteBlock(s, s.work, word, sizeof word);
+    SeekTo(s, *s.work, p.offset);
+    WriteBlock(s, *s.work, word, sizeof word);
   }
 }
 

@@ -33,7 +33,8 @@ bool AnswerQuestion(const std::vector<std::string>& args, std::ostream& out) {
   return false;
 }
 
-void RunMainSequence(VarnoltState& state, const std::function<platform::DosTime()>& clock) {
+void RunMainSequence(VarnoltState& state, const VarnoltInvocation& invocation) {
+  const std::function<platform::DosTime()>& clock = invocation.clock;
   if (AnswerQuestion(state.args, state.out)) return;
   RunInterpreter(state);
   if (state.sourceName.empty() || !LookupSymbol(state.symbols, state.env, "HELP").empty()) {
@@ -46,6 +47,7 @@ void RunMainSequence(VarnoltState& state, const std::function<platform::DosTime(
   };
   std::error_code error;
   input.gameDirectories = games::GameSearchDirectories(state.env, std::filesystem::current_path(error).string());
+  input.writeHook = invocation.writeHook;
   ConversionResult result;
   ConvertWad(input, result);
 }
@@ -58,7 +60,7 @@ int RunVarnolt(const VarnoltInvocation& invocation) {
   try {
     // All tables of the run are taken here, before the first argument.
     state = std::make_unique<VarnoltState>(invocation.args, invocation.env, invocation.out);
-    RunMainSequence(*state, invocation.clock);
+    RunMainSequence(*state, invocation);
   } catch (const FatalErrorSignal& signal) {
     ReportFatalError(signal, state.get(), invocation.out);
     code = static_cast<int>(signal.code);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/dos_file.h"
 #include "platform/environment.h"
 
 namespace varnolt {
@@ -18,6 +19,7 @@ struct VarnoltInvocation {
   const platform::Environment& env;
   std::ostream& out;
   std::function<platform::DosTime()> clock = platform::LocalDosTime;
+  platform::WriteHook writeHook = {};  // on the output file, for tests
 };
 
 // Runs the whole program in-process and gives its exit code; every fatal

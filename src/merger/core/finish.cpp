@@ -21,7 +21,7 @@ void StepEnd(MergeRun& run) {
 }
 
 void CheckEsc(MergeRun& run) {
-  if (run.abort.AbortRequested()) FinishRun(run, kUserAbort);
+  if ((run.interrupts && run.interrupts->Requested()) || run.abort.AbortRequested()) FinishRun(run, kUserAbort);
 }
 
 namespace {
@@ -37,6 +37,7 @@ std::string AbortReason(FinishCode code, const std::string& name) {
     case kNotAWad: return ":\nNot a valid wad " + name;
     case kNoPalette: return ":\nMissing palette in " + name;
     case kNoTextureInfo: return ":\nMissing texture info in " + name;
+    case kInUse: return ":\nFile in use by another program " + name;
   }
   return "";
 }
@@ -85,6 +86,10 @@ std::vector<ClosingLine> ClosingText(const MergeRun& run, FinishCode code, std::
 }
 
 void FinishRun(MergeRun& run, FinishCode code, std::string_view name) {
+  // An unfinished patch WAD goes; its name keeps what it held.
+  if (code != kSuccess) run.output.Discard();
+  run.earlierOutput.Close();
+  run.interrupts.reset();
   run.view.Finish(run.stepPending, ClosingText(run, code, name));
   run.stepPending = false;
   throw RunFinished{code, std::string(name)};

@@ -92,14 +92,14 @@ void WriteOutput(MergeRun& run, std::span<const uint8_t> source) {
   size_t done = 0;
   while (done < source.size()) {
     size_t piece = std::min(kPieceBytes, source.size() - done);
-    if (!run.output.Write(source.data() + done, piece)) OutputFailed(run);
+    if (!run.output.File().Write(source.data() + done, piece)) OutputFailed(run);
     done += piece;
     CheckEsc(run);
   }
 }
 
 int64_t OutputPosition(MergeRun& run) {
-  std::optional<int64_t> position = run.output.Position();
+  std::optional<int64_t> position = run.output.File().Position();
   if (!position) OutputFailed(run);
   return *position;
 }
