@@ -1,6 +1,8 @@
 // The name and special lookups of the lump passes in the form the passes
-// need: names through an index built once from their replace table,
-// specials through a table of remembered results.
+// need: names through remembered results in front of an index built once
+// from their replace table, specials through a table of remembered results.
+// Both lookups are pure functions of their table and input, and a level
+// repeats few names and specials many times.
 #pragma once
 
 #include <algorithm>
@@ -37,7 +39,9 @@ constexpr uint64_t NormalName(uint64_t x) {
 
 // ReplaceName through open addressing on the normalised name: the same
 // result as the search from the first entry (of equal sources the first
-// wins; a source no name can equal is left out).
+// wins; a source no name can equal is left out). A lookup reads a fixed
+// number of slots, the longest probe any source needed, and picks the
+// match without branches: whether a name is found does not steer the loop.
 class NameIndex {
  public:
   explicit NameIndex(const ReplaceTable& table);
@@ -51,6 +55,8 @@ class NameIndex {
   struct View {
     const Slot* slots;
     uint64_t mask;
+    int shift;
+    int probes;
 
     // ReplaceName on the 8 bytes at name: 1 when replaced. The name is
     // written back either way, in normal form or replaced.
@@ -60,30 +66,34 @@ class NameIndex {
       const uint64_t key = NormalName(word);
       uint64_t result = key;
       int replaced = 0;
-      for (uint64_t i = Hash(key) & mask;; i = (i + 1) & mask) {
-        const Slot& slot = slots[i];
-        if (!slot.used) break;
-        if (slot.source == key) {
-          result = slot.target;
-          replaced = 1;
-          break;
-        }
+      const uint64_t home = Hash(key, shift);
+      for (int j = 0; j < probes; ++j) {
+        const Slot& slot = slots[(home + static_cast<uint64_t>(j)) & mask];
+        const bool match = slot.used & (slot.source == key);
+        result = match ? slot.target : result;
+        replaced |= match;
       }
       std::memcpy(name, &result, 8);
       return replaced;
     }
   };
-  View view() const { return View{slots_.data(), slots_.size() - 1}; }
+  View view() const { return View{slots_.data(), slots_.size() - 1, shift_, probes_}; }
 
  private:
-  static uint64_t Hash(uint64_t key) { return (key * 0x9E3779B97F4A7C15ull) >> 40; }
+  static uint64_t Hash(uint64_t key, int shift) { return (key * 0x9E3779B97F4A7C15ull) >> shift; }
   std::vector<Slot> slots_;
+  int shift_ = 60;
+  int probes_ = 0;
 };
 
 inline NameIndex::NameIndex(const ReplaceTable& table) {
   const int count = std::clamp<int>(table.count, 0, kReplaceTableEntries);
+  // An eighth full at most: probes stay short.
   size_t size = 16;
-  while (size < 2 * static_cast<size_t>(count)) size *= 2;
+  while (size < 8 * static_cast<size_t>(count)) {
+    size *= 2;
+    --shift_;
+  }
   slots_.resize(size);
   const uint64_t mask = size - 1;
   for (int k = 0; k < count; ++k) {
@@ -91,14 +101,77 @@ inline NameIndex::NameIndex(const ReplaceTable& table) {
     std::memcpy(&source, table.entries[k].source.data(), 8);
     std::memcpy(&target, table.entries[k].target.data(), 8);
     if (NormalName(source) != source) continue;  // never equal to a normalised name
-    uint64_t i = Hash(source) & mask;
-    while (slots_[i].used && slots_[i].source != source) i = (i + 1) & mask;
-    if (!slots_[i].used) slots_[i] = Slot{source, target, true};
+    const uint64_t home = Hash(source, shift_);
+    int j = 0;
+    while (slots_[(home + j) & mask].used && slots_[(home + j) & mask].source != source) ++j;
+    Slot& slot = slots_[(home + j) & mask];
+    if (slot.used) continue;
+    slot = Slot{source, target, true};
+    probes_ = std::max(probes_, j + 1);
   }
 }
 
-// MapSpecial through its remembered results: a pure function of its table
-// and input, and a level repeats few specials many times.
+// ReplaceName through the results remembered by the name as it stands in
+// the record; a name met for the first time goes through the index.
+class NameLookupCache {
+ public:
+  explicit NameLookupCache(const ReplaceTable& table) : index_(table), slots_(kSlots) {}
+
+  // What the loop over records keeps in registers.
+  struct View {
+    NameLookupCache* cache;
+    const void* slots;
+
+    // ReplaceName on the 8 bytes at name: 1 when replaced.
+    [[gnu::always_inline]] int Replace(uint8_t* name) const {
+      uint64_t word;
+      std::memcpy(&word, name, 8);
+      const Slot& slot = static_cast<const Slot*>(slots)[Hash(word)];
+      if (slot.word == word && slot.state != kEmpty) {
+        std::memcpy(name, &slot.result, 8);
+        return slot.state == kReplaced;
+      }
+      return cache->Remember(name, word);
+    }
+  };
+  View view() { return View{this, slots_.data()}; }
+
+ private:
+  static constexpr size_t kSlots = 2048;
+  static constexpr size_t kMaxProbes = 16;
+  enum State : uint8_t { kEmpty, kNotReplaced, kReplaced };
+  struct Slot {
+    uint64_t word = 0;
+    uint64_t result = 0;
+    State state = kEmpty;
+  };
+  static size_t Hash(uint64_t word) { return static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> 53); }
+
+  // The slow path: the slots after the first, then the index.
+  [[gnu::noinline]] int Remember(uint8_t* name, uint64_t word) {
+    size_t i = Hash(word);
+    for (size_t probe = 0; probe < kMaxProbes; ++probe, i = (i + 1) & (kSlots - 1)) {
+      Slot& slot = slots_[i];
+      if (slot.state != kEmpty && slot.word == word) {
+        std::memcpy(name, &slot.result, 8);
+        return slot.state == kReplaced;
+      }
+      if (slot.state == kEmpty) {
+        const int replaced = index_.view().Replace(name);
+        slot.word = word;
+        std::memcpy(&slot.result, name, 8);
+        slot.state = replaced ? kReplaced : kNotReplaced;
+        return replaced;
+      }
+    }
+    return index_.view().Replace(name);  // a crowded neighbourhood: not remembered
+  }
+
+  NameIndex index_;
+  std::vector<Slot> slots_;
+};
+
+// MapSpecial through its remembered results.
 class SpecialLookupCache {
  public:
   explicit SpecialLookupCache(const ActionTable& table) : table_(table), known_(65536, 0) {}

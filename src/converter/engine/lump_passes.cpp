@@ -115,8 +115,8 @@ struct LumpConverter::Lookups {
       : linedefSpecials(r.linedefActions), sectorSpecials(r.sectorActions), flats(r.floors), textures(r.textures) {}
   SpecialLookupCache linedefSpecials;
   SpecialLookupCache sectorSpecials;
-  NameIndex flats;
-  NameIndex textures;
+  NameLookupCache flats;
+  NameLookupCache textures;
 };
 
 LumpConverter::LumpConverter(EngineState& s) : s_(s), lookups_(std::make_unique<Lookups>(s.input.rules)) {}
@@ -145,7 +145,7 @@ void LumpConverter::Records(Pass pass, uint8_t* records, int64_t k) {
         hits = 0;
       }
       if (r.floors.count > 0) {
-        const NameIndex::View flats = lookups_->flats.view();
+        const NameLookupCache::View flats = lookups_->flats.view();
         for (int64_t i = 0; i < k; ++i) {
           uint8_t* sector = records + i * kSectorSize;
           hits += static_cast<uint32_t>(flats.Replace(sector + 12));  // ceiling
@@ -155,7 +155,7 @@ void LumpConverter::Records(Pass pass, uint8_t* records, int64_t k) {
       }
       break;
     case Pass::kSidedefs: {
-      const NameIndex::View textures = lookups_->textures.view();
+      const NameLookupCache::View textures = lookups_->textures.view();
       for (int64_t i = 0; i < k; ++i) {
         uint8_t* side = records + i * kSidedefSize;
         hits += static_cast<uint32_t>(textures.Replace(side + 20));  // middle
