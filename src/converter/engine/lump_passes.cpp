@@ -7,7 +7,7 @@
 #include <numeric>
 #include <tuple>
 
-#include "lookup_cache.h"
+#include "lookups.h"
 #include "wad/bytes.h"
 
 namespace varnolt {
@@ -39,13 +39,6 @@ Pass PassFor(const RuleTables& r, const uint8_t* name) {
   if (NameIs(name, "SIDEDEFS")) return r.textures.count > 0 ? Pass::kSidedefs : Pass::kNone;
   if (NameIs(name, "THINGS")) return r.things.length > 0 ? Pass::kThings : Pass::kNone;
   return Pass::kNone;
-}
-
-uint16_t MapField(SpecialLookupCache& cache, uint8_t* field) {
-  uint16_t value = wad::GetU16(field);
-  int hit = cache.Map(value);
-  wad::PutU16(field, value);
-  return static_cast<uint16_t>(hit);
 }
 
 // Reads, changes and writes back a lump in place chunk by chunk; every
@@ -215,39 +208,46 @@ LumpConverter::~LumpConverter() = default;
 void LumpConverter::Records(Pass pass, uint8_t* records, int64_t k) {
   const RuleTables& r = s_.input.rules;
   ConversionCounters& c = s_.result.counters;
-  // Sums kept locally: the records are written through byte pointers, which
-  // would otherwise make every counter update a load and a store.
+  // Sums and table pointers kept in locals: the records are written through
+  // byte pointers, which would otherwise make every counter update and every
+  // table access reload from memory.
   uint32_t hits = 0;
   switch (pass) {
-    case Pass::kLinedefs:
-      for (int64_t i = 0; i < k; ++i) hits += MapField(lookups_->linedefSpecials, records + i * kLinedefSize + kLinedefSpecialAt);
+    case Pass::kLinedefs: {
+      const SpecialLookupCache::View specials = lookups_->linedefSpecials.view();
+      for (int64_t i = 0; i < k; ++i) hits += static_cast<uint32_t>(specials.Map(records + i * kLinedefSize + kLinedefSpecialAt));
       c.lactions = static_cast<uint16_t>(c.lactions + hits);
       break;
+    }
     case Pass::kSectors:
       // Per chunk: the specials first, then the flats.
       if (r.sectorActions.count > 0) {
-        for (int64_t i = 0; i < k; ++i) hits += MapField(lookups_->sectorSpecials, records + i * kSectorSize + kSectorSpecialAt);
+        const SpecialLookupCache::View specials = lookups_->sectorSpecials.view();
+        for (int64_t i = 0; i < k; ++i) hits += static_cast<uint32_t>(specials.Map(records + i * kSectorSize + kSectorSpecialAt));
         c.sactions = static_cast<uint16_t>(c.sactions + hits);
         hits = 0;
       }
       if (r.floors.count > 0) {
+        const NameLookupCache::View flats = lookups_->flats.view();
         for (int64_t i = 0; i < k; ++i) {
           uint8_t* sector = records + i * kSectorSize;
-          hits += static_cast<uint32_t>(lookups_->flats.Replace(sector + kSectorCeilingAt));
-          hits += static_cast<uint32_t>(lookups_->flats.Replace(sector + kSectorFloorAt));
+          hits += static_cast<uint32_t>(flats.Replace(sector + kSectorCeilingAt));
+          hits += static_cast<uint32_t>(flats.Replace(sector + kSectorFloorAt));
         }
         c.floors = static_cast<uint16_t>(c.floors + hits);
       }
       break;
-    case Pass::kSidedefs:
+    case Pass::kSidedefs: {
+      const NameLookupCache::View textures = lookups_->textures.view();
       for (int64_t i = 0; i < k; ++i) {
         uint8_t* side = records + i * kSidedefSize;
-        hits += static_cast<uint32_t>(lookups_->textures.Replace(side + kSidedefMiddleAt));
-        hits += static_cast<uint32_t>(lookups_->textures.Replace(side + kSidedefLowerAt));
-        hits += static_cast<uint32_t>(lookups_->textures.Replace(side + kSidedefUpperAt));
+        hits += static_cast<uint32_t>(textures.Replace(side + kSidedefMiddleAt));
+        hits += static_cast<uint32_t>(textures.Replace(side + kSidedefLowerAt));
+        hits += static_cast<uint32_t>(textures.Replace(side + kSidedefUpperAt));
       }
       c.textures = static_cast<uint16_t>(c.textures + hits);
       break;
+    }
     case Pass::kThings:
     case Pass::kNone:
       break;
