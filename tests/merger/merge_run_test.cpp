@@ -463,7 +463,7 @@ TEST(MergeRun, CorruptedWadsEndCleanly) {
     mergertest::BatchResult r = RunWithDoomBytes(g, bytes);
     ++codes[r.status];
     EXPECT_EQ(wadgen::ReadFile(g.dir / "doom/DOOM.WAD"), bytes);
-    const std::string doom = g.dir.path() + "/doom\\DOOM.WAD";
+    const std::string doom = g.dir.path() + "/doom/DOOM.WAD";
     const std::map<int, std::string> closing = {
         {merger::kNoMemory, "Operation aborted: not enough memory!\n"},
         {merger::kCannotRead, "Operation aborted:\nCannot read " + doom + "\n"},
