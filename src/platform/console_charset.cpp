@@ -58,10 +58,4 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-std::string PcCharToUtf8(uint8_t c) {
-  std::string out;
-  AppendUtf8(out, PcCharToUnicode(c));
-  return out;
-}
-
 }  // namespace platform

@@ -8,8 +8,6 @@ namespace platform {
 
 // The Unicode look-alike of a PC character; 0 and 32 are blanks.
 char32_t PcCharToUnicode(uint8_t c);
-// The same as UTF-8 text.
-std::string PcCharToUtf8(uint8_t c);
 void AppendUtf8(std::string& out, char32_t c);
 
 }  // namespace platform

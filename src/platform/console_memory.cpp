@@ -146,7 +146,6 @@ void MemoryConsole::PushExtended(uint8_t code) {
 }
 
 bool MemoryConsole::KeyPressed() {
-  ++polls_;
   if (keys_.empty()) return false;
   if (keys_.front().pollsBefore > 0) {
     --keys_.front().pollsBefore;

@@ -74,14 +74,12 @@ class MemoryConsole : public CellScreen {
  public:
   // Plain keys, one code per character ("\r" is ENTER, "\x1b" is ESC).
   void PushKeys(std::string_view codes);
+  // The key is seen by KeyPressed only after pollsBefore polls have said no;
+  // ReadKey and WaitForKey take it at once.
   void PushKey(uint8_t code, int pollsBefore = 0);
   // An extended key: 0 and its second code.
   void PushExtended(uint8_t code);
-  // The key is seen by KeyPressed only after that many polls have said no;
-  // ReadKey and WaitForKey take it at once.
-  void PushKeyAfterPolls(uint8_t code, int polls) { PushKey(code, polls); }
   size_t PendingKeys() const { return keys_.size(); }
-  int Polls() const { return polls_; }
 
   bool KeyPressed() override;
   uint8_t ReadKey() override;    // throws KeysExhausted when none is left
@@ -93,7 +91,6 @@ class MemoryConsole : public CellScreen {
     int pollsBefore;
   };
   std::deque<ScriptedKey> keys_;
-  int polls_ = 0;
 };
 
 }  // namespace platform

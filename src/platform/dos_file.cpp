@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,12 +149,17 @@ std::optional<FileIdentity> IdentityOf(std::string_view dosName) {
 
 DosFile::~DosFile() { Close(); }
 
-DosFile::DosFile(DosFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+DosFile::DosFile(DosFile&& other) noexcept
+    : fd_(other.fd_), writeHook_(std::move(other.writeHook_)), writes_(other.writes_) {
+  other.fd_ = -1;
+}
 
 DosFile& DosFile::operator=(DosFile&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = other.fd_;
+    writeHook_ = std::move(other.writeHook_);
+    writes_ = other.writes_;
     other.fd_ = -1;
   }
   return *this;
@@ -226,7 +232,7 @@ bool DosFile::Write(const void* buffer, size_t n) {
     if (w == 0) return false;
     done += static_cast<size_t>(w);
   }
-  return true;
+  return !writeHook_ || writeHook_(++writes_);
 }
 
 bool DosFile::Seek(int64_t position) {
@@ -252,6 +258,28 @@ std::optional<FileIdentity> DosFile::Identity() const {
   if (fd_ < 0 || fstat(fd_, &st) != 0) return std::nullopt;
   return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
+
+std::optional<FileStamp> DosFile::Stamp() const {
+  struct stat st{};
+  if (fd_ < 0 || fstat(fd_, &st) != 0) return std::nullopt;
+  return FileStamp{{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)},
+                   static_cast<int64_t>(st.st_size),
+                   static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+bool DosFile::TryLock(LockMode mode) {
+  if (fd_ < 0) return false;
+  int operation = (mode == LockMode::kShared ? LOCK_SH : LOCK_EX) | LOCK_NB;
+  int r;
+  do {
+    r = flock(fd_, operation);
+  } while (r != 0 && errno == EINTR);
+  return r == 0 || errno != EWOULDBLOCK;
+}
+
+bool DosFile::Sync() { return fd_ >= 0 && fsync(fd_) == 0; }
+
+bool DosFile::Truncate(int64_t size) { return fd_ >= 0 && size >= 0 && ftruncate(fd_, size) == 0; }
 
 bool DosFile::Close() {
   if (fd_ < 0) return true;

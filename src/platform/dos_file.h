@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,21 @@ struct FileIdentity {
 };
 std::optional<FileIdentity> IdentityOf(std::string_view dosName);
 
+// What tells whether a file changed under a run: its identity, size and
+// modification time.
+struct FileStamp {
+  FileIdentity identity;
+  int64_t size = 0;
+  int64_t modifiedNanoseconds = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// Called after every write of a file it is set on, with the write's number
+// from 1; false makes that write fail. Tests stop or break a run there.
+using WriteHook = std::function<bool(int64_t writeNumber)>;
+
+enum class LockMode { kShared, kExclusive };
+
 // A binary file. Every operation reports failure instead of throwing; reads
 // and writes are all-or-nothing from the caller's point of view.
 class DosFile {
@@ -70,12 +86,25 @@ class DosFile {
   std::optional<int64_t> Position() const;
   std::optional<int64_t> Size() const;
   std::optional<FileIdentity> Identity() const;
+  std::optional<FileStamp> Stamp() const;
+  // An advisory lock held until the file is closed; false when another
+  // process holds a conflicting one. A file system without locks counts as
+  // locked.
+  bool TryLock(LockMode mode);
+  // Data and size on the disk.
+  bool Sync();
+  bool Truncate(int64_t size);
+  void SetWriteHook(WriteHook hook) { writeHook_ = std::move(hook); }
+  int Descriptor() const { return fd_; }
   // Flushes nothing of its own (no user-space buffer); reports close errors.
   bool Close();
 
  private:
+  friend class ReplacementFile;
   bool OpenFlags(std::string_view dosName, int flags);
   int fd_ = -1;
+  WriteHook writeHook_;
+  int64_t writes_ = 0;
 };
 
 }  // namespace platform

@@ -20,8 +20,6 @@ class Environment {
   // The empty name gives the program's full path.
   std::string Get(std::string_view name) const;
 
-  const std::string& ProgramPath() const { return programPath_; }
-
  private:
   std::vector<std::string> vars_;
   std::string programPath_;

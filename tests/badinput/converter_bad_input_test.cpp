@@ -2,7 +2,12 @@
 // broken response files, missing, read-only and full destinations. Each row
 // names its input and the exact outcome; the source is never harmed.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <sstream>
@@ -456,25 +461,78 @@ TEST_F(ConverterBadFiles, FullDisk) {
   const Bytes bigWad = BuildLevel(big, false);
   ASSERT_TRUE(wadgen::WriteFile(dir / "BIG.WAD", bigWad));
 
-  Outcome o = Run(dir / "BIG.WAD", small + "/OUT.WAD");
-  EXPECT_EQ(o.code, 19);
-  // The copy converts as it goes, so the settings line comes first.
-  EXPECT_EQ(o.output, "Copying source to destination\nProcessing with REMAP=OFF,MIX=OFF,SEED=0\n"
-                      "ERROR: Cannot write to file: " + Typed(small + "/OUT.WAD") + "\n");
-  EXPECT_EQ(wadgen::ReadFile(dir / "BIG.WAD"), bigWad);
+  // The partial output is removed, so the disk is free again; an earlier
+  // output keeps its bytes.
+  for (bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "over an earlier output" : "a new output");
+    if (earlier) {
+      ASSERT_TRUE(wadgen::WriteFile(small + "/OUT.WAD", wad));
+    }
+    Outcome o = Run(dir / "BIG.WAD", small + "/OUT.WAD");
+    EXPECT_EQ(o.code, 19);
+    // The copy converts as it goes, so the settings line comes first.
+    EXPECT_EQ(o.output, "Copying source to destination\nProcessing with REMAP=OFF,MIX=OFF,SEED=0\n"
+                        "ERROR: Cannot write to file: " + Typed(small + "/OUT.WAD") + "\n");
+    EXPECT_EQ(wadgen::ReadFile(dir / "BIG.WAD"), bigWad);
+    if (earlier) {
+      EXPECT_EQ(wadgen::ReadFile(small + "/OUT.WAD"), wad);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(small + "/OUT.WAD"));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(small), {}), earlier ? 1 : 0);
+  }
+  // In place the same: the file stays as it was.
+  std::filesystem::remove(small + "/OUT.WAD");
+  std::filesystem::space_info room = std::filesystem::space(small);
+  Bytes filler = BuildLevel(Level{static_cast<int>(room.available * 6 / 10 / 10)}, false);
+  ASSERT_TRUE(wadgen::WriteFile(small + "/WORK.WAD", filler));
+  Outcome inPlace = Run(small + "/WORK.WAD", "");
+  EXPECT_EQ(inPlace.code, 19) << inPlace.output;
+  EXPECT_EQ(wadgen::ReadFile(small + "/WORK.WAD"), filler);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(small), {}), 1);
+}
+
+// What the user reads when another run holds the file, and after Ctrl-C.
+TEST_F(ConverterBadFiles, FileInUseAndInterrupted) {
+  const std::string in = dir / "IN.WAD";
+  {
+    int fd = open(in.c_str(), O_RDONLY);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    Outcome copy = Run(in, dir / "OUT.WAD");
+    EXPECT_EQ(copy.code, 24);
+    EXPECT_EQ(copy.output, "Copying source to destination\nERROR: File in use by another program: " + Typed(in) + "\n");
+    Outcome inPlace = Run(in, "");
+    EXPECT_EQ(inPlace.code, 24);
+    EXPECT_EQ(inPlace.output, "ERROR: File in use by another program: " + Typed(in) + "\n");
+    close(fd);
+  }
+  platform::Environment env({"PATH=/usr/bin"}, dir / "VARNOLT");
+  std::ostringstream out;
+  varnolt::VarnoltInvocation invocation{{"/SOURCE=" + Typed(in), "@" + Typed(dir / "RULES.RSP")}, env, out,
+                                        [] { return platform::DosTime{}; },
+                                        [](int64_t) { return raise(SIGINT) == 0; }};
+  EXPECT_EQ(varnolt::RunVarnolt(invocation), 23);
+  EXPECT_EQ(out.str(), "Processing with REMAP=OFF,MIX=OFF,SEED=0\nERROR: Interrupted, nothing changed in file: " +
+                           Typed(in) + "\n");
+  EXPECT_EQ(wadgen::ReadFile(in), wad);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
 
 TEST_F(ConverterBadFiles, SameFileAsSourceAndDestination) {
-  // Another spelling, a symbolic or a hard link of the source as the
-  // destination: converted in place, never truncated.
+  // Another spelling or a symbolic link of the source as the destination:
+  // converted in place, never truncated. A hard link is a name of its own:
+  // the converted file takes the source's name, the link keeps the bytes.
   std::filesystem::create_symlink("IN.WAD", dir / "SYMLINK.WAD");
-  std::filesystem::create_hard_link(dir / "IN.WAD", dir / "HARDLINK.WAD");
-  for (const std::string& dst : {dir.path() + "/./in.wad", dir / "SYMLINK.WAD", dir / "HARDLINK.WAD"}) {
-    SCOPED_TRACE(dst);
+  for (const std::string& dest : {dir.path() + "/./in.wad", dir / "SYMLINK.WAD", dir / "HARDLINK.WAD"}) {
+    SCOPED_TRACE(dest);
     ASSERT_TRUE(wadgen::WriteFile(dir / "IN.WAD", wad));
-    Outcome o = Run(dir / "IN.WAD", dst);
+    std::filesystem::remove(dir / "HARDLINK.WAD");
+    std::filesystem::create_hard_link(dir / "IN.WAD", dir / "HARDLINK.WAD");
+    Outcome o = Run(dir / "IN.WAD", dest);
     EXPECT_EQ(o.code, 0) << o.output;
     EXPECT_EQ(wadgen::ReadFile(dir / "IN.WAD"), BuildLevel({}, true));
+    EXPECT_EQ(wadgen::ReadFile(dir / "HARDLINK.WAD"), wad);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "SYMLINK.WAD"));
   }
 }
 

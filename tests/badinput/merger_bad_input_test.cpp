@@ -80,7 +80,7 @@ class MergerBadInput : public ::testing::Test {
   }
   std::string WadPath(const std::string& game) const { return dir / (game + "/" + game + ".WAD"); }
   // How the merger names a game's WAD in its messages.
-  std::string Shown(const std::string& game) const { return dir / game + "\\" + game + ".WAD"; }
+  std::string Shown(const std::string& game) const { return dir / game + "/" + game + ".WAD"; }
   Outcome Merge(const std::string& dest) {
     std::ostringstream out;
     Outcome o;
@@ -271,7 +271,7 @@ TEST_F(MergerBadInput, OutputIsAnotherNameOfASource) {
     }
     Outcome o = Merge(dir / "DOOM2");
     EXPECT_EQ(o.code, 5);
-    std::string output = dir / "DOOM2" + "\\GFXD2_DH.WAD";
+    std::string output = dir / "DOOM2" + "/GFXD2_DH.WAD";
     std::string tail = "[x] Creating " + output + "\n\nOperation aborted:\nCannot write " + output + "\n";
     EXPECT_EQ(o.output.substr(o.output.size() - std::min(o.output.size(), tail.size())), tail);
     ExpectGamesUnchanged("", {});
@@ -293,7 +293,7 @@ TEST_F(MergerBadInput, DestinationReadOnly) {
   if (!mount.MakeReadOnly()) GTEST_SKIP() << mount.reason();
   Outcome o = Merge(ro);
   EXPECT_EQ(o.code, 5);
-  std::string output = ro + "\\GFXD2_DH.WAD";
+  std::string output = ro + "/GFXD2_DH.WAD";
   std::string tail = "[x] Creating " + output + "\n\nOperation aborted:\nCannot write " + output + "\n";
   EXPECT_EQ(o.output.substr(o.output.size() - std::min(o.output.size(), tail.size())), tail);
   ExpectGamesUnchanged("", {});
@@ -307,7 +307,7 @@ TEST_F(MergerBadInput, DestinationFull) {
   // The floors alone (four of 4,096 bytes) are more than the disk holds.
   Outcome o = Merge(small);
   EXPECT_EQ(o.code, 5) << o.output;
-  std::string output = small + "\\GFXD2_DH.WAD";
+  std::string output = small + "/GFXD2_DH.WAD";
   EXPECT_NE(o.output.find("\n\nOperation aborted:\nCannot write " + output + "\n"), std::string::npos)
       << o.output;
   ExpectGamesUnchanged("", {});

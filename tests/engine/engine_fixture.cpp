@@ -17,7 +17,7 @@ void Conversion::ThingRule(uint16_t from, uint16_t to) {
   // Source item: the type, match flags (all skills, converted or not); then
   // one target taking an equal share (all) of the gathered things.
   varnolt::ThingRuleTable& t = rules->things;
-  for (uint16_t w : {from, varnolt::kMatchAll, uint16_t(0x4000 + 1), to, uint16_t(0), uint16_t(0)}) {
+  for (uint16_t w : {from, varnolt::kMatchAll, uint16_t(varnolt::kTargetCountWord + 1), to, uint16_t(0), uint16_t(0)}) {
     t.words[static_cast<size_t>(t.length++)] = w;
   }
 }
@@ -25,7 +25,7 @@ void Conversion::ThingRule(uint16_t from, uint16_t to) {
 RunResult Conversion::Run(const std::string& source, const std::string& dest) const {
   std::ostringstream out;
   platform::DosTime t = time;
-  varnolt::ConvertWadInput input{*rules, settings, source, dest, out, [t] { return t; }, gameDirectories};
+  varnolt::ConvertWadInput input{*rules, settings, source, dest, out, [t] { return t; }, gameDirectories, writeHook};
   varnolt::ConversionResult result;
   RunResult r;
   try {

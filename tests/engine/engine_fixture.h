@@ -25,6 +25,7 @@ struct Conversion {
   varnolt::ConversionSettings settings;
   platform::DosTime time{12, 34, 56, 78};
   std::vector<std::string> gameDirectories;  // where main WADs are looked for
+  platform::WriteHook writeHook;  // on the output file
 
   void Texture(const std::string& entry);  // "SOURCE=TARGET"
   void Floor(const std::string& entry);

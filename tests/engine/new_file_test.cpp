@@ -2,6 +2,8 @@
 // place gives, output included, whatever the layout of the source.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine_fixture.h"
 #include "wad/bytes.h"
 #include "wadgen/bulk_level.h"
@@ -144,7 +146,8 @@ TEST(NewFile, SameResultAsTheCopyConvertedInPlace) {
       EXPECT_EQ(copied.counters.textures, inPlace.counters.textures);
     } else {
       EXPECT_EQ(copied.fileName, dir / "new.wad");
-      EXPECT_EQ(wadgen::ReadFile(dir / "new.wad"), c.wad) << "the whole copy, unconverted";
+      EXPECT_FALSE(std::filesystem::exists(dir / "new.wad")) << "a refused run leaves no file";
+      EXPECT_EQ(wadgen::ReadFile(dir / "inplace.wad"), c.wad);
     }
     EXPECT_EQ(wadgen::ReadFile(dir / "src.wad"), c.wad);
   }

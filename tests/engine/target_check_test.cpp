@@ -155,7 +155,7 @@ TEST_F(TargetCheck, ASlotTheTargetCannotLoadIsAFindingAndSafeShowsTheWayOut) {
                           "the first slot)\nTarget check: 2 levels, 1 missing names in 1 levels"),
             std::string::npos)
       << r.output;
-  EXPECT_EQ(r.code, 23);
+  EXPECT_EQ(r.code, 26);
 }
 
 TEST_F(TargetCheck, WithoutIwadOrTargetNothingChangesUnlessTheCheckIsAskedFor) {
@@ -176,7 +176,7 @@ TEST_F(TargetCheck, WithoutIwadOrTargetNothingChangesUnlessTheCheckIsAskedFor) {
   const Case cases[] = {
       {{"/SAFE"}, "Target check: no IWAD for HERETIC found; looked in " + nowhere[0] + "\n", 0},
       {{"/DRYRUN"}, "Target check: no IWAD for HERETIC found; looked in " + nowhere[0] + "\n", 0},
-      {{"/STRICT"}, "Target check: no IWAD for HERETIC found; looked in " + nowhere[0] + "\n", 23},
+      {{"/STRICT"}, "Target check: no IWAD for HERETIC found; looked in " + nowhere[0] + "\n", 26},
       {{"/IWAD=C:/NO/SUCH.WAD"}, "Target check: no IWAD for HERETIC found; looked in C:/NO/SUCH.WAD\n", 0},
   };
   for (const Case& c : cases) {
@@ -243,7 +243,7 @@ TEST_F(TargetCheck, SafeReplacesByMeanColourWithTheSourceGraphicsAndByDefaultsWi
 
 TEST_F(TargetCheck, StrictEndsWithItsOwnCodeWhenSomethingIsMissing) {
   const Outcome r = Varnolt({In(), Out(), "/TO=H", "/STRICT"});
-  EXPECT_EQ(r.code, 23);
+  EXPECT_EQ(r.code, 26);
   EXPECT_EQ(r.output.find("ERROR"), std::string::npos);
   // The conversion is written all the same.
   Varnolt({In(), Typed(dir / "PLAIN.WAD"), "/TO=H"}, std::vector<std::string>{});

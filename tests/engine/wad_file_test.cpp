@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine_fixture.h"
 #include "wadgen/level_builder.h"
 
@@ -27,8 +29,8 @@ Bytes Header(const std::string& magic, uint32_t count, uint32_t offset) {
   return b;
 }
 
-TEST(CopySource, CopiesEveryByteInBlocks) {
-  // Not WADs: the copy is whole before the work file is tested.
+TEST(CopySource, NotAWadLeavesNoDestination) {
+  // Refused as the work file, as after the copy, and nothing is left.
   struct Case {
     size_t size;
     int code;
@@ -42,7 +44,8 @@ TEST(CopySource, CopiesEveryByteInBlocks) {
     EXPECT_EQ(r.code, c.code);
     EXPECT_EQ(r.fileName, dir / "out.wad");
     EXPECT_EQ(r.output, "Copying source to destination\n");
-    EXPECT_EQ(wadgen::ReadFile(dir / "out.wad"), source);
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.wad"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
   }
 }
 

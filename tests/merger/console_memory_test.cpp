@@ -61,7 +61,7 @@ TEST(MemoryConsole, ControlCharactersAndPcCharacters) {
 TEST(MemoryConsole, ScriptedKeysAndPolls) {
   MemoryConsole c;
   EXPECT_FALSE(c.KeyPressed());
-  c.PushKeyAfterPolls(27, 2);
+  c.PushKey(27, 2);
   c.PushExtended(72);
   EXPECT_FALSE(c.KeyPressed());
   EXPECT_FALSE(c.KeyPressed());

@@ -1,8 +1,16 @@
 // Whole merge runs on fixture games: the output file byte by byte, the
 // refusals of broken input, and the batch command line.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+
+#include <cctype>
 #include <filesystem>
+#include <map>
 #include <random>
 
 #include "merger/batch/batch_view.h"
@@ -10,6 +18,7 @@
 #include "merger/core/output.h"
 #include "merger/core/source_wad.h"
 #include "merger/core/textures.h"
+#include "games/games.h"
 #include "merger_fixtures.h"
 #include "merger_test_support.h"
 #include "temp_dir.h"
@@ -30,13 +39,6 @@ Bytes LumpOf(const GameWad& g, const std::string& name) {
     if (l.name == name) return l.data;
   }
   return {};
-}
-
-Bytes Flipped(Bytes b, bool floor) {
-  merger::ColourRemap flip{};
-  for (int i = 0; i < 256; ++i) flip[i] = static_cast<uint8_t>(255 - i);
-  merger::RemapPicture(b, floor ? merger::PictureMode::kFloors : merger::PictureMode::kPatches, flip);
-  return b;
 }
 
 // Every lump's data lies in file order after the header, markers take the
@@ -75,6 +77,11 @@ struct Games {
       mergerfix::WriteGame(dir / "heretic", hereticFile, heretic);
       args.insert(args.end(), {"--heretic", dir / "heretic"});
     }
+    // The output goes beside the target's WAD.
+    std::string own = target;
+    for (char& c : own) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::filesystem::create_directories(dir / own);
+    args.insert(args.end(), {"--dest", dir / own});
     return args;
   }
 };
@@ -86,11 +93,11 @@ TEST(MergeRun, Doom2WithDoomCopiesNewPatchesOnly) {
   std::string d = g.dir.path();
   OutputWad out = ReadOutput(d + "/doom2/GFXD2_D.WAD");
   EXPECT_EQ(r.output,
-            "[\u221A] Opening " + d + "/doom\\DOOM.WAD\n"
-            "[\u221A] Opening " + d + "/doom2\\DOOM2.WAD\n"
-            "[\u221A] Reading textures from " + d + "/doom2\\DOOM2.WAD\n"
-            "[\u221A] Reading and merging textures from " + d + "/doom\\DOOM.WAD\n"
-            "[\u221A] Creating " + d + "/doom2\\GFXD2_D.WAD\n"
+            "[\u221A] Opening " + d + "/doom/DOOM.WAD\n"
+            "[\u221A] Opening " + d + "/doom2/DOOM2.WAD\n"
+            "[\u221A] Reading textures from " + d + "/doom2/DOOM2.WAD\n"
+            "[\u221A] Reading and merging textures from " + d + "/doom/DOOM.WAD\n"
+            "[\u221A] Creating " + d + "/doom2/GFXD2_D.WAD\n"
             "[\u221A] Adding patches\n"
             "[\u221A] Writing directory structure\n"
             "\n"
@@ -117,7 +124,7 @@ TEST(MergeRun, HereticWithDoomTranslatesDoomsPictures) {
   args.insert(args.end(), {"--dest", g.dir / "out"});
   mergertest::BatchResult r = Batch(args);
   ASSERT_EQ(r.status, 0) << r.output;
-  EXPECT_NE(r.output.find("[\u221A] Opening " + g.dir.path() + "/heretic\\blasphem.wad\n"), std::string::npos);
+  EXPECT_NE(r.output.find("[\u221A] Opening " + g.dir.path() + "/heretic/blasphem.wad\n"), std::string::npos);
   EXPECT_NE(r.output.find("[\u221A] Reading palette information for colour remapping\n"), std::string::npos);
   EXPECT_NE(r.output.find("[\u221A] Converting and adding patches\n[\u221A] Converting and adding floors\n"),
             std::string::npos);
@@ -173,8 +180,9 @@ TEST(MergeRun, DoomWithBothTakesSharedPatchesFromDoom2) {
                              "HFLAT", "SHORTFL", "F1_END", "F_END"}));
   EXPECT_EQ(out.Lump("COMMON"), mergerfix::PatchPicture(90));  // DOOM II's, untranslated
   EXPECT_EQ(out.Lump("D2FLAT"), LumpOf(g.doom2, "D2FLAT"));
-  EXPECT_EQ(out.Lump("HWALL"), Flipped(LumpOf(g.heretic, "HWALL"), false));
-  EXPECT_EQ(out.Lump("HFLAT"), Flipped(LumpOf(g.heretic, "HFLAT"), true));
+  // HERETIC's pictures as the fixture builds them, with every pixel translated.
+  EXPECT_EQ(out.Lump("HWALL"), mergerfix::PatchPicture(60, 2, 3, mergerfix::Flip));
+  EXPECT_EQ(out.Lump("HFLAT"), mergerfix::Floor(8, mergerfix::Flip));
   EXPECT_EQ(out.Lump("SHORTFL"), (Bytes{254, 253, 252}));
   EXPECT_NE(r.output.find("Now, to play any DOOM2/HERETIC level simply include GFXD_D2H after -FILE.\n"),
             std::string::npos);
@@ -189,14 +197,14 @@ TEST(MergeRun, SourceProblemsEndTheRunWithTheirCode) {
     std::string step;     // the step shown as [x]
     std::string message;  // the last line, after "Operation aborted:"
   } cases[] = {
-      {"missing DOOM.WAD", [](Games& g) { g.doomFile = "OTHER.WAD"; }, 3, "Opening <D>/doom\\DOOM.WAD",
-       "Cannot open <D>/doom\\DOOM.WAD"},
-      {"a patch WAD", [](Games& g) { g.doom.magic = "PWAD"; }, 6, "Opening <D>/doom\\DOOM.WAD",
-       "Not a valid wad <D>/doom\\DOOM.WAD"},
+      {"missing DOOM.WAD", [](Games& g) { g.doomFile = "OTHER.WAD"; }, 3, "Opening <D>/doom/DOOM.WAD",
+       "Cannot open <D>/doom/DOOM.WAD"},
+      {"a patch WAD", [](Games& g) { g.doom.magic = "PWAD"; }, 6, "Opening <D>/doom/DOOM.WAD",
+       "Not a valid wad <D>/doom/DOOM.WAD"},
       {"no PLAYPAL", [](Games& g) { g.heretic.palette.clear(); }, 7,
-       "Reading palette information for colour remapping", "Missing palette in <D>/heretic\\HERETIC.WAD"},
+       "Reading palette information for colour remapping", "Missing palette in <D>/heretic/HERETIC.WAD"},
       {"DOOM without TEXTURE2", [](Games& g) { g.doom.hasTexture2 = false; }, 8,
-       "Reading and merging textures from <D>/doom\\DOOM.WAD", "Missing texture info in <D>/doom\\DOOM.WAD"},
+       "Reading and merging textures from <D>/doom/DOOM.WAD", "Missing texture info in <D>/doom/DOOM.WAD"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -301,10 +309,9 @@ TEST(MergeRun, LumpsLargerThanTheWorkBufferAndTooSmallABuffer) {
     // step of its block, before any lump of it is copied.
     if (capacity == 65535) {
       EXPECT_NE(text.str().find("[x] Converting and adding patches\n"), std::string::npos) << text.str();
-      Bytes partial = wadgen::ReadFile(g.dir / "doom2/GFXD2_DH.WAD");
-      ASSERT_GE(partial.size(), 12u);
-      EXPECT_EQ(Bytes(partial.begin() + 4, partial.begin() + 12), Bytes(8, 0));  // placeholder header
-      EXPECT_LT(partial.size(), 2000u);  // the texture lumps only
+      // The unfinished patch WAD is gone, placeholder header and all.
+      EXPECT_FALSE(std::filesystem::exists(g.dir / "doom2/GFXD2_DH.WAD"));
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(g.dir / "doom2"), {}), 1);
     } else {
       EXPECT_EQ(text.str().find("[x]"), std::string::npos) << text.str();
     }
@@ -312,12 +319,139 @@ TEST(MergeRun, LumpsLargerThanTheWorkBufferAndTooSmallABuffer) {
   }
 }
 
+// A merge run on the fixture games with DOOM II as target, its steps as text.
+struct DirectRun {
+  std::ostringstream text;
+  merger::BatchView view{text};
+  merger::NeverAbort never;
+  merger::MergeRun run{view, never};
+
+  explicit DirectRun(Games& g) {
+    g.Args("DOOM2", true, true, true);
+    run.settings.target = merger::kDoom2;
+    run.settings.sourceDirectory = {{g.dir / "doom", g.dir / "doom2", g.dir / "heretic"}};
+    run.settings.destinationDirectory = g.dir / "doom2";
+    run.settings.outputName = "GFXD2_DH";
+  }
+  // The finish code.
+  int Merge() {
+    try {
+      merger::RunMerge(run);
+      merger::FinishRun(run, merger::kSuccess);
+    } catch (const merger::RunFinished& f) {
+      return f.code;
+    }
+    return -1;
+  }
+};
+
+std::vector<std::string> FilesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Killed, interrupted or failing part way, the patch WAD keeps what it held
+// before (or stays absent); after SIGKILL only the hidden temporary file can
+// be left beside it.
+TEST(MergeRun, StoppedRunsLeaveTheEarlierPatchWad) {
+  int64_t writes = 0;
+  Bytes finished;
+  {
+    Games g;
+    DirectRun d(g);
+    d.run.writeHook = [&writes](int64_t) { return ++writes, true; };
+    ASSERT_EQ(d.Merge(), merger::kSuccess) << d.text.str();
+    finished = wadgen::ReadFile(g.dir / "doom2/GFXD2_DH.WAD");
+  }
+  ASSERT_GT(writes, 3);
+  for (bool earlier : {false, true}) {
+    for (int64_t n : {int64_t{1}, writes / 2, writes}) {
+      for (int sig : {SIGKILL, SIGINT, SIGTERM, 0}) {
+        SCOPED_TRACE(std::string(earlier ? "over a patch WAD" : "new") + ", write " + std::to_string(n) +
+                     (sig ? ", signal " + std::to_string(sig) : ", the write fails"));
+        Games g;
+        DirectRun d(g);
+        const std::string out = g.dir / "doom2/GFXD2_DH.WAD";
+        if (earlier) {
+          wadgen::WriteFile(out, Bytes(100, 0x42));
+        }
+        d.run.writeHook = [n, sig](int64_t w) {
+          if (w == n && sig != 0) raise(sig);
+          return w != n || sig != 0;
+        };
+        std::fflush(nullptr);
+        pid_t pid = fork();
+        if (pid == 0) _exit(d.Merge());
+        int status = 0;
+        waitpid(pid, &status, 0);
+        std::vector<std::string> left = FilesIn(g.dir / "doom2");
+        if (sig == SIGKILL) {
+          ASSERT_TRUE(WIFSIGNALED(status));
+          left.erase(std::remove_if(left.begin(), left.end(),
+                                    [](const std::string& f) { return f.rfind(".GFXD2_DH.WAD.vellumar-", 0) == 0; }),
+                     left.end());
+        } else {
+          ASSERT_TRUE(WIFEXITED(status));
+          EXPECT_EQ(WEXITSTATUS(status), sig ? merger::kUserAbort : merger::kCannotWrite);
+        }
+        std::vector<std::string> expected = {"DOOM2.WAD"};
+        if (earlier) expected.push_back("GFXD2_DH.WAD");
+        EXPECT_EQ(left, expected);
+        if (earlier) {
+          EXPECT_EQ(wadgen::ReadFile(out), Bytes(100, 0x42));
+        }
+      }
+    }
+  }
+  // Finished, it replaces the earlier one whole.
+  Games g;
+  DirectRun d(g);
+  wadgen::WriteFile(g.dir / "doom2/GFXD2_DH.WAD", Bytes(100, 0x42));
+  ASSERT_EQ(d.Merge(), merger::kSuccess);
+  EXPECT_EQ(wadgen::ReadFile(g.dir / "doom2/GFXD2_DH.WAD"), finished);
+  EXPECT_EQ(FilesIn(g.dir / "doom2").size(), 2u);
+}
+
+// Ctrl-C during the work reads as ESC: the step marked, the reason shown.
+TEST(MergeRun, InterruptEndsAsEsc) {
+  Games g;
+  DirectRun d(g);
+  d.run.writeHook = [](int64_t w) { return w != 2 || raise(SIGINT) == 0; };
+  EXPECT_EQ(d.Merge(), merger::kUserAbort);
+  const std::string text = d.text.str();
+  EXPECT_NE(text.find("[x] Creating "), std::string::npos) << text;
+  EXPECT_NE(text.find("\nOperation aborted by user request!\n"), std::string::npos) << text;
+  EXPECT_EQ(FilesIn(g.dir / "doom2"), std::vector<std::string>{"DOOM2.WAD"});
+}
+
+TEST(MergeRun, PatchWadInUse) {
+  Games g;
+  DirectRun d(g);
+  const std::string out = g.dir / "doom2/GFXD2_DH.WAD";
+  wadgen::WriteFile(out, Bytes(100, 0x42));
+  int fd = open(out.c_str(), O_RDONLY);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  EXPECT_EQ(d.Merge(), merger::kInUse);
+  close(fd);
+  const std::string text = d.text.str();
+  const std::string path = g.dir / "doom2\\GFXD2_DH.WAD";
+  EXPECT_NE(text.find("[x] Creating " + path + "\n\nOperation aborted:\nFile in use by another program " + path + "\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(wadgen::ReadFile(out), Bytes(100, 0x42));
+  EXPECT_EQ(FilesIn(g.dir / "doom2").size(), 2u);
+}
+
 TEST(MergeRun, CorruptedWadsEndCleanly) {
-  // Seeded byte corruptions of a game file: every run ends with one of the
-  // finish codes and never reads or writes outside its buffers.
+  // Seeded byte corruptions of DOOM's file: each run either writes a sound
+  // patch WAD or ends with the failure of that file, and never changes it.
   Bytes good = mergerfix::BuildGameWad(mergerfix::DoomFixture());
   std::mt19937 random(1995);
+  std::map<int, int> codes;
   for (int round = 0; round < 150; ++round) {
+    SCOPED_TRACE(round);
     Bytes bytes = good;
     int changes = 1 + static_cast<int>(random() % 4);
     for (int k = 0; k < changes; ++k) {
@@ -327,9 +461,31 @@ TEST(MergeRun, CorruptedWadsEndCleanly) {
     if (random() % 8 == 0) bytes.resize(random() % bytes.size());
     Games g;
     mergertest::BatchResult r = RunWithDoomBytes(g, bytes);
-    EXPECT_GE(r.status, 0);
-    EXPECT_LE(r.status, 8) << r.output;
+    ++codes[r.status];
+    EXPECT_EQ(wadgen::ReadFile(g.dir / "doom/DOOM.WAD"), bytes);
+    const std::string doom = g.dir.path() + "/doom/DOOM.WAD";
+    const std::map<int, std::string> closing = {
+        {merger::kNoMemory, "Operation aborted: not enough memory!\n"},
+        {merger::kCannotRead, "Operation aborted:\nCannot read " + doom + "\n"},
+        {merger::kNotAWad, "Operation aborted:\nNot a valid wad " + doom + "\n"},
+        {merger::kNoTextureInfo, "Operation aborted:\nMissing texture info in " + doom + "\n"},
+    };
+    if (r.status == merger::kSuccess) {
+      OutputWad out = ReadOutput(g.dir / "doom2/GFXD2_DH.WAD");
+      ExpectWellFormed(out);
+      EXPECT_NE(r.output.find("GFXD2_DH succesfully created (" + std::to_string(out.bytes.size()) + " bytes).\n"),
+                std::string::npos)
+          << r.output;
+    } else if (auto text = closing.find(r.status); text != closing.end()) {
+      EXPECT_NE(r.output.find("\n" + text->second), std::string::npos) << r.output;
+    } else {
+      ADD_FAILURE() << "finish code " << r.status << "\n" << r.output;
+    }
   }
+  // The corruptions reach both ends: some runs go through, others fail in
+  // the header, the directory or the texture info.
+  EXPECT_GT(codes[merger::kSuccess], 0);
+  EXPECT_GE(codes.size(), 3u);
 }
 
 TEST(BatchMode, CommandLineProblems) {
@@ -363,6 +519,62 @@ TEST(BatchMode, CommandLineProblems) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.output.find("usage: vellumar --target GAME"), std::string::npos);
   EXPECT_NE(help.output.find("VARNOLT.DOC"), std::string::npos);
+}
+
+// Games installed where source ports look: DOOM II under DOOMWADPATH, DOOM
+// under the user's HOME, and HERETIC only when a case installs it.
+TEST(BatchMode, GamesLeftOutAreFoundWhereTheyAreInstalled) {
+  TempDir dir;
+  mergerfix::WriteGame(dir / "path2", "freedoom2.wad", mergerfix::Doom2Fixture());
+  mergerfix::WriteGame(dir / "home/.local/share/games/doom", "Doom.Wad", mergerfix::DoomFixture());
+  std::filesystem::create_directories(dir / "path1");
+  std::filesystem::create_directories(dir / "work");
+  platform::Environment env(
+      {"HOME=" + (dir / "home"), "DOOMWADPATH=" + (dir / "path1") + ":" + (dir / "path2")}, "/bin/vellumar");
+  merger::Surroundings here{dir / "work", {}};
+  // The machine's own installed games stay out of the test.
+  for (const std::string& d : games::GameSearchDirectories(env, here.currentDirectory)) {
+    if (d.rfind(dir.path(), 0) == 0) here.gameDirectories.push_back(d);
+  }
+  const std::string searched = "HERETIC.WAD, BLASPHEM.WAD (any letter case) in: " + (dir / "path1") + ", " +
+                               (dir / "path2") + ", " + (dir / "work") + ", " +
+                               (dir / "home/.local/share/games/doom");
+  struct Case {
+    std::vector<std::string> args;
+    bool withHeretic;
+    int status;
+    std::vector<std::string> lines;  // found in the output, in this order
+  };
+  const Case cases[] = {
+      {{"--target", "doom2"}, false, 0,
+       {"[\u221A] Opening " + dir / "home/.local/share/games/doom/Doom.Wad\n",
+        "[\u221A] Opening " + dir / "path2/freedoom2.wad\n", "[\u221A] Creating " + dir / "work/GFXD2_D.WAD\n"}},
+      // HERETIC is required once DOOM is left out, and found nowhere.
+      {{"--target", "doom2", "--doom="}, false, 1,
+       {"vellumar: the HERETIC directory is required (--heretic DIR)\nLooked for " + searched + "\n"}},
+      {{"--target", "heretic"}, false, 1,
+       {"vellumar: the HERETIC directory is required (--heretic DIR)\nLooked for " + searched + "\n"}},
+      // A HERETIC target takes DOOM, never DOOM II.
+      {{"--target", "heretic", "--dest", dir / "path1/"}, true, 0,
+       {"[\u221A] Opening " + dir / "home/.local/share/games/doom/Doom.Wad\n",
+        "[\u221A] Opening " + dir / "work/HERETIC.WAD\n", "[\u221A] Creating " + dir / "path1/GFXH_D.WAD\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    std::filesystem::remove(dir / "work/HERETIC.WAD");
+    if (c.withHeretic) mergerfix::WriteGame(dir / "work", "HERETIC.WAD", mergerfix::HereticFixture());
+    mergertest::BatchResult r = Batch(c.args, here);
+    EXPECT_EQ(r.status, c.status) << r.output;
+    size_t at = 0;
+    for (const std::string& line : c.lines) {
+      at = r.output.find(line, at);
+      EXPECT_NE(at, std::string::npos) << line << "\nin:\n" << r.output;
+    }
+    EXPECT_EQ(r.output.find("\\"), std::string::npos) << r.output;
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir / "work/GFXD2_D.WAD"));
+  mergertest::BatchResult version = Batch({"--version", "--help"});
+  EXPECT_EQ(version.output, "VELLUMAR v3.2 - by the VELLUMAR developers - VERSION 951116\n");
 }
 
 TEST(BatchMode, RepeatedRunsInOneProcessAreIndependent) {

@@ -59,9 +59,9 @@ struct BatchResult {
   std::string output;
 };
 
-inline BatchResult Batch(const std::vector<std::string>& args) {
+inline BatchResult Batch(const std::vector<std::string>& args, const merger::Surroundings& here = {}) {
   std::ostringstream out;
-  int status = merger::RunBatch(args, out);
+  int status = merger::RunBatch(args, out, here);
   return {status, out.str()};
 }
 

@@ -144,10 +144,11 @@ TEST(MergerRealData, FreeReplacementNamesAreFound) {
   TempDir dir;
   Link(kFreedoom1, dir / "doom", "freedoom1.wad");
   Link(kFreedoom2, dir / "doom2", "FREEDOOM2.WAD");
-  mergertest::BatchResult r = Batch({"--target", "doom2", "--doom", dir / "doom", "--doom2", dir / "doom2"});
+  mergertest::BatchResult r =
+      Batch({"--target", "doom2", "--doom", dir / "doom", "--doom2", dir / "doom2", "--dest", dir / "doom2"});
   ASSERT_EQ(r.status, 0) << r.output;
-  EXPECT_NE(r.output.find("Opening " + dir / "doom" + "\\freedoom1.wad\n"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("Opening " + dir / "doom2" + "\\FREEDOOM2.WAD\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Opening " + dir / "doom" + "/freedoom1.wad\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Opening " + dir / "doom2" + "/FREEDOOM2.WAD\n"), std::string::npos) << r.output;
 }
 
 // A level of the target whose walls, floor and ceiling come from another game.

@@ -1,7 +1,9 @@
 // Whole screens of the merger: frame, dialog, work and closing text.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <span>
 
 #include "merger/interactive/dialog.h"
 #include "merger/interactive/frame.h"
@@ -187,11 +189,12 @@ void WriteGames(const TempDir& dir) {
 
 // Runs the dialog alone; true when it returned, false when the run ended
 // or the scripted keys ran out (the screen then shows where it stopped).
-bool Dialog(MemoryConsole& c, merger::MergeSettings* settings = nullptr) {
+bool Dialog(MemoryConsole& c, merger::MergeSettings* settings = nullptr,
+            std::span<const std::string> gameDirectories = {}) {
   merger::MergeSettings s;
   try {
     merger::ShowFrame(c);
-    if (!merger::SetupDialog(c, s)) return false;
+    if (!merger::SetupDialog(c, s, gameDirectories)) return false;
   } catch (const platform::KeysExhausted&) {
     return false;
   }
@@ -371,6 +374,27 @@ TEST(MergerScreens, DoomTargetWithDoom2MayLeaveOutHeretic) {
       << screen;
 }
 
+TEST(MergerScreens, FieldsStartWhereTheGamesAreInstalled) {
+  TempDir dir;
+  WriteGames(dir);
+  std::filesystem::create_directory(dir / "empty");
+  const std::vector<std::string> installed = {dir / "empty", dir / "heretic", dir / "doom2", dir / "doom"};
+  MemoryConsole c;
+  c.PushKeys("\r\r\r\r\r");  // DOOM II, and every field as it starts
+  merger::MergeSettings s;
+  ASSERT_TRUE(Dialog(c, &s, installed)) << Screen(c);
+  EXPECT_EQ(s.sourceDirectory[merger::kDoom], dir / "doom");
+  EXPECT_EQ(s.sourceDirectory[merger::kDoom2], dir / "doom2");
+  EXPECT_EQ(s.sourceDirectory[merger::kHeretic], dir / "heretic");
+  EXPECT_EQ(s.destinationDirectory, dir / "doom2");
+
+  // A game found nowhere starts as before, next to the field above it.
+  MemoryConsole d;
+  d.PushKeys("\r\r");
+  EXPECT_FALSE(Dialog(d, nullptr, std::vector<std::string>{dir / "doom"}));
+  EXPECT_NE(Screen(d).find("  DOOM2.WAD     " + dir.path() + "/DOOM2\n"), std::string::npos) << Screen(d);
+}
+
 TEST(MergerScreens, WrongDirectoryIsAskedAgain) {
   TempDir dir;
   auto keys = [&](MemoryConsole& c) {
@@ -432,7 +456,7 @@ std::string AbortedRun(const TempDir& dir, int polls, MemoryConsole& c) {
   TypeField(c, 5, "doom2");
   TypeField(c, 7, "heretic");
   TypeField(c, 0, "");
-  c.PushKeyAfterPolls(27, polls);
+  c.PushKey(27, polls);
   EXPECT_EQ(merger::RunInteractive(c), 0);
   return Screen(c, Typed(dir.path()), "<GAMES>");
 }
@@ -455,11 +479,8 @@ TEST(MergerScreens, EscDuringWorkMarksTheStep) {
                         "\nOperation aborted by user request!\n"),
             std::string::npos)
       << screen;
-  // The unfinished output keeps its placeholder header.
-  wadgen::Bytes out = wadgen::ReadFile(dir / "doom2/GFXD2_DH.WAD");
-  ASSERT_GE(out.size(), 12u);
-  EXPECT_EQ(std::string(out.begin(), out.begin() + 4), "PWAD");
-  EXPECT_EQ(wadgen::Bytes(out.begin() + 4, out.begin() + 12), wadgen::Bytes(8, 0));
+  // The unfinished output is removed: no patch WAD, and no temporary file.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "doom2"), {}), 1);
 }
 
 TEST(MergerScreens, OtherKeysDuringWorkAreSwallowed) {
@@ -472,7 +493,7 @@ TEST(MergerScreens, OtherKeysDuringWorkAreSwallowed) {
   TypeField(clean, 5, "doom2");
   TypeField(clean, 7, "heretic");
   TypeField(clean, 0, "");
-  clean.PushKeyAfterPolls('q', 5);
+  clean.PushKey('q', 5);
   clean.PushExtended(27);
   EXPECT_EQ(merger::RunInteractive(clean), 0);
   EXPECT_NE(Screen(clean).find("GFXD2_DH succesfully created"), std::string::npos) << Screen(clean);

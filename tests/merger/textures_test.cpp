@@ -216,7 +216,7 @@ TEST(MergeTextures, BrokenTextureInfoIsRefused) {
     c.breakIt(g.heretic);
     mergertest::BatchResult r = g.Run("DOOM", true, false, true);
     EXPECT_EQ(r.status, 8) << r.output;
-    std::string path = g.dir.path() + "/heretic\\HERETIC.WAD";
+    std::string path = g.dir.path() + "/heretic/HERETIC.WAD";
     EXPECT_NE(r.output.find("[x] Reading and merging textures from " + path + "\n\nOperation aborted:\n"
                             "Missing texture info in " + path + "\n"),
               std::string::npos)

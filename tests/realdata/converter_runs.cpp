@@ -71,6 +71,10 @@ std::string BuildPatchWad(Game target, Game merged, const TempDir& dir, std::str
     fs::create_symlink(fs::absolute(IwadOf(g)), folder + "/" + GameWord(g) + ".WAD");
     args += std::string(" --") + (g == Game::kDoom ? "doom" : g == Game::kDoom2 ? "doom2" : "heretic") + " " + folder;
   }
+  // The third game stays out, wherever it is installed.
+  for (const char* option : {"doom", "doom2", "heretic"}) {
+    if (args.find(std::string(" --") + option + " ") == std::string::npos) args += std::string(" --") + option + "=";
+  }
   const std::string dest = dir / "GFX";
   fs::create_directories(dest);
   const std::string log = Run(merger + args + " --dest " + dest);

@@ -31,13 +31,16 @@ enum class ErrorCode : uint8_t {
   kTooManyEntries = 20,
   kNotAWad = 21,
   kNameTooLong = 22,
+  kInterrupted = 23,  // SIGINT, SIGTERM or SIGHUP during the conversion
+  kFileInUse = 24,    // another run holds the source or the destination
+  kSourceChanged = 25,
   // STRICT: the conversion is written, but the target check found names
   // missing (or no IWAD to check against); nothing more is printed.
-  kTargetCheckFailed = 23,
+  kTargetCheckFailed = 26,
 };
 
 // What FatalError throws. fileName is the name printed after the message of
-// errors 17 to 22; empty for the others. A hint, when there is one, is a line
+// errors 17 to 25; empty for the others. A hint, when there is one, is a line
 // of its own after the error and its position.
 struct FatalErrorSignal {
   ErrorCode code;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine_state.h"
+#include "lump_passes.h"
 #include "target_run.h"
 
 namespace varnolt {
@@ -117,12 +118,13 @@ void PrintSummary(const ConversionCounters& c, std::ostream& out) {
 
 // The conversion held in memory until the levels-only cut, the check and the
 // safety net are done; DRYRUN writes nothing.
-void ConvertHeld(EngineState& s, const std::string& output) {
+void ConvertHeld(EngineState& s, bool inPlace) {
+  const std::string output = inPlace ? s.input.sourceName : s.destName;
   TargetRun target = PrepareTargetRun(s, output);
-  const bool separate = !s.destName.empty();
-  if (separate && !s.settings.target.dryRun) s.input.out << "Copying source to destination\n";
-  if (!separate) s.destName = s.sourceName;
-  std::vector<uint8_t> bytes = ConvertInMemory(s);
+  const bool write = !s.settings.target.dryRun;
+  if (!inPlace && write) s.input.out << "Copying source to destination\n";
+  s.finalName = output;
+  std::vector<uint8_t> bytes = ConvertInMemory(s, inPlace && write);
 
   std::vector<LevelFindings> findings;
   bool changed = false;
@@ -138,7 +140,7 @@ void ConvertHeld(EngineState& s, const std::string& output) {
     findings = CheckTarget(s, target, image, markers, entries, changed);
     if (changed) bytes = SerializeWadImage(image);
   }
-  if (!s.settings.target.dryRun) WriteWholeFile(s, output, bytes);
+  if (write) WriteWholeOutput(s, bytes, inPlace);
   PrintSummary(s.result.counters, s.input.out);
   PrintTargetRun(s, target, findings);
 }
@@ -155,15 +157,42 @@ void CheckWritten(EngineState& s, TargetRun& target, const std::string& output) 
   PrintTargetRun(s, target, findings);
 }
 
+// Into a new file beside the source, renamed over it; where the directory
+// takes no new file, the source itself is rewritten once every lump is
+// converted in memory.
 void ConvertInPlace(EngineState& s) {
-  OpenWorkWad(s);
-  RenameInDirectory(s);
-  PlanBossGates(s, s.work);
-  CheckHandledLumps(s);
-  RemapLevelLumps(s);
-  ApplyBossGates(s);
-  if (s.directoryChanged || s.result.counters.names > 0) WriteDirectory(s);
-  s.work.Close();
+  s.finalName = s.input.sourceName;
+  OpenSource(s, true);
+  if (std::optional<ErrorCode> problem = ReadDirectory(s, s.source)) FatalError(*problem, s.sourceName);
+  const int64_t fileSize = s.sourceStamp.size;
+  switch (CreateOutput(s)) {
+    case platform::ReplacementFile::Status::kCreated:
+      ConvertIntoOutput(s, fileSize);
+      CommitOutput(s);
+      return;
+    case platform::ReplacementFile::Status::kDirectoryRefused:
+      s.input.out << "WARNING: Directory of " << s.sourceName << " is not writable: converting the file in place\n";
+      s.work = &s.source;
+      ConvertSourceInMemory(s, fileSize);
+      return;
+    case platform::ReplacementFile::Status::kFailed:
+      break;
+  }
+  FatalError(ErrorCode::kCannotWrite, s.destName);
+}
+
+void ConvertToNewFile(EngineState& s) {
+  s.finalName = s.destName;
+  s.input.out << "Copying source to destination\n";
+  OpenSource(s, false);
+  // A source that is no good WAD is refused as the work file, as after a
+  // copy, naming the destination.
+  std::optional<ErrorCode> problem = ReadDirectory(s, s.source);
+  LockDestination(s);
+  if (CreateOutput(s) != platform::ReplacementFile::Status::kCreated) FatalError(ErrorCode::kCannotOpen, s.destName);
+  if (problem) FatalError(*problem, s.destName);
+  ConvertIntoOutput(s, s.sourceStamp.size);
+  CommitOutput(s);
 }
 
 }  // namespace
@@ -186,26 +215,19 @@ void ConvertWad(const ConvertWadInput& input, ConversionResult& result) {
   s.sourceName = input.sourceName;
   s.destName = input.destName;
   const std::string output = s.destName.empty() ? s.sourceName : s.destName;
+  // The same file under another name is converted in place: copying it
+  // onto itself would empty it first.
+  const bool inPlace = s.destName.empty() || IsSameFile(s.sourceName, s.destName);
+  if (s.destName.empty()) s.destName = s.sourceName;
+  else if (inPlace) s.sourceName = s.destName;
   if (s.settings.target.NeedsImage()) {
-    ConvertHeld(s, output);
+    ConvertHeld(s, inPlace);
     return;
   }
   // Found and read before anything is written: a broken IWAD stops the run.
   TargetRun target = PrepareTargetRun(s, output);
-
-  if (s.destName.empty()) {
-    s.destName = s.sourceName;
-    ConvertInPlace(s);
-  } else if (IsSameFile(s.sourceName, s.destName)) {
-    // The same file under another name is converted in place: copying it
-    // onto itself would empty it first.
-    s.sourceName = s.destName;
-    ConvertInPlace(s);
-  } else if (!ConvertWhileCopying(s)) {
-    CopySourceToDestination(s);
-    s.sourceName = s.destName;
-    ConvertInPlace(s);
-  }
+  if (inPlace) ConvertInPlace(s);
+  else ConvertToNewFile(s);
   PrintSummary(result.counters, input.out);
   CheckWritten(s, target, output);
 }

@@ -1,6 +1,7 @@
-// Converting to a new file in one pass: the source is copied front to back
-// and every handled lump is converted on its way through, which gives the
-// same file as the copy followed by the passes in place, with half the I/O.
+// The output, from the source: copied front to back through one window,
+// every handled lump converted on its way through where the layout allows,
+// which gives the same file as the copy followed by the passes on it, with
+// half the I/O. Every byte of the source reaches the output here.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -16,16 +17,14 @@ namespace {
 
 // The one pass gives the same bytes as the passes in place when each
 // handled lump is read once, in directory order, from bytes no pass or
-// directory write changes before: lumps inside the file, their records
-// after one another without overlap, and none over a directory that is
-// written back.
-bool IsStreamable(const EngineState& s, const std::vector<HandledLump>& lumps, int64_t fileSize,
-                  bool writeBack) {
+// directory write changes before: their records after one another without
+// overlap, and none over a directory that is written back. Every lump lies
+// inside the file already.
+bool IsStreamable(const EngineState& s, const std::vector<HandledLump>& lumps, bool writeBack) {
   const int64_t dirStart = s.directoryOffset;
   const int64_t dirEnd = dirStart + static_cast<int64_t>(s.entryCount) * static_cast<int64_t>(wad::kWadDirEntrySize);
   int64_t end = 0;
   for (const HandledLump& l : lumps) {
-    if (l.offset < 0 || l.size < 0 || l.offset + l.size > fileSize) return false;
     if (l.recordBytes == 0) continue;
     if (l.offset < end) return false;
     end = l.offset + l.recordBytes;
@@ -171,48 +170,29 @@ class Stream {
 
 }  // namespace
 
-bool ConvertWhileCopying(EngineState& s) {
-  platform::DosFile source;
-  if (!source.OpenRead(s.sourceName)) return false;
-  std::optional<int64_t> fileSize = source.Size();
-  // A source that is no good WAD is copied first and then refused as the
-  // work file, naming it.
-  if (!fileSize || ReadDirectory(s, source)) return false;
-
-  s.input.out << "Copying source to destination\n";
-  platform::DosFile dest;
-  CreateDestination(s, dest);
+void ConvertIntoOutput(EngineState& s, int64_t fileSize) {
   RenameInDirectory(s);
-  PlanBossGates(s, source);
+  PlanLevelFixes(s, s.source);
   const bool writeBack = s.directoryChanged || s.result.counters.names > 0;
-  std::vector<HandledLump> lumps = HandledLumps(s);
+  std::vector<HandledLump> lumps = PlanLumps(s, fileSize);
+  platform::DosFile& dest = *s.work;
+  SeekTo(s, s.source, 0);
 
-  // Opened gates are written after the passes, in place.
-  if (!s.bossChanges.empty() || !IsStreamable(s, lumps, *fileSize, writeBack)) {
-    // The copy, then the passes in place.
-    SeekTo(s, source, 0);
-    CopyBlocks(s, source, dest, *fileSize);
-    source.Close();
-    dest.Close();
+  // Level fixes are written after the passes, in place.
+  if (!s.levelPatches.empty() || !IsStreamable(s, lumps, writeBack)) {
+    // The copy, then the passes on it.
+    SequentialWindow(s, s.source, dest, fileSize).Finish();
     s.sourceName = s.destName;
-    s.openName = s.destName;
-    if (!s.work.OpenReadWrite(s.destName)) FatalError(ErrorCode::kCannotOpen, s.openName);
-    CheckHandledLumps(s);
-    RemapLevelLumps(s);
-    ApplyBossGates(s);
+    RemapLevelLumps(s, lumps);
+    ApplyLevelFixes(s);
     if (writeBack) WriteDirectory(s);
-    s.work.Close();
-    return true;
+    return;
   }
 
-  SeekTo(s, source, 0);
-  Stream stream(s, source, dest, *fileSize, writeBack);
+  Stream stream(s, s.source, dest, fileSize, writeBack);
   LumpConverter converter(s);
   for (const HandledLump& l : lumps) stream.Convert(converter, l);
   stream.Finish();
-  source.Close();
-  dest.Close();
-  return true;
 }
 
 }  // namespace varnolt

@@ -11,6 +11,7 @@
 
 #include "converter/rules/rules.h"
 #include "platform/clock.h"
+#include "platform/dos_file.h"
 #include "settings.h"
 
 namespace varnolt {
@@ -37,6 +38,7 @@ struct ConvertWadInput {
   // the source's IWAD, texture heights of the boss gates), in order; empty:
   // nowhere.
   std::vector<std::string> gameDirectories = {};
+  platform::WriteHook writeHook = {};  // on the output file, for tests
 };
 
 struct ConversionResult {

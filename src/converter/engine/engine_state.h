@@ -13,7 +13,10 @@
 #include "engine.h"
 #include "games/games.h"
 #include "platform/dos_file.h"
+#include "platform/interrupts.h"
+#include "platform/replacement_file.h"
 #include "settings.h"
+#include "wad/wad.h"
 
 namespace varnolt {
 
@@ -25,11 +28,10 @@ constexpr size_t kDirectoryBufferSize = 65520;
 // Level and music numbers run from 1 to 99.
 constexpr int kLevelSlots = 99;
 
-// Heights that an opened boss gate gets, written after the passes.
-struct BossSectorChange {
-  int64_t offset = 0;  // of the sector record in the work file
-  int16_t floor = 0;
-  int16_t ceiling = 0;
+// A 16-bit field of a level record that a level fix sets after the passes.
+struct WordPatch {
+  int64_t offset = 0;  // in the work file
+  uint16_t value = 0;
 };
 
 // The converter's game numbers as the shared game facts name them.
@@ -50,7 +52,20 @@ struct EngineState {
   std::string destName;
   std::string openName;
 
-  platform::DosFile work;
+  // The file named by the user that the run replaces: the destination, or
+  // the source itself in place.
+  std::string finalName;
+  platform::DosFile source;  // open and locked for the whole run
+  platform::FileStamp sourceStamp;
+  platform::DosFile destinationLock;  // an existing destination, locked
+  platform::ReplacementFile output;
+  // The file the passes rewrite: the output, or the source where its
+  // directory takes no new file.
+  platform::DosFile* work = nullptr;
+  platform::InterruptGuard interrupts;
+  // Cleared once the source itself is being rewritten: that write-back is
+  // finished rather than left half done.
+  bool interruptible = true;
   int16_t entryCount = 0;
   int32_t directoryOffset = 0;
   bool sourceIsIwad = false;  // the work WAD's magic is IWAD
@@ -65,7 +80,7 @@ struct EngineState {
   int musicCount = 0;  // numbered under MIX
   std::vector<int> musicLumps;  // every entry recognised as level music
   bool directoryChanged = false;
-  std::vector<BossSectorChange> bossChanges;
+  std::vector<WordPatch> levelPatches;
   // Findings of other passes for the target check's line of a level: the
   // directory entry of its marker and the text.
   std::vector<std::pair<int, std::string>> levelNotes;
@@ -74,60 +89,64 @@ struct EngineState {
       : input(in), result(res), settings(in.settings) {}
 
   // The 8 name bytes of directory entry i (1-based).
-  uint8_t* EntryName(int i) { return directory.data() + 16 * static_cast<size_t>(i - 1) + 8; }
-  const uint8_t* EntryBytes(int i) const { return directory.data() + 16 * static_cast<size_t>(i - 1); }
+  uint8_t* EntryName(int i) { return directory.data() + wad::kWadDirEntrySize * static_cast<size_t>(i - 1) + 8; }
+  const uint8_t* EntryBytes(int i) const {
+    return directory.data() + wad::kWadDirEntrySize * static_cast<size_t>(i - 1);
+  }
 };
 
-// Work file access (wad_file.cpp).
+// Work file access (wad_file.cpp). Every block operation first asks
+// CheckInterrupt: a signal ends the run, unless the source itself is being
+// rewritten.
+void CheckInterrupt(EngineState& s);
 void ReadBlock(EngineState& s, platform::DosFile& file, uint8_t* buffer, size_t byteCount);
 void WriteBlock(EngineState& s, platform::DosFile& file, const uint8_t* buffer, size_t byteCount);
 void SeekTo(EngineState& s, platform::DosFile& file, int64_t position);
 int64_t CurrentPosition(EngineState& s, platform::DosFile& file);
 int64_t FileSize(EngineState& s, platform::DosFile& file);
-void CopyBlocks(EngineState& s, platform::DosFile& from, platform::DosFile& to, int64_t count);
-// Creates (truncates) DestName for writing; error 17 naming it.
-void CreateDestination(EngineState& s, platform::DosFile& dest);
-void CopySourceToDestination(EngineState& s);
-// Takes the 12 header bytes of the work WAD into s; gives the error the work
-// WAD gets, or nothing.
-std::optional<ErrorCode> TakeHeader(EngineState& s, const uint8_t* header);
 // Reads the header and directory of an open WAD into s; gives the error the
 // work WAD gets, or nothing.
 std::optional<ErrorCode> ReadDirectory(EngineState& s, platform::DosFile& file);
-void OpenWorkWad(EngineState& s);
 void WriteDirectory(EngineState& s);
+
+// The run's files (work_files.cpp): the source opened and locked, the
+// destination locked, the output made and committed.
+void OpenSource(EngineState& s, bool forWriting);
+void LockDestination(EngineState& s);
+platform::ReplacementFile::Status CreateOutput(EngineState& s);
+// Fails the run when the source changed since it was opened.
+void CheckSourceUnchanged(EngineState& s);
+void CommitOutput(EngineState& s);
 
 // Music renaming (music.cpp).
 void RecogniseMusic(EngineState& s, int i);
 void AssignMusicNames(EngineState& s);
 void MusicNameForLevel(EngineState& s, int entry, int n);
 
-// The conversion to a new file in one pass over the source
-// (direct_copy.cpp); false when the WAD needs the copy and then the passes
-// in place, with nothing done yet.
-bool ConvertWhileCopying(EngineState& s);
+// Converts the source into the output (direct_copy.cpp): in one pass where
+// the layout allows, else a copy and then the passes on the output.
+void ConvertIntoOutput(EngineState& s, int64_t fileSize);
 
 // Directory renaming of the driver (convert_wad.cpp), after the directory
 // is read: the settings line, markers, music and NAMES.
 void RenameInDirectory(EngineState& s);
 
-// Boss gates (boss_pass.cpp): planned from the level lumps of `file` as
-// they are before the passes, after the directory renaming; written to the
-// work file after the passes.
-void PlanBossGates(EngineState& s, platform::DosFile& file);
-void ApplyBossGates(EngineState& s);
+// Boss gates and key doors (level_fixes.cpp): planned from the level lumps
+// of `file` as they are before the passes, after the directory renaming;
+// written to the work file after the passes.
+void PlanLevelFixes(EngineState& s, platform::DosFile& file);
+void ApplyLevelFixes(EngineState& s);
 
 // The whole conversion on the source's bytes in memory, with the same
 // messages and the same result as the copy followed by the passes in place
-// (memory_conversion.cpp).
-std::vector<uint8_t> ConvertInMemory(EngineState& s);
-// Writes a whole file under a temporary name beside it and renames it over
-// the name, so an interrupted write leaves the old file whole.
-void WriteWholeFile(EngineState& s, const std::string& name, std::span<const uint8_t> bytes);
+// (memory_conversion.cpp). The source is opened for writing when the result
+// replaces it.
+std::vector<uint8_t> ConvertInMemory(EngineState& s, bool forWriting);
+// Writes the bytes as the run's output, committed as a whole; in place,
+// over the source where its directory takes no new file.
+void WriteWholeOutput(EngineState& s, std::span<const uint8_t> bytes, bool inPlace);
 
 // Lump passes (lump_passes.cpp).
 void RemapDirectoryNames(EngineState& s);
-void CheckHandledLumps(EngineState& s);
-void RemapLevelLumps(EngineState& s);
 
 }  // namespace varnolt

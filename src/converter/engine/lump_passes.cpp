@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
+#include <tuple>
 
-#include "lookup_cache.h"
+#include "lookups.h"
 #include "map_records.h"
 #include "wad/bytes.h"
 
@@ -28,41 +30,90 @@ Pass PassFor(const RuleTables& r, const uint8_t* name) {
   return Pass::kNone;
 }
 
-uint16_t MapField(SpecialLookupCache& cache, uint8_t* field) {
-  uint16_t value = wad::GetU16(field);
-  int hit = cache.Map(value);
-  wad::PutU16(field, value);
-  return static_cast<uint16_t>(hit);
-}
-
 // Reads, changes and writes back a lump in place chunk by chunk; every
 // chunk is written back, changed or not.
 void ChunkedPass(EngineState& s, LumpConverter& converter, const HandledLump& lump) {
-  SeekTo(s, s.work, lump.offset);
+  platform::DosFile& work = *s.work;
+  SeekTo(s, work, lump.offset);
   const size_t recordSize = RecordSize(lump.pass);
   int64_t remaining = lump.recordBytes / static_cast<int64_t>(recordSize);
   uint8_t* buffer = s.lumpBuffer.data();
   while (remaining > 0) {
-    int64_t p = CurrentPosition(s, s.work);
+    int64_t p = CurrentPosition(s, work);
     int64_t k = std::min(remaining, RecordsPerChunk(lump.pass));
     size_t bytes = static_cast<size_t>(k) * recordSize;
-    ReadBlock(s, s.work, buffer, bytes);
+    ReadBlock(s, work, buffer, bytes);
     converter.Records(lump.pass, buffer, k);
-    SeekTo(s, s.work, p);
-    WriteBlock(s, s.work, buffer, bytes);
+    SeekTo(s, work, p);
+    WriteBlock(s, work, buffer, bytes);
     remaining -= k;
   }
 }
 
 void ThingsPass(EngineState& s, LumpConverter& converter, const HandledLump& lump) {
-  SeekTo(s, s.work, lump.offset);
+  platform::DosFile& work = *s.work;
+  SeekTo(s, work, lump.offset);
   size_t bytes = static_cast<size_t>(lump.recordBytes);
   // A lump larger than the buffer still converts as a whole.
   if (bytes > s.lumpBuffer.size()) s.lumpBuffer.resize(bytes);
-  ReadBlock(s, s.work, s.lumpBuffer.data(), bytes);
+  ReadBlock(s, work, s.lumpBuffer.data(), bytes);
   converter.Things(s.lumpBuffer.data(), bytes);
-  SeekTo(s, s.work, lump.offset);
-  WriteBlock(s, s.work, s.lumpBuffer.data(), bytes);
+  SeekTo(s, work, lump.offset);
+  WriteBlock(s, work, s.lumpBuffer.data(), bytes);
+}
+
+// Every entry of a handled name, in directory order.
+std::vector<HandledLump> HandledLumps(const EngineState& s) {
+  std::vector<HandledLump> lumps;
+  for (int i = 1; i <= s.entryCount; ++i) {
+    Pass pass = PassFor(s.input.rules, s.EntryBytes(i) + 8);
+    if (pass == Pass::kNone) continue;
+    HandledLump l;
+    l.pass = pass;
+    l.offset = wad::GetS32(s.EntryBytes(i));
+    l.size = wad::GetS32(s.EntryBytes(i) + 4);
+    const int64_t r = static_cast<int64_t>(RecordSize(pass));
+    l.recordBytes = l.size > 0 ? l.size / r * r : 0;
+    lumps.push_back(l);
+  }
+  return lumps;
+}
+
+// Runs of lump bytes that overlap or touch, each read into memory whole.
+struct Region {
+  int64_t offset = 0;
+  std::vector<uint8_t> bytes;
+  int64_t End() const { return offset + static_cast<int64_t>(bytes.size()); }
+};
+
+std::vector<Region> RegionsOf(const std::vector<HandledLump>& lumps) {
+  std::vector<std::pair<int64_t, int64_t>> spans;
+  for (const HandledLump& l : lumps) {
+    if (l.recordBytes > 0) spans.emplace_back(l.offset, l.offset + l.recordBytes);
+  }
+  std::sort(spans.begin(), spans.end());
+  std::vector<std::pair<int64_t, int64_t>> merged;
+  for (const auto& span : spans) {
+    if (!merged.empty() && span.first <= merged.back().second) {
+      merged.back().second = std::max(merged.back().second, span.second);
+    } else {
+      merged.push_back(span);
+    }
+  }
+  std::vector<Region> regions(merged.size());
+  for (size_t i = 0; i < merged.size(); ++i) {
+    regions[i].offset = merged[i].first;
+    regions[i].bytes.resize(static_cast<size_t>(merged[i].second - merged[i].first));
+  }
+  return regions;
+}
+
+// The region that holds the lump's bytes.
+uint8_t* BytesOf(std::vector<Region>& regions, const HandledLump& l) {
+  auto after = std::upper_bound(regions.begin(), regions.end(), l.offset,
+                                [](int64_t offset, const Region& r) { return offset < r.offset; });
+  Region& r = *(after - 1);
+  return r.bytes.data() + (l.offset - r.offset);
 }
 
 }  // namespace
@@ -98,18 +149,35 @@ int64_t RecordsPerChunk(Pass pass) {
   return INT64_MAX;
 }
 
-std::vector<HandledLump> HandledLumps(const EngineState& s) {
+std::vector<HandledLump> PlanLumps(EngineState& s, int64_t fileSize) {
+  std::vector<HandledLump> all = HandledLumps(s);
+  for (const HandledLump& l : all) {
+    if (l.offset < 0 || l.size < 0 || l.offset + l.size > fileSize) FatalError(ErrorCode::kCannotRead, s.destName);
+  }
+  // Sorted by pass and span, the entries of one span lie together, the
+  // first in directory order ahead; an overlap shows against the furthest
+  // end of the pass so far.
+  std::vector<size_t> order(all.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  auto key = [&all](size_t i) { return std::make_tuple(all[i].pass, all[i].offset, all[i].size, i); };
+  std::sort(order.begin(), order.end(), [&key](size_t a, size_t b) { return key(a) < key(b); });
+  std::vector<bool> repeated(all.size(), false);
+  int64_t furthest = 0;
+  for (size_t k = 0; k < order.size(); ++k) {
+    const HandledLump& l = all[order[k]];
+    const bool samePass = k > 0 && all[order[k - 1]].pass == l.pass;
+    if (!samePass) furthest = 0;
+    if (samePass && all[order[k - 1]].offset == l.offset && all[order[k - 1]].size == l.size) {
+      repeated[order[k]] = true;
+      continue;
+    }
+    if (l.size == 0) continue;
+    if (l.offset < furthest) FatalError(ErrorCode::kCannotRead, s.destName);
+    furthest = l.offset + l.size;
+  }
   std::vector<HandledLump> lumps;
-  for (int i = 1; i <= s.entryCount; ++i) {
-    Pass pass = PassFor(s.input.rules, s.EntryBytes(i) + 8);
-    if (pass == Pass::kNone) continue;
-    HandledLump l;
-    l.pass = pass;
-    l.offset = wad::GetS32(s.EntryBytes(i));
-    l.size = wad::GetS32(s.EntryBytes(i) + 4);
-    const int64_t r = static_cast<int64_t>(RecordSize(pass));
-    l.recordBytes = l.size > 0 ? l.size / r * r : 0;
-    lumps.push_back(l);
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (!repeated[i]) lumps.push_back(all[i]);
   }
   return lumps;
 }
@@ -129,47 +197,68 @@ LumpConverter::~LumpConverter() = default;
 void LumpConverter::Records(Pass pass, uint8_t* records, int64_t k) {
   const RuleTables& r = s_.input.rules;
   ConversionCounters& c = s_.result.counters;
-  // Sums kept locally: the records are written through byte pointers, which
-  // would otherwise make every counter update a load and a store.
+  // Sums and table pointers kept in locals: the records are written through
+  // byte pointers, which would otherwise make every counter update and every
+  // table access reload from memory.
   uint32_t hits = 0;
   switch (pass) {
-    case Pass::kLinedefs:
-      for (int64_t i = 0; i < k; ++i) hits += MapField(lookups_->linedefSpecials, records + i * kLinedefSize + 6);
+    case Pass::kLinedefs: {
+      const SpecialLookupCache::View specials = lookups_->linedefSpecials.view();
+      for (int64_t i = 0; i < k; ++i) hits += static_cast<uint32_t>(specials.Map(records + i * kLinedefSize + kLinedefSpecialAt));
       c.lactions = static_cast<uint16_t>(c.lactions + hits);
       break;
+    }
     case Pass::kSectors:
       // Per chunk: the specials first, then the flats.
       if (r.sectorActions.count > 0) {
-        for (int64_t i = 0; i < k; ++i) hits += MapField(lookups_->sectorSpecials, records + i * kSectorSize + 22);
+        const SpecialLookupCache::View specials = lookups_->sectorSpecials.view();
+        for (int64_t i = 0; i < k; ++i) hits += static_cast<uint32_t>(specials.Map(records + i * kSectorSize + kSectorSpecialAt));
         c.sactions = static_cast<uint16_t>(c.sactions + hits);
         hits = 0;
       }
       if (r.floors.count > 0) {
+        const NameLookupCache::View flats = lookups_->flats.view();
         for (int64_t i = 0; i < k; ++i) {
           uint8_t* sector = records + i * kSectorSize;
-          hits += static_cast<uint32_t>(lookups_->flats.Replace(sector + 12));  // ceiling
-          hits += static_cast<uint32_t>(lookups_->flats.Replace(sector + 4));   // floor
+          hits += static_cast<uint32_t>(flats.Replace(sector + kSectorCeilingAt));
+          hits += static_cast<uint32_t>(flats.Replace(sector + kSectorFloorAt));
         }
         c.floors = static_cast<uint16_t>(c.floors + hits);
       }
       break;
-    case Pass::kSidedefs:
+    case Pass::kSidedefs: {
+      const NameLookupCache::View textures = lookups_->textures.view();
       for (int64_t i = 0; i < k; ++i) {
         uint8_t* side = records + i * kSidedefSize;
-        hits += static_cast<uint32_t>(lookups_->textures.Replace(side + 20));  // middle
-        hits += static_cast<uint32_t>(lookups_->textures.Replace(side + 12));  // lower
-        hits += static_cast<uint32_t>(lookups_->textures.Replace(side + 4));   // upper
+        hits += static_cast<uint32_t>(textures.Replace(side + kSidedefMiddleAt));
+        hits += static_cast<uint32_t>(textures.Replace(side + kSidedefLowerAt));
+        hits += static_cast<uint32_t>(textures.Replace(side + kSidedefUpperAt));
       }
       c.textures = static_cast<uint16_t>(c.textures + hits);
       break;
+    }
     case Pass::kThings:
     case Pass::kNone:
       break;
   }
 }
 
+void LumpConverter::Lump(const HandledLump& lump, uint8_t* bytes) {
+  if (lump.pass == Pass::kThings) {
+    Things(bytes, static_cast<size_t>(lump.recordBytes));
+    return;
+  }
+  const int64_t recordSize = static_cast<int64_t>(RecordSize(lump.pass));
+  for (int64_t done = 0, total = lump.recordBytes / recordSize; done < total;) {
+    int64_t k = std::min(total - done, RecordsPerChunk(lump.pass));
+    Records(lump.pass, bytes + done * recordSize, k);
+    done += k;
+  }
+}
+
 void LumpConverter::Things(uint8_t* records, size_t bytes) {
-  ThingConversion conversion{s_.input.rules, s_.settings.debug, s_.settings.from, s_.settings.to, s_.settings.seed, s_.input.out,
+  const ConversionSettings& set = s_.settings;
+  ThingConversion conversion{s_.input.rules, set.debug, set.from, set.to, set.seed, s_.input.out,
                              s_.result.counters.things, s_.result.listingLevel};
   ConvertThings(conversion, std::span<uint8_t>(records, bytes));
 }
@@ -181,24 +270,41 @@ void RemapDirectoryNames(EngineState& s) {
   }
 }
 
-// Nothing is written to the work file before every lump that a pass will
-// read is known to lie inside it, so a damaged WAD converted in place is
-// refused whole instead of being left half converted.
-void CheckHandledLumps(EngineState& s) {
-  std::vector<HandledLump> lumps = HandledLumps(s);
-  if (lumps.empty()) return;
-  const int64_t fileSize = FileSize(s, s.work);
-  for (const HandledLump& l : lumps) {
-    if (l.offset < 0 || l.size < 0 || l.offset + l.size > fileSize) FatalError(ErrorCode::kCannotRead, s.sourceName);
-  }
-}
-
-void RemapLevelLumps(EngineState& s) {
+void RemapLevelLumps(EngineState& s, const std::vector<HandledLump>& lumps) {
   LumpConverter converter(s);
-  for (const HandledLump& l : HandledLumps(s)) {
+  for (const HandledLump& l : lumps) {
     if (l.pass == Pass::kThings) ThingsPass(s, converter, l);
     else ChunkedPass(s, converter, l);
   }
+}
+
+// Overlapping lumps of different passes share a region, so each pass sees
+// what the ones before it made of the bytes, as the passes on the file do.
+void ConvertSourceInMemory(EngineState& s, int64_t fileSize) {
+  RenameInDirectory(s);
+  PlanLevelFixes(s, s.source);
+  const bool writeBack = s.directoryChanged || s.result.counters.names > 0;
+  std::vector<HandledLump> lumps = PlanLumps(s, fileSize);
+  std::vector<Region> regions = RegionsOf(lumps);
+  for (Region& r : regions) {
+    SeekTo(s, s.source, r.offset);
+    ReadBlock(s, s.source, r.bytes.data(), r.bytes.size());
+  }
+  LumpConverter converter(s);
+  for (const HandledLump& l : lumps) converter.Lump(l, l.recordBytes > 0 ? BytesOf(regions, l) : s.lumpBuffer.data());
+
+  CheckSourceUnchanged(s);
+  // The last moment to stop with the file as it was; from here on the
+  // write-back is finished whatever arrives.
+  CheckInterrupt(s);
+  s.interruptible = false;
+  for (const Region& r : regions) {
+    SeekTo(s, s.source, r.offset);
+    WriteBlock(s, s.source, r.bytes.data(), r.bytes.size());
+  }
+  ApplyLevelFixes(s);
+  if (writeBack) WriteDirectory(s);
+  if (!s.source.Sync()) FatalError(ErrorCode::kCannotWrite, s.destName);
 }
 
 }  // namespace varnolt

@@ -26,9 +26,17 @@ size_t RecordSize(Pass pass);
 // lumps are converted whole.
 int64_t RecordsPerChunk(Pass pass);
 
-// The lumps that a pass will read, in directory order, by their names as
-// they stand now.
-std::vector<HandledLump> HandledLumps(const EngineState& s);
+// The lumps that the passes will convert, in directory order by their names
+// as they stand now, each data span once: entries of one pass on the same
+// bytes are one lump. A lump outside the file of fileSize bytes, or two
+// lumps of one pass that overlap without being equal, fail with error 18
+// naming the work file, before anything is written.
+std::vector<HandledLump> PlanLumps(EngineState& s, int64_t fileSize);
+// The passes on the lumps of the work file, in place.
+void RemapLevelLumps(EngineState& s, const std::vector<HandledLump>& lumps);
+// The passes on the source itself: every lump read and converted in memory
+// first, so that a failure or a rule error leaves the file untouched.
+void ConvertSourceInMemory(EngineState& s, int64_t fileSize);
 
 // Applies the tables to records in memory and adds to the counters.
 class LumpConverter {
@@ -39,6 +47,8 @@ class LumpConverter {
   void Records(Pass pass, uint8_t* records, int64_t k);
   // A whole THINGS lump.
   void Things(uint8_t* records, size_t bytes);
+  // A whole lump of any pass, its record bytes at bytes.
+  void Lump(const HandledLump& lump, uint8_t* bytes);
 
  private:
   struct Lookups;

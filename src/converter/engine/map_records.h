@@ -5,17 +5,25 @@
 
 namespace varnolt {
 
+constexpr size_t kThingSize = 10;
 constexpr size_t kLinedefSize = 14;
 constexpr size_t kSidedefSize = 30;
 constexpr size_t kSectorSize = 26;
 
+constexpr size_t kThingTypeAt = 6;
+constexpr size_t kThingOptionsAt = 8;
 constexpr size_t kLinedefSpecialAt = 6;
+constexpr size_t kSidedefUpperAt = 4;
+constexpr size_t kSidedefLowerAt = 12;
+constexpr size_t kSidedefMiddleAt = 20;
+constexpr size_t kSidedefSectorAt = 28;
+constexpr size_t kSectorFloorHeightAt = 0;
+constexpr size_t kSectorCeilingHeightAt = 2;
+// The flats' names.
 constexpr size_t kSectorFloorAt = 4;
 constexpr size_t kSectorCeilingAt = 12;
 constexpr size_t kSectorSpecialAt = 22;
-constexpr size_t kThingTypeAt = 6;
-constexpr size_t kThingOptionsAt = 8;
 // Upper, lower and middle texture of a sidedef.
-constexpr size_t kSideTextureAt[] = {4, 12, 20};
+constexpr size_t kSideTextureAt[] = {kSidedefUpperAt, kSidedefLowerAt, kSidedefMiddleAt};
 
 }  // namespace varnolt

@@ -1,8 +1,5 @@
 // The conversion held in memory: the source read whole, converted by the
-// passes in place, and written out (or not) once the later steps are done.
-#include <unistd.h>
-
-#include <cstdio>
+// passes, and written out (or not) once the later steps are done.
 #include <cstring>
 
 #include "engine_state.h"
@@ -12,63 +9,59 @@
 
 namespace varnolt {
 
-std::vector<uint8_t> ConvertInMemory(EngineState& s) {
-  platform::DosFile source;
-  s.openName = s.sourceName;
-  if (!source.OpenRead(s.sourceName)) FatalError(ErrorCode::kCannotOpen, s.openName);
-  std::vector<uint8_t> bytes(static_cast<size_t>(FileSize(s, source)));
-  ReadBlock(s, source, bytes.data(), bytes.size());
-
-  if (bytes.size() < wad::kWadHeaderSize) FatalError(ErrorCode::kCannotRead, s.sourceName);
-  if (std::optional<ErrorCode> problem = TakeHeader(s, bytes.data())) FatalError(*problem, s.sourceName);
-  const size_t directoryBytes = static_cast<size_t>(s.entryCount) * wad::kWadDirEntrySize;
-  if (s.entryCount > 0) {
-    if (s.directoryOffset < 0 || static_cast<size_t>(s.directoryOffset) > bytes.size() ||
-        bytes.size() - static_cast<size_t>(s.directoryOffset) < directoryBytes) {
-      FatalError(ErrorCode::kCannotRead, s.sourceName);
-    }
-    std::memcpy(s.directory.data(), bytes.data() + s.directoryOffset, directoryBytes);
-  }
+// Each pass works on the bytes the passes before it left, as on the file, so
+// lumps of different passes that overlap come out as they do there.
+std::vector<uint8_t> ConvertInMemory(EngineState& s, bool forWriting) {
+  OpenSource(s, forWriting);
+  if (std::optional<ErrorCode> problem = ReadDirectory(s, s.source)) FatalError(*problem, s.finalName);
+  const int64_t fileSize = s.sourceStamp.size;
+  std::vector<uint8_t> bytes(static_cast<size_t>(fileSize));
+  SeekTo(s, s.source, 0);
+  ReadBlock(s, s.source, bytes.data(), bytes.size());
 
   RenameInDirectory(s);
-  PlanBossGates(s, source);
-  source.Close();
+  PlanLevelFixes(s, s.source);
   const bool writeBack = s.directoryChanged || s.result.counters.names > 0;
-  const std::vector<HandledLump> lumps = HandledLumps(s);
-  const int64_t fileSize = static_cast<int64_t>(bytes.size());
-  for (const HandledLump& l : lumps) {
-    if (l.offset < 0 || l.size < 0 || l.offset + l.size > fileSize) FatalError(ErrorCode::kCannotRead, s.sourceName);
-  }
   LumpConverter converter(s);
-  for (const HandledLump& l : lumps) {
-    uint8_t* at = bytes.data() + l.offset;
-    if (l.pass == Pass::kThings) {
-      converter.Things(l.recordBytes == 0 ? s.lumpBuffer.data() : at, static_cast<size_t>(l.recordBytes));
-    } else if (l.recordBytes > 0) {
-      converter.Records(l.pass, at, l.recordBytes / static_cast<int64_t>(RecordSize(l.pass)));
-    }
+  for (const HandledLump& l : PlanLumps(s, fileSize)) {
+    converter.Lump(l, l.recordBytes > 0 ? bytes.data() + l.offset : s.lumpBuffer.data());
   }
-  for (const BossSectorChange& c : s.bossChanges) {
-    if (c.offset < 0 || c.offset + 4 > fileSize) FatalError(ErrorCode::kCannotWrite, s.destName);
-    wad::PutS16(bytes.data() + c.offset, c.floor);
-    wad::PutS16(bytes.data() + c.offset + 2, c.ceiling);
+  for (const WordPatch& p : s.levelPatches) {
+    if (p.offset < 0 || p.offset + 2 > fileSize) FatalError(ErrorCode::kCannotWrite, s.destName);
+    wad::PutU16(bytes.data() + p.offset, p.value);
   }
-  if (writeBack && s.entryCount > 0) std::memcpy(bytes.data() + s.directoryOffset, s.directory.data(), directoryBytes);
+  if (writeBack && s.entryCount > 0) {
+    std::memcpy(bytes.data() + s.directoryOffset, s.directory.data(),
+                static_cast<size_t>(s.entryCount) * wad::kWadDirEntrySize);
+  }
   return bytes;
 }
 
-void WriteWholeFile(EngineState& s, const std::string& name, std::span<const uint8_t> bytes) {
-  s.openName = name;
-  if (platform::IsWriteProtected(name)) FatalError(ErrorCode::kCannotOpen, name);
-  const std::string path = platform::ResolveForCreate(name);
-  const std::string temporary = path + ".vv" + std::to_string(getpid());
-  platform::DosFile out;
-  if (!out.Create(temporary)) FatalError(ErrorCode::kCannotOpen, name);
-  const bool written = bytes.empty() || out.Write(bytes.data(), bytes.size());
-  if (!out.Close() || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    FatalError(ErrorCode::kCannotWrite, name);
+void WriteWholeOutput(EngineState& s, std::span<const uint8_t> bytes, bool inPlace) {
+  if (!inPlace) LockDestination(s);
+  switch (CreateOutput(s)) {
+    case platform::ReplacementFile::Status::kCreated:
+      WriteBlock(s, *s.work, bytes.data(), bytes.size());
+      CommitOutput(s);
+      return;
+    case platform::ReplacementFile::Status::kDirectoryRefused:
+      if (!inPlace) break;
+      s.input.out << "WARNING: Directory of " << s.sourceName << " is not writable: converting the file in place\n";
+      s.work = &s.source;
+      CheckSourceUnchanged(s);
+      // The last moment to stop with the file as it was.
+      CheckInterrupt(s);
+      s.interruptible = false;
+      SeekTo(s, s.source, 0);
+      WriteBlock(s, s.source, bytes.data(), bytes.size());
+      if (!s.source.Truncate(static_cast<int64_t>(bytes.size())) || !s.source.Sync()) {
+        FatalError(ErrorCode::kCannotWrite, s.destName);
+      }
+      return;
+    case platform::ReplacementFile::Status::kFailed:
+      break;
   }
+  FatalError(inPlace ? ErrorCode::kCannotWrite : ErrorCode::kCannotOpen, s.destName);
 }
 
 }  // namespace varnolt

@@ -40,6 +40,7 @@ struct ConversionSettings {
   bool gfx = false;           // GFX: the merger's patch WAD is loaded beside the levels
   bool debug = false;         // DEBUG: the object conversion is listed
   bool bossGates = false;     // BOSSGATES: gates a boss death would open in the level's own slot are checked
+  bool keyDoors = false;      // KEYDOORS: DOOM's key-locked switch doors become HERETIC's locked doors
   TargetSettings target = {};
 
   bool operator==(const ConversionSettings&) const = default;

@@ -1,19 +1,23 @@
-// The work WAD's file access: the copy of the source, opening and testing
-// the work WAD, the directory write-back and the block operations.
-#include <algorithm>
-
+// The work WAD's file access: testing a WAD's header and reading its
+// directory, the directory write-back and the block operations.
 #include "engine_state.h"
 #include "wad/bytes.h"
 #include "wad/wad.h"
 
 namespace varnolt {
 
+void CheckInterrupt(EngineState& s) {
+  if (s.interruptible && s.interrupts.Requested()) FatalError(ErrorCode::kInterrupted, s.finalName);
+}
+
 void ReadBlock(EngineState& s, platform::DosFile& file, uint8_t* buffer, size_t byteCount) {
+  CheckInterrupt(s);
   if (byteCount == 0) return;
   if (!file.Read(buffer, byteCount)) FatalError(ErrorCode::kCannotRead, s.sourceName);
 }
 
 void WriteBlock(EngineState& s, platform::DosFile& file, const uint8_t* buffer, size_t byteCount) {
+  CheckInterrupt(s);
   if (byteCount == 0) return;
   if (!file.Write(buffer, byteCount)) FatalError(ErrorCode::kCannotWrite, s.destName);
 }
@@ -34,34 +38,10 @@ int64_t FileSize(EngineState& s, platform::DosFile& file) {
   return *size;
 }
 
-void CopyBlocks(EngineState& s, platform::DosFile& from, platform::DosFile& to, int64_t count) {
-  uint8_t* buffer = s.lumpBuffer.data();
-  while (count > 0) {
-    size_t chunk = static_cast<size_t>(std::min<int64_t>(count, kLumpBufferSize));
-    ReadBlock(s, from, buffer, chunk);
-    WriteBlock(s, to, buffer, chunk);
-    count -= static_cast<int64_t>(chunk);
-  }
-}
+std::optional<ErrorCode> ReadDirectory(EngineState& s, platform::DosFile& file) {
+  uint8_t header[wad::kWadHeaderSize];
+  if (!file.Seek(0) || !file.Read(header, sizeof header)) return ErrorCode::kCannotRead;
 
-void CreateDestination(EngineState& s, platform::DosFile& dest) {
-  s.openName = s.destName;
-  if (platform::IsWriteProtected(s.destName) || !dest.Create(s.destName)) FatalError(ErrorCode::kCannotOpen, s.openName);
-}
-
-void CopySourceToDestination(EngineState& s) {
-  s.input.out << "Copying source to destination\n";
-  platform::DosFile source;
-  s.openName = s.sourceName;
-  if (!source.OpenRead(s.sourceName)) FatalError(ErrorCode::kCannotOpen, s.openName);
-  platform::DosFile dest;
-  CreateDestination(s, dest);
-  CopyBlocks(s, source, dest, FileSize(s, source));
-  source.Close();
-  dest.Close();
-}
-
-std::optional<ErrorCode> TakeHeader(EngineState& s, const uint8_t* header) {
   // The magic as two words: "PW" or "IW", then "AD"; so only "PWAD" and
   // "IWAD", in upper case.
   bool firstWord = (header[0] == 'P' || header[0] == 'I') && header[1] == 'W';
@@ -74,33 +54,19 @@ std::optional<ErrorCode> TakeHeader(EngineState& s, const uint8_t* header) {
   s.entryCount = count;
   s.directoryOffset = wad::GetS32(header + 8);
   s.sourceIsIwad = header[0] == 'I';
-  return std::nullopt;
-}
 
-std::optional<ErrorCode> ReadDirectory(EngineState& s, platform::DosFile& file) {
-  uint8_t header[wad::kWadHeaderSize];
-  if (!file.Seek(0) || !file.Read(header, sizeof header)) return ErrorCode::kCannotRead;
-  if (std::optional<ErrorCode> problem = TakeHeader(s, header)) return problem;
-  if (s.entryCount == 0) return std::nullopt;
+  if (count == 0) return std::nullopt;
   if (!file.Seek(s.directoryOffset) ||
-      !file.Read(s.directory.data(), static_cast<size_t>(s.entryCount) * wad::kWadDirEntrySize)) {
+      !file.Read(s.directory.data(), static_cast<size_t>(count) * wad::kWadDirEntrySize)) {
     return ErrorCode::kCannotRead;
   }
   return std::nullopt;
 }
 
-void OpenWorkWad(EngineState& s) {
-  s.openName = s.destName;
-  if (platform::IsWriteProtected(s.destName) || !s.work.OpenReadWrite(s.destName)) {
-    FatalError(ErrorCode::kCannotOpen, s.openName);
-  }
-  if (std::optional<ErrorCode> problem = ReadDirectory(s, s.work)) FatalError(*problem, s.sourceName);
-}
-
 void WriteDirectory(EngineState& s) {
   if (s.entryCount == 0) return;
-  SeekTo(s, s.work, s.directoryOffset);
-  WriteBlock(s, s.work, s.directory.data(), static_cast<size_t>(s.entryCount) * wad::kWadDirEntrySize);
+  SeekTo(s, *s.work, s.directoryOffset);
+  WriteBlock(s, *s.work, s.directory.data(), static_cast<size_t>(s.entryCount) * wad::kWadDirEntrySize);
 }
 
 }  // namespace varnolt

@@ -80,6 +80,12 @@ std::string_view ErrorMessage(ErrorCode code) {
       return "File is not a valid WAD: ";
     case ErrorCode::kNameTooLong:
       return "File name longer than 255 characters: ";
+    case ErrorCode::kInterrupted:
+      return "Interrupted, nothing changed in file: ";
+    case ErrorCode::kFileInUse:
+      return "File in use by another program: ";
+    case ErrorCode::kSourceChanged:
+      return "File changed while it was converted: ";
     case ErrorCode::kTargetCheckFailed:
       return "";
   }
@@ -117,7 +123,7 @@ void ReportFatalError(const FatalErrorSignal& signal, const VarnoltState* state,
   out << "ERROR: " << ErrorMessage(signal.code);
   // Names are shown upper-cased, as every token is, whatever their spelling
   // on disk.
-  if (code >= 17 && code <= 22) out << UpperCase(signal.fileName);
+  if (code >= 17 && code <= 25) out << UpperCase(signal.fileName);
   out << '\n';
   if (code >= 1 && code <= 12 && state != nullptr) WritePosition(*state, out);
   if (!signal.hint.empty()) out << signal.hint << '\n';

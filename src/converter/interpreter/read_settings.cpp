@@ -79,6 +79,7 @@ ConversionSettings ReadSettings(const SymbolLookup& lookup,
   settings.gfx = !lookup("GFX").empty();
   settings.debug = !lookup("DEBUG").empty();
   settings.bossGates = !lookup("BOSSGATES").empty();
+  settings.keyDoors = !lookup("KEYDOORS").empty();
   TargetSettings& t = settings.target;
   t.toGiven = GameNamed(lookup("TO")).has_value();
   t.iwad = lookup("IWAD");

@@ -53,6 +53,7 @@ int RunMainSequence(VarnoltState& state, const VarnoltInvocation& invocation) {
       state.rules, ReadSettings(lookup, invocation.clock), state.sourceName, state.destName, state.out,
       invocation.clock, GameDirectories(invocation),
   };
+  input.writeHook = invocation.writeHook;
   ConversionResult result;
   ConvertWad(input, result);
   return result.strictFailed ? static_cast<int>(ErrorCode::kTargetCheckFailed) : 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/dos_file.h"
 #include "platform/environment.h"
 
 namespace varnolt {
@@ -19,6 +20,7 @@ struct VarnoltInvocation {
   const platform::Environment& env;
   std::ostream& out;
   std::function<platform::DosTime()> clock = platform::LocalDosTime;
+  platform::WriteHook writeHook = {};  // on the output file, for tests
   // Where installed games are looked for; unset: the usual places, from the
   // environment and the current directory.
   std::optional<std::vector<std::string>> gameDirectories = std::nullopt;

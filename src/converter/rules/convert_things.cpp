@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "thing_listing.h"
+#include "thing_records.h"
 #include "wad/bytes.h"
 
 namespace varnolt {
@@ -11,45 +12,15 @@ namespace {
 
 constexpr size_t kXOffset = 0;
 constexpr size_t kYOffset = 2;
-constexpr size_t kTypeOffset = 6;
+constexpr size_t kTypeOffset = ThingRecords::kTypeOffset;
 constexpr size_t kFlagsOffset = 8;
 
 constexpr uint16_t kSkillBits = 0x0007;
 constexpr uint16_t kMultiplayerBit = 0x0010;
 constexpr uint16_t kDeafAndMultiplayer = 0x0018;
 constexpr uint16_t kSkillLetters = 0x0027;  // 1, 2, 3 and 0
-constexpr uint16_t kNumberBits = 0x3FFF;
 constexpr uint16_t kDeleteTarget = 0;
 constexpr uint16_t kSwapTarget = 9999;
-
-// The lump's records, numbered from 1. The types are mirrored in an array
-// of their own: every source item scans all of them, and a dense array of
-// 16-bit numbers scans far faster than 10-byte records.
-class ThingRecords {
- public:
-  explicit ThingRecords(std::span<uint8_t> bytes)
-      : bytes_(bytes), count_(static_cast<uint32_t>(bytes.size() / kThingRecordSize)) {
-    types_.resize(count_);
-    for (uint32_t i = 1; i <= count_; ++i) types_[i - 1] = wad::GetU16(At(i) + kTypeOffset);
-  }
-  uint32_t count() const { return count_; }
-  uint8_t* At(uint32_t record) { return bytes_.data() + (record - 1) * kThingRecordSize; }
-  const std::vector<uint16_t>& Types() const { return types_; }
-  uint16_t Field(uint32_t record, size_t offset) { return wad::GetU16(At(record) + offset); }
-  void SetField(uint32_t record, size_t offset, uint16_t value) {
-    wad::PutU16(At(record) + offset, value);
-    if (offset == kTypeOffset) types_[record - 1] = value;
-  }
-  void CopyRecord(uint32_t from, uint32_t to) {
-    std::copy_n(At(from), kThingRecordSize, At(to));
-    types_[to - 1] = types_[from - 1];
-  }
-
- private:
-  std::span<uint8_t> bytes_;
-  uint32_t count_;
-  std::vector<uint16_t> types_;
-};
 
 struct Conditional {
   bool outerActive;
@@ -63,30 +34,31 @@ struct SourceItem {
   uint16_t flags;
 };
 
-bool Matches(const SourceItem& item, uint16_t type, uint16_t flags) {
+// Whether a record of a type inside the item's range matches it, as one
+// expression without branches.
+bool MatchesFlags(const SourceItem& item, uint16_t type, uint16_t flags) {
   uint16_t skills = item.flags & kSkillBits;
-  if (skills == 0) skills = kSkillBits;
+  skills |= static_cast<uint16_t>(skills == 0) * kSkillBits;
   const uint16_t mode = item.flags & kMatchAll;
-  if (type < item.lo || type > item.hi) return false;
-  if (type != 0 && (flags & skills) == 0) return false;
-  if (mode != kMatchAll && ((flags ^ mode) & kConvertedMark) != 0) return false;
-  if ((item.flags & kMultiplayerBit) != 0 && (flags & kMultiplayerBit) == 0) return false;
-  return true;
+  const bool skill = (type == 0) | ((flags & skills) != 0);
+  const bool converted = (mode == kMatchAll) | (((flags ^ mode) & kConvertedMark) == 0);
+  const bool multiplayer = ((item.flags & kMultiplayerBit) == 0) | ((flags & kMultiplayerBit) != 0);
+  return skill & converted & multiplayer;
 }
 
 bool Compare(uint32_t poolSize, uint16_t relation, uint32_t n) {
   switch (relation) {
-    case 0:
+    case kEqual:
       return poolSize == n;
-    case 1:
+    case kNotEqual:
       return poolSize != n;
-    case 2:
+    case kLess:
       return poolSize < n;
-    case 3:
+    case kLessOrEqual:
       return poolSize <= n;
-    case 4:
+    case kGreater:
       return poolSize > n;
-    case 5:
+    case kGreaterOrEqual:
       return poolSize >= n;
     default:
       return false;
@@ -99,8 +71,7 @@ class RuleRunner {
       : c_(conversion),
         things_(records),
         listing_(conversion.out, conversion.rules.objects, conversion.from, conversion.to),
-        length_(std::clamp<int>(conversion.rules.things.length, 0, kThingRuleWords)),
-        inRange_((things_.count() + 7) & ~uint32_t{7}, 0) {}
+        length_(std::clamp<int>(conversion.rules.things.length, 0, kThingRuleWords)) {}
 
   void Run();
 
@@ -109,7 +80,7 @@ class RuleRunner {
   // damaged table cannot lead outside it.
   uint16_t Word(int p) const {
     return p >= 1 && p <= length_ ? c_.rules.things.words[static_cast<size_t>(p - 1)]
-                                  : uint16_t{0x4000};
+                                  : kTargetCountWord;
   }
   void Else();
   void End();
@@ -128,7 +99,6 @@ class RuleRunner {
   std::vector<Conditional> conditions_;  // grows past 17 open conditionals
   bool active_ = true;
   std::vector<uint32_t> pool_;
-  std::vector<uint8_t> inRange_;  // scratch of Gather
 };
 
 void RuleRunner::Run() {
@@ -178,7 +148,7 @@ void RuleRunner::End() {
 }
 
 void RuleRunner::Gather(int& p) {
-  while (Word(p) < 0x4000) {
+  while (Word(p) < kTargetCountWord) {
     SourceItem item{};
     item.lo = Word(p++);
     item.hi = item.lo;
@@ -196,30 +166,11 @@ void RuleRunner::Gather(int& p) {
   }
 }
 
-// Appends the records that item matches, in ascending order. Only a type
-// inside the range needs its flags read: the range test runs over the whole
-// type array at once (it vectorises), then eight records are skipped at a
-// time where none is in range.
+// Appends the records that item matches, in ascending order.
 void RuleRunner::GatherItem(const SourceItem& item) {
-  if (item.lo > item.hi) return;  // a range written backwards holds no type
-  const std::vector<uint16_t>& types = things_.Types();
-  const uint16_t lo = item.lo;
-  const uint16_t width = static_cast<uint16_t>(item.hi - item.lo);
-  const size_t n = types.size();
-  const uint16_t* type = types.data();
-  uint8_t* in = inRange_.data();
-  for (size_t i = 0; i < n; ++i) in[i] = static_cast<uint16_t>(type[i] - lo) <= width;
-  for (size_t block = 0; block < n; block += 8) {
-    uint64_t any;
-    std::memcpy(&any, in + block, 8);
-    if (any == 0) continue;
-    for (size_t i = block; i < block + 8 && i < n; ++i) {
-      const uint32_t record = static_cast<uint32_t>(i + 1);
-      if (in[i] != 0 && Matches(item, type[i], things_.Field(record, kFlagsOffset))) {
-        pool_.push_back(record);
-      }
-    }
-  }
+  things_.Gather(item.lo, item.hi, pool_, [this, &item](uint16_t type, uint32_t record) {
+    return MatchesFlags(item, type, things_.Field(record, kFlagsOffset));
+  });
 }
 
 void RuleRunner::FinishConditional(uint16_t testWord, int& p) {
@@ -237,7 +188,7 @@ void RuleRunner::FinishConditional(uint16_t testWord, int& p) {
 }
 
 void RuleRunner::FinishConversion(int& p) {
-  const int targets = Word(p++) - 0x4000;
+  const int targets = Word(p++) - kTargetCountWord;
   if (pool_.empty() || targets <= 0) {
     p += 3 * std::max(targets, 0);
     return;
@@ -271,12 +222,7 @@ void RuleRunner::ApplyTarget(uint32_t count, uint16_t value, uint16_t flags) {
   const bool add = (value & kAddMark) != 0 && type != kSwapTarget;
 
   std::vector<uint32_t> freeSlots;  // taken from the back: highest record first
-  if (add && type != kDeleteTarget) {
-    const std::vector<uint16_t>& types = things_.Types();
-    for (uint32_t i = 0; i < types.size(); ++i) {
-      if (types[i] == 0) freeSlots.push_back(i + 1);
-    }
-  }
+  if (add && type != kDeleteTarget) things_.Gather(0, 0, freeSlots, [](uint16_t, uint32_t) { return true; });
 
   for (uint32_t n = 0; n < count; ++n) {
     // The last entry is read before the draw takes an entry out of the pool.

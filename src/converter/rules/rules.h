@@ -39,7 +39,20 @@ constexpr uint16_t kMatchConverted = 0x2000;
 constexpr uint16_t kMatchUnconverted = 0x4000;
 constexpr uint16_t kMatchAll = 0x6000;
 constexpr uint16_t kSkillReset = 0x0020;
-constexpr uint16_t kTestWord = 0xC000;
+constexpr uint16_t kTestWord = 0xC000;  // + the relation
+constexpr uint16_t kNumberBits = 0x3FFF;  // the number in a rule word
+// 0x4000 + n heads the n targets of a rule and ends its source items.
+constexpr uint16_t kTargetCountWord = 0x4000;
+constexpr uint16_t kCompareWord = 0xC000;  // + the number an IF compares with
+// The relations of IF, as the rule words hold them.
+enum Relation : uint16_t {
+  kEqual = 0,
+  kNotEqual = 1,
+  kLess = 2,
+  kLessOrEqual = 3,
+  kGreater = 4,
+  kGreaterOrEqual = 5,
+};
 constexpr uint16_t kElseWord = 0xC100;
 constexpr uint16_t kEndWord = 0xC200;
 constexpr uint16_t kConvertedMark = 0x2000;  // THINGS flag, only during a lump

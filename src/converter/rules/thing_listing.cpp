@@ -72,9 +72,10 @@ void ThingListing::TargetCell(uint16_t targetValue, uint32_t count) {
 }
 
 void ThingListing::IfLine(uint32_t poolSize, uint16_t relation, uint16_t compared, bool result) {
+  // Two characters for each Relation, in its order.
   static constexpr std::string_view kRelations = "= <>< <=> >=";
   const std::string_view pair =
-      relation <= 5 ? kRelations.substr(2 * relation, 2) : std::string_view("??");
+      relation <= kGreaterOrEqual ? kRelations.substr(2 * relation, 2) : std::string_view("??");
   out_ << "IF " << poolSize << pair << compared;
   RightAligned(result ? "TRUE" : "FALSE", 8);
   out_ << '\n';

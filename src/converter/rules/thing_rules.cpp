@@ -6,9 +6,6 @@
 namespace varnolt {
 namespace {
 
-constexpr uint16_t kNumberBits = 0x3FFF;
-constexpr uint16_t kTargetCountWord = 0x4000;
-constexpr uint16_t kCompareWord = 0xC000;
 
 bool StartsWith(const std::string& text, char c) { return !text.empty() && text[0] == c; }
 
@@ -113,21 +110,24 @@ void CompileTargets(const RuleTables& rules, std::string& s, EntryWords& words) 
   if (!s.empty()) FatalError(ErrorCode::kBadTermination);
 }
 
-// 0 =, 1 <>, 2 <, 3 <=, 4 >, 5 >=; takes the operator off s.
-uint16_t ParseRelation(std::string& s) {
+// Takes the operator off s.
+Relation ParseRelation(std::string& s) {
   const char first = s.empty() ? '\0' : s[0];
   const char second = s.size() > 1 ? s[1] : '\0';
-  uint16_t relation = 0;
+  Relation relation = kEqual;
+  size_t length = 1;
   if (first == '=') {
-    relation = 0;
+    relation = kEqual;
   } else if (first == '<') {
-    relation = second == '>' ? 1 : second == '=' ? 3 : 2;
+    if (second == '>' || second == '=') length = 2;
+    relation = second == '>' ? kNotEqual : second == '=' ? kLessOrEqual : kLess;
   } else if (first == '>') {
-    relation = second == '=' ? 5 : 4;
+    if (second == '=') length = 2;
+    relation = second == '=' ? kGreaterOrEqual : kGreater;
   } else {
     FatalError(ErrorCode::kNoRelationalOperator);
   }
-  s.erase(0, relation % 2 == 0 ? 1 : 2);
+  s.erase(0, length);
   return relation;
 }
 

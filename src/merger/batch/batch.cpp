@@ -4,6 +4,7 @@
 #include "batch_view.h"
 #include "merger/core/finish.h"
 #include "merger/core/output.h"
+#include "merger/core/source_wad.h"
 #include "merger/merger.h"
 #include "platform/dos_file.h"
 
@@ -17,21 +18,29 @@ constexpr const char* kUsage =
     "usage: vellumar --target GAME [--doom DIR] [--doom2 DIR] [--heretic DIR] [--dest DIR]\n"
     "\n"
     "  GAME           DOOM, DOOM2 or HERETIC: the game the patch WAD is made for\n"
-    "  --doom DIR     directory of DOOM (DOOM.WAD, or FREEDOOM1.WAD)\n"
-    "  --doom2 DIR    directory of DOOM II (DOOM2.WAD, or FREEDOOM2.WAD)\n"
-    "  --heretic DIR  directory of HERETIC (HERETIC.WAD, or BLASPHEM.WAD)\n"
-    "  --dest DIR     where the patch WAD goes (default: the target's directory)\n"
+    "  --doom DIR     directory of DOOM (DOOM.WAD, DOOMU.WAD or FREEDOOM1.WAD)\n"
+    "  --doom2 DIR    directory of DOOM II (DOOM2.WAD or FREEDOOM2.WAD)\n"
+    "  --heretic DIR  directory of HERETIC (HERETIC.WAD or BLASPHEM.WAD)\n"
+    "  --dest DIR     where the patch WAD goes (default: the current directory)\n"
+    "  --version      prints the version line\n"
     "\n"
-    "The target's directory is required. A HERETIC target takes DOOM only; a DOOM\n"
-    "or DOOM II target needs HERETIC unless both DOOM games are given. Without\n"
-    "options VELLUMAR asks for all this in its full-screen dialog.\n"
-    "See VARNOLT.DOC for how to play levels with the patch WAD.\n";
+    "A game whose directory is not given is looked for, as source ports do, in\n"
+    "$DOOMWADDIR, each directory of $DOOMWADPATH, the current directory,\n"
+    "~/.local/share/games/doom, /usr/local/share/games/doom, /usr/share/games/doom,\n"
+    "/usr/local/share/doom and /usr/share/doom; an empty one (--doom2=) leaves the\n"
+    "game out. The target's game is required. A HERETIC target takes DOOM only; a\n"
+    "DOOM or DOOM II target needs HERETIC unless both DOOM games are included.\n"
+    "Without options VELLUMAR asks for all this in its full-screen dialog. See\n"
+    "vellumar(1) and VARNOLT.DOC for how to play levels with the patch WAD.\n";
+
+constexpr const char* kVersion = "VELLUMAR v3.2 - by the VELLUMAR developers - VERSION 951116\n";
 
 struct BatchArgs {
   std::optional<GameId> target;
   PerGame<std::optional<std::string>> source;
   std::optional<std::string> destination;
   bool help = false;
+  bool version = false;
 };
 
 // Fills args; an empty return is success, else the message.
@@ -43,8 +52,13 @@ std::string ParseArgs(const std::vector<std::string>& argv, BatchArgs& args) {
       value = option.substr(eq + 1);
       option.resize(eq);
     }
-    if (option == "--help" || option == "-h") {
-      args.help = true;
+    // The first question asked is answered.
+    if (option == "--help" || option == "-h" || option == "-?") {
+      args.help = !args.version;
+      continue;
+    }
+    if (option == "--version") {
+      args.version = !args.help;
       continue;
     }
     std::optional<std::string>* slot = nullptr;
@@ -63,7 +77,9 @@ std::string ParseArgs(const std::vector<std::string>& argv, BatchArgs& args) {
       if (i + 1 >= argv.size()) return option + " needs a value";
       value = argv[++i];
     }
-    if (value->empty()) return option + " needs a value";
+    // An empty directory leaves a game out instead of looking for it.
+    bool isSource = slot != &targetWord && slot != &args.destination;
+    if (value->empty() && !isSource) return option + " needs a value";
     *slot = *value;
     if (option == "--target") {
       args.target = games::GameNamed(*value);
@@ -73,18 +89,40 @@ std::string ParseArgs(const std::vector<std::string>& argv, BatchArgs& args) {
   return "";
 }
 
-// The dialog's rules for required and optional games.
-std::string CheckGames(const BatchArgs& args, MergeSettings& s) {
+std::string Joined(const auto& items, std::string_view separator) {
+  std::string text;
+  for (const auto& item : items) text += (text.empty() ? "" : std::string(separator)) + std::string(item);
+  return text;
+}
+
+// A directory as typed, without the slashes at its end.
+std::string DirectoryArgument(std::string dir) {
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
+// The dialog's rules for required and optional games; a game left out is
+// taken from where it is installed.
+std::string CheckGames(const BatchArgs& args, const Surroundings& surroundings, MergeSettings& s) {
   if (!args.target) return "--target is required";
   s.target = *args.target;
-  for (GameId g : kGames) s.sourceDirectory[g] = args.source[g].value_or("");
+  s.separator = '/';
+  for (GameId g : kGames) {
+    s.sourceDirectory[g] = DirectoryArgument(args.source[g].value_or(""));
+    // A HERETIC target takes nothing from DOOM II.
+    if (args.source[g] || (s.target == kHeretic && g == kDoom2)) continue;
+    s.sourceDirectory[g] = InstalledGameDirectory(g, surroundings.gameDirectories).value_or("");
+  }
   if (s.target == kHeretic && s.Included(kDoom2)) {
     return "a HERETIC target takes graphics from DOOM only; leave out --doom2";
   }
   auto required = [&](GameId g) -> std::string {
     if (s.Included(g)) return "";
     const games::GameFacts& game = games::Facts(g);
-    return "the " + std::string(game.name) + " directory is required (" + std::string(game.batchOption) + " DIR)";
+    return "the " + std::string(game.name) + " directory is required (" + std::string(game.batchOption) +
+           " DIR)\nLooked for " + Joined(game.mainWads, ", ") + " (any letter case) in: " +
+           (surroundings.gameDirectories.empty() ? std::string("no directory")
+                                                 : Joined(surroundings.gameDirectories, ", "));
   };
   if (std::string m = required(s.target); !m.empty()) return m;
   if (!DoomOptional(s.target)) {
@@ -98,7 +136,7 @@ std::string CheckGames(const BatchArgs& args, MergeSettings& s) {
       return "the " + std::string(games::Facts(g).name) + " directory does not exist: " + s.sourceDirectory[g];
     }
   }
-  s.destinationDirectory = args.destination.value_or(s.sourceDirectory[s.target]);
+  s.destinationDirectory = DirectoryArgument(args.destination.value_or(surroundings.currentDirectory));
   if (!platform::IsDirectory(s.destinationDirectory)) return "the destination directory does not exist: " + s.destinationDirectory;
   s.outputName = OutputName(s);
   return "";
@@ -106,17 +144,17 @@ std::string CheckGames(const BatchArgs& args, MergeSettings& s) {
 
 }  // namespace
 
-int RunBatch(const std::vector<std::string>& argv, std::ostream& out) {
+int RunBatch(const std::vector<std::string>& argv, std::ostream& out, const Surroundings& surroundings) {
   BatchArgs args;
   std::string problem = ParseArgs(argv, args);
-  if (problem.empty() && args.help) {
-    out << kUsage;
+  if (problem.empty() && (args.help || args.version)) {
+    out << (args.help ? kUsage : kVersion);
     return 0;
   }
   BatchView view(out);
   NeverAbort never;
   MergeRun run(view, never);
-  if (problem.empty()) problem = CheckGames(args, run.settings);
+  if (problem.empty()) problem = CheckGames(args, surroundings, run.settings);
   if (!problem.empty()) {
     out << "vellumar: " << problem << "\n(vellumar --help shows the usage)\n";
     return 1;

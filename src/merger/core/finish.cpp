@@ -3,7 +3,11 @@
 
 #include <string>
 
+#include "platform/text_colour.h"
+
 namespace merger {
+
+using namespace platform::colour;
 
 void StepBegin(MergeRun& run, std::string_view text) {
   run.view.BeginStep(text);
@@ -17,7 +21,7 @@ void StepEnd(MergeRun& run) {
 }
 
 void CheckEsc(MergeRun& run) {
-  if (run.abort.AbortRequested()) FinishRun(run, kUserAbort);
+  if ((run.interrupts && run.interrupts->Requested()) || run.abort.AbortRequested()) FinishRun(run, kUserAbort);
 }
 
 namespace {
@@ -33,6 +37,7 @@ std::string AbortReason(FinishCode code, const std::string& name) {
     case kNotAWad: return ":\nNot a valid wad " + name;
     case kNoPalette: return ":\nMissing palette in " + name;
     case kNoTextureInfo: return ":\nMissing texture info in " + name;
+    case kInUse: return ":\nFile in use by another program " + name;
   }
   return "";
 }
@@ -40,16 +45,18 @@ std::string AbortReason(FinishCode code, const std::string& name) {
 }  // namespace
 
 std::vector<ClosingLine> ClosingText(const MergeRun& run, FinishCode code, std::string_view name) {
+  const uint8_t bright = Attribute(kWhite);
+  const uint8_t plain = Attribute(kLightGrey);
   const MergeSettings& s = run.settings;
   std::vector<ClosingLine> lines;
   if (code != kSuccess) {
     std::string text = "Operation aborted" + AbortReason(code, std::string(name));
     size_t cut = text.find('\n');
     if (cut == std::string::npos) {
-      lines.push_back({0x0F, text});
+      lines.push_back({bright, text});
     } else {
-      lines.push_back({0x0F, text.substr(0, cut)});
-      lines.push_back({0x0F, text.substr(cut + 1)});
+      lines.push_back({bright, text.substr(0, cut)});
+      lines.push_back({bright, text.substr(cut + 1)});
     }
     return lines;
   }
@@ -66,21 +73,23 @@ std::vector<ClosingLine> ClosingText(const MergeRun& run, FinishCode code, std::
     }
     others += games::Facts(g).name;
   }
-  lines.push_back({0x0F, s.outputName + " succesfully created (" + std::to_string(run.outputSize) +
-                             " bytes)."});
-  lines.push_back({0x07, ""});
-  lines.push_back({0x07, "Now, to play any " + others + " level simply include " + s.outputName +
-                             " after -FILE."});
-  lines.push_back({0x07, "example: " + std::string(games::Facts(s.target).name) + " -FILE " + s.outputName +
-                             ".WAD anywad.WAD"});
-  lines.push_back({0x07, ""});
-  lines.push_back({0x0E, "Remember to convert the wads with VARNOLT using the /GFX parameter"});
-  lines.push_back({0x07, "example: VARNOLT anywad /GFX @:" + std::string(games::Facts(firstSource).shortName) +
-                             "TO" + std::string(games::Facts(s.target).shortName)});
+  const std::string target(games::Facts(s.target).name);
+  lines.push_back({bright, s.outputName + " succesfully created (" + std::to_string(run.outputSize) + " bytes)."});
+  lines.push_back({plain, ""});
+  lines.push_back({plain, "Now, to play any " + others + " level simply include " + s.outputName + " after -FILE."});
+  lines.push_back({plain, "example: " + target + " -FILE " + s.outputName + ".WAD anywad.WAD"});
+  lines.push_back({plain, ""});
+  lines.push_back({Attribute(kYellow), "Remember to convert the wads with VARNOLT using the /GFX parameter"});
+  lines.push_back({plain, "example: VARNOLT anywad /GFX @:" + std::string(games::Facts(firstSource).shortName) + "TO" +
+                              std::string(games::Facts(s.target).shortName)});
   return lines;
 }
 
 void FinishRun(MergeRun& run, FinishCode code, std::string_view name) {
+  // An unfinished patch WAD goes; its name keeps what it held.
+  if (code != kSuccess) run.output.Discard();
+  run.earlierOutput.Close();
+  run.interrupts.reset();
   run.view.Finish(run.stepPending, ClosingText(run, code, name));
   run.stepPending = false;
   throw RunFinished{code, std::string(name)};

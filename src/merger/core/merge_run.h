@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <memory>
 #include <span>
 #include <string>
@@ -14,6 +15,8 @@
 
 #include "abort_poll.h"
 #include "platform/dos_file.h"
+#include "platform/interrupts.h"
+#include "platform/replacement_file.h"
 #include "remap_picture.h"
 #include "run_view.h"
 #include "settings.h"
@@ -31,6 +34,7 @@ enum FinishCode : int {
   kNotAWad = 6,
   kNoPalette = 7,
   kNoTextureInfo = 8,
+  kInUse = 9,  // another program holds a lock on the patch WAD
 };
 
 // What FinishRun throws once the closing text is shown; caught only by the
@@ -108,7 +112,13 @@ struct MergeRun {
   TextureTables textures;
 
   std::string outputPath;
-  platform::DosFile output;
+  // The patch WAD, written beside its final name and renamed over it at
+  // the end; an earlier patch WAD of that name is locked meanwhile.
+  platform::ReplacementFile output;
+  platform::DosFile earlierOutput;
+  platform::WriteHook writeHook;  // on the output, for tests
+  // Ctrl-C, SIGTERM and SIGHUP during the work end it as ESC does.
+  std::optional<platform::InterruptGuard> interrupts;
   std::vector<OutputEntry> outputDirectory;  // OutputDirectory, entry k = [k - 1]
   size_t blockStart = 1;
   int ownFirst = 1, ownLast = 0;  // OwnRange in the target's directory

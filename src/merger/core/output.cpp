@@ -17,6 +17,7 @@ namespace merger {
 
 void RunMerge(MergeRun& run) {
   const MergeSettings& s = run.settings;
+  run.interrupts.emplace();
   run.view.ClearWork();
   for (GameId g : kGames) {
     if (s.Included(g)) OpenSource(run, g);
@@ -178,7 +179,7 @@ void AddStrayPatches(MergeRun& run) {
 void CreateOutput(MergeRun& run) {
   const MergeSettings& s = run.settings;
   const GameId target = s.target;
-  run.outputPath = s.destinationDirectory + "\\" + s.outputName + ".WAD";
+  run.outputPath = s.destinationDirectory + s.separator + s.outputName + ".WAD";
   const std::string& path = run.outputPath;
   StepBegin(run, "Creating " + path);
   // An output name that is another name of a source (a link) would empty
@@ -188,7 +189,13 @@ void CreateOutput(MergeRun& run) {
       if (source.file.IsOpen() && source.file.Identity() == existing) OutputFailed(run);
     }
   }
-  if (!run.output.Create(path)) OutputFailed(run);
+  if (run.earlierOutput.OpenRead(path) && (!run.earlierOutput.TryLock(platform::LockMode::kExclusive) ||
+                                           platform::IdentityOf(path) != run.earlierOutput.Identity())) {
+    FinishRun(run, kInUse, path);
+  }
+  if (run.output.Create(path, "vellumar", run.writeHook) != platform::ReplacementFile::Status::kCreated) {
+    OutputFailed(run);
+  }
 
   std::array<uint8_t, wad::kWadHeaderSize> header{'P', 'W', 'A', 'D'};
   WriteOutput(run, header);
@@ -248,12 +255,12 @@ void CreateOutput(MergeRun& run) {
   std::vector<uint8_t> directory(run.outputDirectory.size() * wad::kWadDirEntrySize);
   for (size_t k = 0; k < run.outputDirectory.size(); ++k) {
     wad::WriteWadDirEntry(run.outputDirectory[k].entry,
-                          std::span<uint8_t, wad::kWadDirEntrySize>(directory.data() + 16 * k, 16));
+                          std::span<uint8_t, wad::kWadDirEntrySize>(directory.data() + wad::kWadDirEntrySize * k, wad::kWadDirEntrySize));
   }
   WriteOutput(run, directory);
   run.outputSize = OutputPosition(run);
 
-  if (!run.output.Seek(0)) OutputFailed(run);
+  if (!run.output.File().Seek(0)) OutputFailed(run);
   wad::WadHeader finished;
   finished.magic = {'P', 'W', 'A', 'D'};
   finished.entryCount = static_cast<int32_t>(run.outputDirectory.size());
@@ -263,8 +270,11 @@ void CreateOutput(MergeRun& run) {
 
   // Nothing touches the files any more.
   for (SourceWad& source : run.sources) source.file.Close();
-  if (!run.output.Close()) OutputFailed(run);
-  StepEnd(run);
+  CheckEsc(run);
+  if (!run.output.Commit()) OutputFailed(run);
+  // The patch WAD is in place: no key can undo that any more.
+  run.view.TickStep();
+  run.stepPending = false;
 }
 
 }  // namespace merger

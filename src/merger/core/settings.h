@@ -38,6 +38,9 @@ struct MergeSettings {
   PerGame<std::string> sourceDirectory;
   std::string destinationDirectory;  // where the output is written
   std::string outputName;
+  // Joins a directory and a file name: "\\" on the DOS screen, "/" in batch
+  // mode, where paths are Linux paths.
+  char separator = '\\';
 
   bool Included(GameId game) const { return !sourceDirectory[game].empty(); }
 };

@@ -13,29 +13,28 @@ namespace {
 // One piece of a transfer; the keyboard is polled between pieces.
 constexpr size_t kPieceBytes = 65535;
 
-// The name on disk of directory\name in any case, or empty.
-std::string FoundName(std::string_view directory, std::string_view name) {
-  std::optional<std::string> path =
-      platform::ResolveExisting(std::string(directory) + "\\" + std::string(name));
-  if (!path || platform::IsDirectory(*path)) return "";
-  size_t slash = path->find_last_of('/');
-  return slash == std::string::npos ? *path : path->substr(slash + 1);
-}
+std::string_view FileName(std::string_view path) { return path.substr(path.find_last_of('/') + 1); }
 
 }  // namespace
 
 std::string MainWadName(std::string_view directory, GameId game) {
-  const std::span<const std::string_view> names = games::Facts(game).mainWads;
-  for (std::string_view name : names) {
-    if (std::string found = FoundName(directory, name); !found.empty()) return found;
-  }
-  return std::string(names.front());
+  std::optional<std::string> native = platform::ResolveExisting(directory);
+  std::optional<std::string> found;
+  if (native) found = games::FindGameWad(game, std::span(&*native, 1));
+  return found ? std::string(FileName(*found)) : std::string(games::Facts(game).mainWads.front());
+}
+
+std::optional<std::string> InstalledGameDirectory(GameId game, std::span<const std::string> directories) {
+  std::optional<std::string> found = games::FindGameWad(game, directories);
+  if (!found) return std::nullopt;
+  size_t slash = found->find_last_of('/');
+  return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : found->substr(0, slash);
 }
 
 void OpenSource(MergeRun& run, GameId game) {
   SourceWad& source = run.sources[game];
   const std::string& home = run.settings.sourceDirectory[game];
-  source.path = home + "\\" + MainWadName(home, game);
+  source.path = home + run.settings.separator + MainWadName(home, game);
   StepBegin(run, "Opening " + source.path);
 
   if (!source.file.OpenRead(source.path)) SourceFailed(run, game, kCannotOpen);
@@ -93,14 +92,14 @@ void WriteOutput(MergeRun& run, std::span<const uint8_t> source) {
   size_t done = 0;
   while (done < source.size()) {
     size_t piece = std::min(kPieceBytes, source.size() - done);
-    if (!run.output.Write(source.data() + done, piece)) OutputFailed(run);
+    if (!run.output.File().Write(source.data() + done, piece)) OutputFailed(run);
     done += piece;
     CheckEsc(run);
   }
 }
 
 int64_t OutputPosition(MergeRun& run) {
-  std::optional<int64_t> position = run.output.Position();
+  std::optional<int64_t> position = run.output.File().Position();
   if (!position) OutputFailed(run);
   return *position;
 }

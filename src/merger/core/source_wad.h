@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -15,6 +16,8 @@ namespace merger {
 // the free replacement that takes its role; the name as found on disk, or
 // the game's own name when neither is there.
 std::string MainWadName(std::string_view directory, GameId game);
+// The first of directories that holds the game's main WAD.
+std::optional<std::string> InstalledGameDirectory(GameId game, std::span<const std::string> directories);
 
 void OpenSource(MergeRun& run, GameId game);
 // Ends the run with code, naming the source's WAD.

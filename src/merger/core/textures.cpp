@@ -75,31 +75,31 @@ void ReadTextureLump(MergeRun& run, GameId game, std::string_view name, uint32_t
     uint32_t offset = wad::GetU32(offsets.data() + 4 * k);
     if (offset < tableBytes || offset > size || size - offset < kTextureRecordSize) broken();
     uint8_t* record = data + (offset - tableBytes);
-    int16_t patchCount = wad::GetS16(record + 20);
+    int16_t patchCount = wad::GetS16(record + kTexturePatchCountAt);
     if (patchCount < 0 || (size - offset - kTextureRecordSize) / kTexturePatchSize <
                               static_cast<uint32_t>(patchCount)) {
       broken();
     }
     for (int p = 0; p < patchCount; ++p) {
       uint8_t* patch = record + kTextureRecordSize + kTexturePatchSize * p;
-      if (wad::GetU16(patch + 4) >= nameCount) wad::PutU16(patch + 4, 0);
+      if (wad::GetU16(patch + kPatchNumberAt) >= nameCount) wad::PutU16(patch + kPatchNumberAt, 0);
     }
     t.textureOffsets.push_back(t.textureDataSize + (offset - tableBytes));
   }
   t.textureDataSize += body;
 }
 
-void MergeTextures(MergeRun& run, size_t a, size_t b, uint32_t c) {
+void MergeTextures(MergeRun& run, size_t oldPatchCount, size_t oldTextureCount, uint32_t oldDataSize) {
   TextureTables& t = run.textures;
 
   // Phase 1: a new name is appended, a known one is referred to.
   std::vector<wad::LumpName>& names = t.patchNames;
-  size_t last = a;
-  t.patchIndexMap.assign(names.size() - a, 0);
-  // The search from entry a down finds the highest old entry of a name.
+  size_t last = oldPatchCount;
+  t.patchIndexMap.assign(names.size() - oldPatchCount, 0);
+  // The highest old entry of each name is the one a new name refers to.
   std::unordered_map<uint64_t, size_t> oldNames;
-  for (size_t m = 1; m <= a; ++m) oldNames[wad::LumpNameKey(names[m - 1].data())] = m;
-  for (size_t j = a + 1; j <= names.size(); ++j) {
+  for (size_t m = 1; m <= oldPatchCount; ++m) oldNames[wad::LumpNameKey(names[m - 1].data())] = m;
+  for (size_t j = oldPatchCount + 1; j <= names.size(); ++j) {
     auto found = oldNames.find(wad::LumpNameKey(names[j - 1].data()));
     size_t k = found == oldNames.end() ? 0 : found->second;
     if (k == 0) {
@@ -108,7 +108,7 @@ void MergeTextures(MergeRun& run, size_t a, size_t b, uint32_t c) {
       k = last;
     }
     if (k > kMaxMergedPatchNames) FinishRun(run, kNoMemory);
-    t.patchIndexMap[j - a - 1] = static_cast<uint16_t>(k - 1);
+    t.patchIndexMap[j - oldPatchCount - 1] = static_cast<uint16_t>(k - 1);
   }
   names.resize(last);
 
@@ -120,12 +120,13 @@ void MergeTextures(MergeRun& run, size_t a, size_t b, uint32_t c) {
   });
 
   // Phase 3: the new records, dropped, replacing or appended. They are
-  // collected apart and then put at c, so a record that two entries share or
-  // that overlaps another is read as it was and renumbered once per copy.
+  // collected apart and then put at oldDataSize, so a record that two
+  // entries share or that overlaps another is read as it was and renumbered
+  // once per copy.
   uint8_t* data = TextureData(run);
   std::vector<uint8_t> fresh;
   auto oldRecord = [&](uint32_t position) -> const uint8_t* {
-    return position >= c ? fresh.data() + (position - c) : data + position;
+    return position >= oldDataSize ? fresh.data() + (position - oldDataSize) : data + position;
   };
   auto remap = [&t](uint16_t p) -> uint16_t {
     if (p < t.patchIndexMap.size()) return t.patchIndexMap[p];
@@ -134,17 +135,18 @@ void MergeTextures(MergeRun& run, size_t a, size_t b, uint32_t c) {
   // The highest old entry of each texture name; a replaced record keeps
   // its name, so the map holds through the phase.
   std::unordered_map<uint64_t, size_t> oldTextures;
-  for (size_t m = 1; m <= b; ++m) oldTextures[wad::LumpNameKey(data + offsets[m - 1])] = m;
-  last = b;
+  for (size_t m = 1; m <= oldTextureCount; ++m) oldTextures[wad::LumpNameKey(data + offsets[m - 1])] = m;
+  last = oldTextureCount;
   const size_t total = offsets.size();
-  for (size_t j = b + 1; j <= total; ++j) {
+  for (size_t j = oldTextureCount + 1; j <= total; ++j) {
     const uint8_t* r = data + offsets[j - 1];
     auto found = oldTextures.find(wad::LumpNameKey(r));
     const size_t k = found == oldTextures.end() ? 0 : found->second;
-    uint32_t destination = c + static_cast<uint32_t>(fresh.size());
+    uint32_t destination = oldDataSize + static_cast<uint32_t>(fresh.size());
     if (k != 0) {
       const uint8_t* old = oldRecord(offsets[k - 1]);
-      if (wad::GetU16(old + 12) == wad::GetU16(r + 12) && wad::GetU16(old + 14) == wad::GetU16(r + 14)) {
+      if (wad::GetU16(old + kTextureWidthAt) == wad::GetU16(r + kTextureWidthAt) &&
+          wad::GetU16(old + kTextureHeightAt) == wad::GetU16(r + kTextureHeightAt)) {
         continue;  // the earlier game's record stays
       }
       offsets[k - 1] = destination;
@@ -152,19 +154,19 @@ void MergeTextures(MergeRun& run, size_t a, size_t b, uint32_t c) {
       ++last;
       offsets[last - 1] = destination;
     }
-    int16_t patchCount = wad::GetS16(r + 20);
+    int16_t patchCount = wad::GetS16(r + kTexturePatchCountAt);
     fresh.insert(fresh.end(), r, r + kTextureRecordSize);
     for (int p = 0; p < patchCount; ++p) {
       const uint8_t* patch = r + kTextureRecordSize + kTexturePatchSize * p;
       size_t at = fresh.size();
       fresh.insert(fresh.end(), patch, patch + kTexturePatchSize);
-      wad::PutU16(fresh.data() + at + 4, remap(wad::GetU16(patch + 4)));
+      wad::PutU16(fresh.data() + at + kPatchNumberAt, remap(wad::GetU16(patch + kPatchNumberAt)));
     }
   }
   offsets.resize(last);
-  if (size_t{c} + fresh.size() > run.workBuffer.size()) FinishRun(run, kNoMemory);
-  if (!fresh.empty()) std::memcpy(data + c, fresh.data(), fresh.size());
-  t.textureDataSize = c + static_cast<uint32_t>(fresh.size());
+  if (size_t{oldDataSize} + fresh.size() > run.workBuffer.size()) FinishRun(run, kNoMemory);
+  if (!fresh.empty()) std::memcpy(data + oldDataSize, fresh.data(), fresh.size());
+  t.textureDataSize = oldDataSize + static_cast<uint32_t>(fresh.size());
 }
 
 std::vector<uint8_t> MergedPnames(const TextureTables& t) {
@@ -185,13 +187,16 @@ std::vector<uint8_t> MergedTexture1(const TextureTables& t, std::span<const uint
 }
 
 std::array<uint8_t, kStubTexture2Size> StubTexture2() {
+  // One texture "_", 64 by 64, of one patch entry left all zeros.
+  constexpr size_t kRecordAt = 8;  // after the count and the one offset
   std::array<uint8_t, kStubTexture2Size> out{};
   wad::PutU32(out.data(), 1);
-  wad::PutU32(out.data() + 4, 8);
-  out[8] = '_';
-  wad::PutU16(out.data() + 20, 64);
-  wad::PutU16(out.data() + 22, 64);
-  wad::PutU16(out.data() + 28, 1);
+  wad::PutU32(out.data() + 4, kRecordAt);
+  uint8_t* record = out.data() + kRecordAt;
+  record[0] = '_';
+  wad::PutU16(record + kTextureWidthAt, 64);
+  wad::PutU16(record + kTextureHeightAt, 64);
+  wad::PutU16(record + kTexturePatchCountAt, 1);
   return out;
 }
 

@@ -10,14 +10,23 @@
 
 namespace merger {
 
+// A texture record and the fields the merge reads, as byte offsets; its
+// patch entries follow it.
 inline constexpr size_t kTextureRecordSize = 22;
+inline constexpr size_t kTextureWidthAt = 12;
+inline constexpr size_t kTextureHeightAt = 14;
+inline constexpr size_t kTexturePatchCountAt = 20;
 inline constexpr size_t kTexturePatchSize = 10;
+inline constexpr size_t kPatchNumberAt = 4;  // in a patch entry: the PNAMES index
 inline constexpr size_t kStubTexture2Size = 40;
 
 void ReadTextures(MergeRun& run, GameId game);
 // Appends one TEXTURE lump; patch indices not below nameCount (the game's
 // PNAMES count) are set to 0, the game's first name.
 void ReadTextureLump(MergeRun& run, GameId game, std::string_view name, uint32_t nameCount);
+// Merges the tables the last ReadTextureLump calls appended into the ones
+// the earlier games left: oldPatchCount names, oldTextureCount textures and
+// oldDataSize bytes of TextureData.
 void MergeTextures(MergeRun& run, size_t oldPatchCount, size_t oldTextureCount, uint32_t oldDataSize);
 
 // The merged lumps as written.

@@ -1,9 +1,13 @@
 // The target menu and the path fields of the setup dialog.
 #include "dialog.h"
 
+#include "merger/core/source_wad.h"
 #include "platform/dos_file.h"
+#include "platform/text_colour.h"
 
 namespace merger {
+
+using namespace platform::colour;
 
 namespace {
 
@@ -20,11 +24,11 @@ GameId NextGame(GameId g) { return kGames[(GameIndex(g) + 1) % kGames.size()]; }
 }  // namespace
 
 void MenuLine(platform::Console& console, GameId game, GameId target, int baseRow) {
-  uint8_t background = game == target ? 0x30 : 0x00;
+  const uint8_t background = game == target ? kCyan : kBlack;
   console.GotoXY(3, baseRow + GameIndex(game));
-  console.SetAttribute(background | 0x0F);
+  console.SetAttribute(Attribute(kWhite, background));
   console.Write(games::Facts(game).menuTitle);
-  console.SetAttribute(background | 0x01);
+  console.SetAttribute(Attribute(kBlue, background));
   console.Write(games::Facts(game).menuDescription);
   while (console.WhereX() < kMenuEndColumn) console.Write(" ");
   console.GotoXY(1, baseRow);
@@ -32,19 +36,20 @@ void MenuLine(platform::Console& console, GameId game, GameId target, int baseRo
 
 std::string DefaultPrefix(std::string_view path) {
   std::string p = path.empty() ? std::string("C:\\GAMES\\") : std::string(path);
-  size_t cut = p.find_last_of(":\\");
+  // A "/" comes only from a directory found where games are installed.
+  size_t cut = p.find_last_of(":\\/");
   return cut == std::string::npos ? std::string() : p.substr(0, cut + 1);
 }
 
 bool PathField(platform::Console& console, int row, std::string_view label, std::string_view hint,
                std::string& path, bool optional) {
   console.GotoXY(1, row);
-  console.SetAttribute(0x0B);
+  console.SetAttribute(Attribute(kLightCyan));
   console.Write("  " + std::string(label) + ".WAD");
   bool failed = false;
   for (;;) {
     console.GotoXY(17, row + 1);
-    console.SetAttribute(0x0F);
+    console.SetAttribute(Attribute(kWhite));
     if (failed) {
       console.Write("The path specified does not exist!");
       console.ClearEol();
@@ -60,19 +65,19 @@ bool PathField(platform::Console& console, int row, std::string_view label, std:
   }
   if (path.empty()) {
     console.GotoXY(16, row);
-    console.SetAttribute(0x0F);
+    console.SetAttribute(Attribute(kWhite));
     console.Write(" *** NOT INCLUDED ***");
     console.ClearEol();
   }
   console.GotoXY(17, row + 1);
-  console.SetAttribute(0x0F);
+  console.SetAttribute(Attribute(kWhite));
   console.ClearEol();
   return true;
 }
 
-bool SetupDialog(platform::Console& console, MergeSettings& s) {
+bool SetupDialog(platform::Console& console, MergeSettings& s, std::span<const std::string> gameDirectories) {
   console.GotoXY(1, 1);
-  console.SetAttribute(0x0C);
+  console.SetAttribute(Attribute(kLightRed));
   console.WriteLine("  This program creates a patch wad file containing all the graphic resources");
   console.WriteLine("  (textures/floors) of a set of games: [ULTIMATE] DOOM, DOOM II, HERETIC.");
   console.WriteLine();
@@ -83,9 +88,9 @@ bool SetupDialog(platform::Console& console, MergeSettings& s) {
   console.WriteLine("  for another game and converted by VARNOLT with the /GFX symbol.");
   console.WriteLine("  Each game must have its own wad. ");
   console.WriteLine();
-  console.SetAttribute(0x0A);
+  console.SetAttribute(Attribute(kLightGreen));
   console.Write("  Choose target game:");
-  console.SetAttribute(0x02);
+  console.SetAttribute(Attribute(kGreen));
   console.WriteLine(" (ESC quits, ENTER choose, ARROWS change selection)");
 
   const int base = kMenuBaseRow;
@@ -113,7 +118,7 @@ bool SetupDialog(platform::Console& console, MergeSettings& s) {
 
   // The chosen line moves up to the base row.
   MenuLine(console, s.target, s.target, base - GameIndex(s.target));
-  console.SetAttribute(0x0A);
+  console.SetAttribute(Attribute(kLightGreen));
   console.GotoXY(1, base + 1);
   console.ClearEol();
   console.GotoXY(1, base + 2);
@@ -122,9 +127,14 @@ bool SetupDialog(platform::Console& console, MergeSettings& s) {
   int row = base + 3;
 
   auto hint = [](bool optional, const char* optionalHint) { return optional ? optionalHint : kRequiredHint; };
+  // Where the game is installed, if it fits the field; else the default.
+  auto initial = [&](GameId game, std::string fallback) {
+    std::optional<std::string> found = InstalledGameDirectory(game, gameDirectories);
+    return found && found->size() <= kPathLength ? *found : fallback;
+  };
 
   bool optional = DoomOptional(s.target);
-  s.sourceDirectory[kDoom] = DefaultPrefix("") + "DOOM";
+  s.sourceDirectory[kDoom] = initial(kDoom, DefaultPrefix("") + "DOOM");
   if (!PathField(console, row, "DOOM", hint(optional, "Leave this field blank if you convert only HERETIC's wads"),
                  s.sourceDirectory[kDoom], optional)) {
     return false;
@@ -133,7 +143,7 @@ bool SetupDialog(platform::Console& console, MergeSettings& s) {
 
   if (s.target != kHeretic) {
     optional = Doom2Optional(s.target);
-    s.sourceDirectory[kDoom2] = DefaultPrefix(s.sourceDirectory[kDoom]) + "DOOM2";
+    s.sourceDirectory[kDoom2] = initial(kDoom2, DefaultPrefix(s.sourceDirectory[kDoom]) + "DOOM2");
     if (!PathField(console, row, "DOOM2", hint(optional, "Leave this field blank if you convert only HERETIC's wads"),
                    s.sourceDirectory[kDoom2], optional)) {
       return false;
@@ -145,13 +155,13 @@ bool SetupDialog(platform::Console& console, MergeSettings& s) {
   const char* hereticHint = s.target == kDoom ? "Leave this field blank if you convert only DOOM II's wads"
                                               : "Leave this field blank if you convert only DOOM's wads";
   const std::string& before = s.target == kHeretic ? s.sourceDirectory[kDoom] : s.sourceDirectory[kDoom2];
-  s.sourceDirectory[kHeretic] = DefaultPrefix(before) + "HERETIC";
+  s.sourceDirectory[kHeretic] = initial(kHeretic, DefaultPrefix(before) + "HERETIC");
   if (!PathField(console, row, "HERETIC", hint(optional, hereticHint), s.sourceDirectory[kHeretic], optional)) {
     return false;
   }
   ++row;
 
-  console.SetAttribute(0x0A);
+  console.SetAttribute(Attribute(kLightGreen));
   console.GotoXY(1, row);
   console.ClearEol();
   ++row;

@@ -2,8 +2,11 @@
 #include <cctype>
 
 #include "dialog.h"
+#include "platform/text_colour.h"
 
 namespace merger {
+
+using namespace platform::colour;
 
 namespace {
 
@@ -34,7 +37,7 @@ uint8_t UpperCase(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t
 void EditField(platform::Console& console, int column, int row, std::string& text, size_t maxLength) {
   namespace key = platform::key;
   if (text.size() > maxLength) text.resize(maxLength);
-  console.SetAttribute(0x4E);
+  console.SetAttribute(Attribute(kYellow, kRed));
   console.GotoXY(column, row);
   console.Write(std::string(maxLength + 2, ' '));
   console.GotoXY(column + 1, row);

@@ -1,7 +1,11 @@
 // The title bar, the help line and the window of rows 3 to 24.
 #include "frame.h"
 
+#include "platform/text_colour.h"
+
 namespace merger {
+
+using namespace platform::colour;
 
 namespace {
 constexpr size_t kTitleWidth = 76;
@@ -15,18 +19,18 @@ std::string TitleLine() {
 
 void ShowFrame(platform::Console& console) {
   console.TextMode();
-  console.SetAttribute(0x1F);
+  console.SetAttribute(Attribute(kWhite, kBlue));
   console.GotoXY(1, 1);
   console.ClearEol();
   console.Write(TitleLine());
 
   console.GotoXY(1, platform::kConsoleRows);
-  console.SetAttribute(0x70);
+  console.SetAttribute(Attribute(kBlack, kLightGrey));
   console.ClearEol();
   console.Write(" Press ");
-  console.SetAttribute(0x74);
+  console.SetAttribute(Attribute(kRed, kLightGrey));
   console.Write("ESC");
-  console.SetAttribute(0x70);
+  console.SetAttribute(Attribute(kBlack, kLightGrey));
   console.Write(" at any time to abort program and return to DOS.");
 
   console.SetWindow(1, 3, platform::kConsoleColumns, 24);

@@ -8,13 +8,13 @@
 
 namespace merger {
 
-int RunInteractive(platform::Console& console) {
+int RunInteractive(platform::Console& console, const Surroundings& surroundings) {
   ScreenView view(console);
   EscKey esc(console);
   MergeRun run(view, esc);
   CompleteRun(run, [&] {
     ShowFrame(console);
-    if (!SetupDialog(console, run.settings)) FinishRun(run, kUserAbort);
+    if (!SetupDialog(console, run.settings, surroundings.gameDirectories)) FinishRun(run, kUserAbort);
   });
   // The closing text is on the screen; the program reports only there.
   return 0;

@@ -3,19 +3,23 @@
 
 #include <cstdio>
 
+#include "platform/text_colour.h"
+
 namespace merger {
+
+using namespace platform::colour;
 
 namespace {
 constexpr char kTick = static_cast<char>(251);  // the PC check mark
 }
 
 void ScreenView::ClearWork() {
-  console_.SetAttribute(0x07);
+  console_.SetAttribute(Attribute(kLightGrey));
   console_.ClearWindow();
 }
 
 void ScreenView::BeginStep(std::string_view text) {
-  console_.SetAttribute(0x07);
+  console_.SetAttribute(Attribute(kLightGrey));
   console_.Write("[ ] ");
   pendingStepRow_ = console_.WhereY();
   console_.WriteLine(text);
@@ -24,7 +28,7 @@ void ScreenView::BeginStep(std::string_view text) {
 void ScreenView::TickStep() {
   console_.GotoXY(2, pendingStepRow_);
   uint8_t kept = console_.Attribute();
-  console_.SetAttribute(0x0F);
+  console_.SetAttribute(Attribute(kWhite));
   console_.WriteLine(std::string(1, kTick));
   console_.SetAttribute(kept);
   pendingStepRow_ = 0;
@@ -56,11 +60,11 @@ bool EscKey::AbortRequested() {
 
 void ScreenView::Finish(bool stepPending, const std::vector<ClosingLine>& lines) {
   if (stepPending && pendingStepRow_ > 0) {
-    console_.SetAttribute(0x0C);
+    console_.SetAttribute(Attribute(kLightRed));
     console_.GotoXY(2, pendingStepRow_);
     console_.WriteLine("x");
   }
-  console_.SetAttribute(0x0F);
+  console_.SetAttribute(Attribute(kWhite));
   console_.ClearEol();
   console_.WriteLine();
   for (const ClosingLine& line : lines) {
@@ -69,7 +73,7 @@ void ScreenView::Finish(bool stepPending, const std::vector<ClosingLine>& lines)
   }
   int y = console_.WhereY();
   console_.SetWindow(1, 1, platform::kConsoleColumns, platform::kConsoleRows);
-  console_.SetAttribute(0x07);
+  console_.SetAttribute(Attribute(kLightGrey));
   console_.GotoXY(1, platform::kConsoleRows);
   console_.ClearEol();
   console_.GotoXY(1, y + 2);

@@ -1,6 +1,6 @@
-// The boss gates of every level of the work WAD (symbol BOSSGATES): read
-// from the level's own lumps before the passes change them, reported per
-// level, and the opened gates' heights written after the passes.
+// What the rules cannot decide for a level, worked out from its own lumps
+// before the passes change them and written after the passes: its boss gates
+// (symbol BOSSGATES) and its key-locked switch doors (KEYDOORS).
 #include <cstring>
 #include <map>
 #include <optional>
@@ -8,6 +8,8 @@
 
 #include "boss_gates.h"
 #include "engine_state.h"
+#include "key_doors.h"
+#include "map_records.h"
 #include "wad_image.h"
 #include "wad/bytes.h"
 
@@ -104,7 +106,7 @@ class TextureHeights {
 
 struct LevelLumps {
   std::vector<uint8_t> things, linedefs, sidedefs, sectors;
-  int32_t sectorsOffset = -1;
+  int32_t linedefsOffset = -1, sectorsOffset = -1;
 };
 
 // The lumps after the marker at entry i, up to the first that belongs to no
@@ -123,6 +125,7 @@ std::optional<LevelLumps> ReadLevel(EngineState& s, platform::DosFile& file, int
     if (!bytes) return std::nullopt;
     *into = std::move(*bytes);
     if (into == &level.sectors) level.sectorsOffset = wad::GetS32(e);
+    if (into == &level.linedefs) level.linedefsOffset = wad::GetS32(e);
   }
   return level;
 }
@@ -159,51 +162,68 @@ void PrintReport(std::ostream& out, const BossLevel& level, const BossGateReport
 
 }  // namespace
 
-void PlanBossGates(EngineState& s, platform::DosFile& file) {
-  s.bossChanges.clear();
-  if (!s.settings.bossGates) return;
+void PlanLevelFixes(EngineState& s, platform::DosFile& file) {
+  s.levelPatches.clear();
+  const bool keyDoors = s.settings.keyDoors && s.settings.from != kGameHeretic && s.settings.to == kGameHeretic;
+  if (!s.settings.bossGates && !keyDoors) return;
   std::optional<int64_t> fileSize = file.Size();
   if (!fileSize) return;
   TextureHeights textures(s, file, *fileSize);
   for (int n = 1; n <= kLevelSlots; ++n) {
     if (s.levelNumber[n] <= 0) continue;
-    BossLevel level;
-    level.from = SlotOfNumber(GameOf(s.settings.from), n);
-    level.to = SlotOfNumber(GameOf(s.settings.to), s.levelNumber[n]);
+    const LevelSlot from = SlotOfNumber(GameOf(s.settings.from), n);
+    const LevelSlot to = SlotOfNumber(GameOf(s.settings.to), s.levelNumber[n]);
+    const std::string where = SlotName(to) + " (" + SlotName(from) + ")";
     std::optional<LevelLumps> lumps = ReadLevel(s, file, *fileSize, s.levelEntry[n]);
     if (!lumps) {
-      s.input.out << "WARNING: " << SlotName(level.to) << " (" << SlotName(level.from)
-                  << "): a level lump lies outside the file; boss gates not checked\n";
+      s.input.out << "WARNING: " << where << ": a level lump lies outside the file; it is converted by the rules alone\n";
       continue;
     }
-    const std::vector<uint8_t> converted = ConvertedThings(s, lumps->things);
-    level.things = lumps->things;
-    level.convertedThings = converted;
-    level.linedefs = lumps->linedefs;
-    level.sidedefs = lumps->sidedefs;
-    level.sectors = lumps->sectors;
-    level.convertedLinedefSpecials = ConvertedSpecials(s.input.rules.linedefActions, lumps->linedefs, 14, 6);
-    level.convertedSectorSpecials = ConvertedSpecials(s.input.rules.sectorActions, lumps->sectors, 26, 22);
-    level.textureHeight = [&textures](const uint8_t* name) { return textures.Of(name); };
-    const BossGateReport report = CheckBossGates(level);
-    if (!report.relevant) continue;
-    PrintReport(s.input.out, level, report);
-    if (report.unfinishable) {
-      s.levelNotes.push_back({s.levelEntry[n], "cannot be finished (boss ending lost, no exit line)"});
+    if (s.settings.bossGates) {
+      const std::vector<uint8_t> converted = ConvertedThings(s, lumps->things);
+      BossLevel level;
+      level.from = from;
+      level.to = to;
+      level.things = lumps->things;
+      level.convertedThings = converted;
+      level.linedefs = lumps->linedefs;
+      level.sidedefs = lumps->sidedefs;
+      level.sectors = lumps->sectors;
+      level.convertedLinedefSpecials = ConvertedSpecials(s.input.rules.linedefActions, lumps->linedefs, kLinedefSize, kLinedefSpecialAt);
+      level.convertedSectorSpecials = ConvertedSpecials(s.input.rules.sectorActions, lumps->sectors, kSectorSize, kSectorSpecialAt);
+      level.textureHeight = [&textures](const uint8_t* name) { return textures.Of(name); };
+      const BossGateReport report = CheckBossGates(level);
+      if (report.relevant) {
+        PrintReport(s.input.out, level, report);
+        if (report.unfinishable) {
+          s.levelNotes.push_back({s.levelEntry[n], "cannot be finished (boss ending lost, no exit line)"});
+        }
+        for (const SectorHeights& h : report.changes) {
+          const int64_t record = lumps->sectorsOffset + static_cast<int64_t>(h.sector * kSectorSize);
+          s.levelPatches.push_back({record + static_cast<int64_t>(kSectorFloorHeightAt), static_cast<uint16_t>(h.floor)});
+          s.levelPatches.push_back({record + static_cast<int64_t>(kSectorCeilingHeightAt), static_cast<uint16_t>(h.ceiling)});
+        }
+      }
     }
-    for (const SectorHeights& h : report.changes) {
-      s.bossChanges.push_back({lumps->sectorsOffset + static_cast<int64_t>(h.sector) * 26, h.floor, h.ceiling});
+    if (keyDoors) {
+      const KeyDoorReport report = LockKeyDoors(lumps->linedefs, lumps->sidedefs, lumps->sectors);
+      if (report.locked + report.lost > 0) {
+        s.input.out << "Key doors in " << where << ": locked " << report.locked << ", key checks lost "
+                    << report.lost << "\n";
+      }
+      for (const LineSpecial& c : report.changes) {
+        s.levelPatches.push_back({lumps->linedefsOffset + static_cast<int64_t>(c.line * kLinedefSize + kLinedefSpecialAt), c.special});
+      }
     }
   }
 }
 
-void ApplyBossGates(EngineState& s) {
-  for (const BossSectorChange& c : s.bossChanges) {
-    uint8_t heights[4];
-    wad::PutS16(heights, c.floor);
-    wad::PutS16(heights + 2, c.ceiling);
-    SeekTo(s, s.work, c.offset);
-    WriteBlock(s, s.work, heights, sizeof heights);
+void ApplyLevelFixes(EngineState& s) {
+  for (const WordPatch& p : s.levelPatches) {
+    uint8_t word[2];
+    wad::PutU16(word, p.value);
+    SeekTo(s, *s.work, p.offset);
+    WriteBlock(s, *s.work, word, sizeof word);
   }
 }
 

@@ -1,0 +1,100 @@
+// The records of one THINGS lump, numbered from 1, with an index of them by
+// type: a rule item finds the records of its types without looking at the
+// others, so an item for a type the lump lacks costs nothing. A small lump
+// is scanned instead: building its index would cost more than it saves.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "rules.h"
+#include "wad/bytes.h"
+
+namespace varnolt {
+
+class ThingRecords {
+ public:
+  static constexpr size_t kTypeOffset = 6;
+
+  explicit ThingRecords(std::span<uint8_t> bytes);
+
+  uint32_t count() const { return count_; }
+  uint8_t* At(uint32_t record) { return bytes_.data() + (record - 1) * kThingRecordSize; }
+  uint16_t Type(uint32_t record) const { return types_[record - 1]; }
+  uint16_t Field(uint32_t record, size_t offset) { return wad::GetU16(At(record) + offset); }
+  void SetField(uint32_t record, size_t offset, uint16_t value) {
+    wad::PutU16(At(record) + offset, value);
+    if (offset == kTypeOffset) TypeChanged(record, value);
+  }
+  void CopyRecord(uint32_t from, uint32_t to) {
+    std::copy_n(At(from), kThingRecordSize, At(to));
+    TypeChanged(to, types_[from - 1]);
+  }
+
+  // Appends to out, in ascending order, every record whose type lies in
+  // lo..hi and for which keep(type, record) holds.
+  template <typename Keep>
+  void Gather(uint16_t lo, uint16_t hi, std::vector<uint32_t>& out, Keep keep);
+
+ private:
+  // The records that had a type when they were put in the group. A record
+  // whose type changed since stays behind and is skipped; one added out of
+  // order makes the group unsorted until it is next read.
+  struct Group {
+    uint16_t type;
+    bool sorted = true;
+    std::vector<uint32_t> records;
+  };
+  static constexpr uint32_t kIndexedFrom = 256;  // records
+  bool Indexed() const { return count_ >= kIndexedFrom; }
+  Group& GroupOf(uint16_t type);
+  void TypeChanged(uint32_t record, uint16_t type);
+  // In record order, each record once, only those still of the group's type.
+  void Tidy(Group& group);
+
+  std::span<uint8_t> bytes_;
+  uint32_t count_;
+  std::vector<uint16_t> types_;  // the current type of each record
+  std::vector<Group> groups_;
+  // Open addressing from a type to 1 + its group's index (0: none).
+  std::vector<uint32_t> slots_;
+  uint32_t lastGroup_ = 0;  // 1 + the group last asked for
+};
+
+template <typename Keep>
+void ThingRecords::Gather(uint16_t lo, uint16_t hi, std::vector<uint32_t>& out, Keep keep) {
+  if (lo > hi) return;
+  const size_t before = out.size();
+  const uint16_t* types = types_.data();
+  if (!Indexed()) {
+    const uint16_t width = static_cast<uint16_t>(hi - lo);
+    for (uint32_t record = 1; record <= count_; ++record) {
+      const uint16_t type = types[record - 1];
+      if (static_cast<uint16_t>(type - lo) <= width && keep(type, record)) out.push_back(record);
+    }
+    return;
+  }
+  int contributing = 0;
+  for (Group& g : groups_) {
+    if (g.type < lo || g.type > hi) continue;
+    if (!g.sorted) Tidy(g);
+    // Every candidate is written and kept or overwritten: no branch on the
+    // record's own data.
+    const size_t at = out.size();
+    out.resize(at + g.records.size());
+    uint32_t* to = out.data() + at;
+    size_t n = 0;
+    const uint16_t type = g.type;
+    for (uint32_t record : g.records) {
+      to[n] = record;
+      n += (types[record - 1] == type) & keep(type, record);
+    }
+    out.resize(at + n);
+    contributing += n > 0;
+  }
+  if (contributing > 1) std::sort(out.begin() + static_cast<std::ptrdiff_t>(before), out.end());
+}
+
+}  // namespace varnolt

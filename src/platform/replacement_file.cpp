@@ -1,0 +1,91 @@
+// Temporary file, atomic rename and directory flush.
+#include "replacement_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+unsigned UsualMode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666u & ~static_cast<unsigned>(mask);
+}
+
+// The directory's entries reach the disk, the rename among them. A file
+// system that cannot flush a directory has nothing more to do.
+void SyncDirectory(const std::string& directory) {
+  int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+}  // namespace
+
+ReplacementFile::~ReplacementFile() { Discard(); }
+
+ReplacementFile::Status ReplacementFile::Create(std::string_view finalDosName, std::string_view tag,
+                                                WriteHook hook) {
+  Discard();
+  if (finalDosName.empty()) return Status::kFailed;
+  finalPath_ = ResolveForCreate(finalDosName);
+  struct stat st{};
+  mode_ = UsualMode();
+  keepOwner_ = false;
+  if (stat(finalPath_.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return Status::kFailed;
+    // Replace the file a link names, not the link.
+    char resolved[PATH_MAX];
+    if (realpath(finalPath_.c_str(), resolved) != nullptr) finalPath_ = resolved;
+    mode_ = static_cast<unsigned>(st.st_mode) & 07777u;
+    keepOwner_ = true;
+    owner_ = st.st_uid;
+    group_ = st.st_gid;
+  }
+  size_t slash = finalPath_.rfind('/');
+  directory_ = slash == std::string::npos ? "." : slash == 0 ? "/" : finalPath_.substr(0, slash);
+  std::string base = slash == std::string::npos ? finalPath_ : finalPath_.substr(slash + 1);
+  std::string pattern = (slash == std::string::npos ? "" : finalPath_.substr(0, slash + 1)) + "." + base + "." +
+                        std::string(tag) + "-XXXXXX";
+  int fd = mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) {
+    return errno == EACCES || errno == EPERM || errno == EROFS ? Status::kDirectoryRefused : Status::kFailed;
+  }
+  temporaryPath_ = pattern;
+  file_.fd_ = fd;
+  file_.writes_ = 0;
+  file_.SetWriteHook(std::move(hook));
+  return Status::kCreated;
+}
+
+bool ReplacementFile::Commit() {
+  if (!file_.IsOpen()) return false;
+  const int fd = file_.Descriptor();
+  if (keepOwner_ && (owner_ != geteuid() || group_ != getegid())) {
+    // Only root may give a file away; a group change may still succeed.
+    if (fchown(fd, owner_, group_) != 0) (void)fchown(fd, static_cast<uid_t>(-1), group_);
+  }
+  if (fchmod(fd, static_cast<mode_t>(mode_)) != 0 || !file_.Sync() || !file_.Close() ||
+      rename(temporaryPath_.c_str(), finalPath_.c_str()) != 0) {
+    Discard();
+    return false;
+  }
+  temporaryPath_.clear();
+  SyncDirectory(directory_);
+  return true;
+}
+
+void ReplacementFile::Discard() {
+  file_.Close();
+  if (!temporaryPath_.empty()) unlink(temporaryPath_.c_str());
+  temporaryPath_.clear();
+}
+
+}  // namespace platform

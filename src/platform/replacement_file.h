@@ -1,0 +1,53 @@
+// A file replaced whole: written under a temporary name beside its final
+// name and renamed over it only once complete, so the final name holds
+// either its earlier content or the finished file, whatever happens.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "dos_file.h"
+
+namespace platform {
+
+class ReplacementFile {
+ public:
+  enum class Status {
+    kCreated,
+    kDirectoryRefused,  // no new file may be made in that directory
+    kFailed,            // any other reason: no directory, not a file, full disk
+  };
+
+  ReplacementFile() = default;
+  // An uncommitted temporary file is removed.
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  // Creates ".NAME.tag-XXXXXX" for reading and writing in the directory of
+  // the file named finalDosName; a symbolic link there is followed to the
+  // file it names. The finished file gets the permission bits (and, where
+  // allowed, the owner) of the file it replaces, else those of a new file.
+  Status Create(std::string_view finalDosName, std::string_view tag, WriteHook hook = {});
+  bool IsCreated() const { return file_.IsOpen(); }
+  DosFile& File() { return file_; }
+  const std::string& FinalPath() const { return finalPath_; }
+
+  // Flushes the file to the disk, renames it over the final name and
+  // flushes the directory; false (with the temporary file removed and the
+  // final name untouched) when any step before the rename fails.
+  bool Commit();
+  // Removes the temporary file.
+  void Discard();
+
+ private:
+  DosFile file_;
+  std::string temporaryPath_;
+  std::string finalPath_;
+  std::string directory_;
+  unsigned mode_ = 0;
+  bool keepOwner_ = false;
+  unsigned owner_ = 0, group_ = 0;
+};
+
+}  // namespace platform
