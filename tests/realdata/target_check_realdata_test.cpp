@@ -34,8 +34,14 @@ std::string ClosingLine(const std::string& output) {
   return at == std::string::npos ? "" : output.substr(at, output.find('\n', at) - at);
 }
 
+// The check's line of a level, or "".
+std::string LevelLine(const std::string& output, const std::string& marker) {
+  const size_t at = output.find("\n" + marker + ": ");
+  return at == std::string::npos ? "" : output.substr(at + 1, output.find('\n', at + 1) - at - 1);
+}
+
 struct LevelRun {
-  std::string marker, levelWad, outWad, output, closing;
+  std::string marker, levelWad, outWad, output, closing, line;
   int code = -1;
   int episode = 0, map = 0;
   bool loadable = false;  // a slot of the target
@@ -89,7 +95,8 @@ TEST_P(TargetCheckRealData, EveryLevelTheTargetCanLoadLoads) {
     if (!out || out->Levels().size() != 1) return;
     const std::string converted = out->Levels()[0].marker;
     MarkerSlot(converted, r.episode, r.map);
-    r.loadable = r.output.find(converted + ": not a slot of") == std::string::npos;
+    r.line = LevelLine(r.output, converted);
+    r.loadable = r.line.find("not a slot of") == std::string::npos;
     if (!c.gfx && r.loadable) {
       r.result = enginerun::RunLevel(EngineOf(c.to), IwadOf(c.to), {r.outWad}, r.episode, r.map, kTics);
     }
@@ -109,8 +116,14 @@ TEST_P(TargetCheckRealData, EveryLevelTheTargetCanLoadLoads) {
     ASSERT_FALSE(r.closing.empty()) << r.output;
     if (!r.loadable) continue;
     ++loadable;
+    if (c.gfx) {
+      // The patch WAD brings every name; specials that not even the
+      // source's game has stay findings.
+      EXPECT_EQ(r.line.find("textures "), std::string::npos) << r.output;
+      EXPECT_EQ(r.line.find("flats "), std::string::npos) << r.output;
+      continue;
+    }
     EXPECT_NE(r.closing.find(" nothing missing "), std::string::npos) << r.output;
-    if (c.gfx) continue;
     if (!r.result.ran) GTEST_SKIP() << r.result.skipReason;
     if (r.result.success) ++loaded;
     else ADD_FAILURE() << r.marker << ":\n" << r.result.output.substr(r.result.output.size() > 300 ? r.result.output.size() - 300 : 0);
