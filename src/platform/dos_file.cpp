@@ -288,4 +288,19 @@ bool DosFile::Close() {
   return r == 0;
 }
 
+int64_t CopyFileRange(DosFile& from, int64_t fromOffset, DosFile& to, int64_t toOffset, int64_t n) {
+  if (from.fd_ < 0 || to.fd_ < 0 || fromOffset < 0 || toOffset < 0 || n <= 0) return 0;
+  int64_t done = 0;
+  while (done < n) {
+    loff_t in = fromOffset + done;
+    loff_t out = toOffset + done;
+    ssize_t k = copy_file_range(from.fd_, &in, to.fd_, &out, static_cast<size_t>(n - done), 0);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) break;  // refused, failed, or the source ended
+    done += k;
+  }
+  if (done > 0 && to.writeHook_ && !to.writeHook_(++to.writes_)) return -1;
+  return done;
+}
+
 }  // namespace platform

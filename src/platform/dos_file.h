@@ -101,10 +101,21 @@ class DosFile {
 
  private:
   friend class ReplacementFile;
+  friend int64_t CopyFileRange(DosFile& from, int64_t fromOffset, DosFile& to, int64_t toOffset, int64_t n);
   bool OpenFlags(std::string_view dosName, int flags);
   int fd_ = -1;
   WriteHook writeHook_;
   int64_t writes_ = 0;
 };
+
+// Copies n bytes of `from` at fromOffset to `to` at toOffset inside the
+// kernel, moving neither file's position; one write of `to` for its hook.
+// Returns the bytes copied from the start: fewer than n where the kernel
+// refuses (another file system, no such call) or fails, and the caller
+// reads and writes the rest, which reports a real failure as every copy
+// does; -1 when the hook fails the write.
+int64_t CopyFileRange(DosFile& from, int64_t fromOffset, DosFile& to, int64_t toOffset, int64_t n);
+using RangeCopier =
+    std::function<int64_t(DosFile& from, int64_t fromOffset, DosFile& to, int64_t toOffset, int64_t n)>;
 
 }  // namespace platform

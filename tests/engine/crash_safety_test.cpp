@@ -34,14 +34,16 @@ Conversion Rules() {
   return conv;
 }
 
-// Some 300 KiB of level: a few dozen writes of the output.
+// Some 1.2 MiB of level after untouched blocks that the kernel copies:
+// about ten writes of the output.
 Bytes BigLevel() {
   wadgen::WadBuilder b;
+  b.Add("FILLER", Bytes(600000, 0x5A));
   wadgen::BulkLevel level;
-  level.linedefs = 5000;
-  level.sidedefs = 5000;
-  level.sectors = 2000;
-  level.things = 3000;
+  level.linedefs = 20000;
+  level.sidedefs = 20000;
+  level.sectors = 8000;
+  level.things = 12000;
   level.linedefSpecials = {0, 1};
   level.sectorSpecials = {0, 9};
   level.thingTypes = {3004, 1};

@@ -26,6 +26,7 @@ RunResult Conversion::Run(const std::string& source, const std::string& dest) co
   std::ostringstream out;
   platform::DosTime t = time;
   varnolt::ConvertWadInput input{*rules, settings, source, dest, out, [t] { return t; }, gameDirectories, writeHook};
+  input.copyRange = copyRange;
   varnolt::ConversionResult result;
   RunResult r;
   try {

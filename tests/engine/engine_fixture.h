@@ -26,6 +26,8 @@ struct Conversion {
   platform::DosTime time{12, 34, 56, 78};
   std::vector<std::string> gameDirectories;  // where main WADs are looked for
   platform::WriteHook writeHook;  // on the output file
+  // The kernel's copy of the untouched blocks, or a stand-in that fails.
+  platform::RangeCopier copyRange = platform::CopyFileRange;
 
   void Texture(const std::string& entry);  // "SOURCE=TARGET"
   void Floor(const std::string& entry);

@@ -1,5 +1,6 @@
-// Converting to a new file gives exactly the file that converting a copy in
-// place gives, output included, whatever the layout of the source.
+// Converting to a new file or in place gives exactly the file that reading
+// and writing every byte gives, output included, whatever the layout of the
+// source and whether the kernel copies the untouched blocks or refuses.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -128,29 +129,77 @@ TEST(NewFile, SameResultAsTheCopyConvertedInPlace) {
     wadgen::AddBulkLevel(b, "MAP01", huge);
     cases.push_back({"a THINGS lump larger than the window", b.Build()});
   }
+  {
+    // Runs of whole blocks that no pass touches before, between and after
+    // the levels.
+    wadgen::WadBuilder b;
+    wadgen::BulkLevel level;
+    level.textures = {"TEX001", "TEX002"};
+    level.thingTypes = {3004, 2012};
+    b.Add("FILL1", Bytes(700001, 0x11));
+    wadgen::AddBulkLevel(b, "E1M1", level);
+    b.Add("FILL2", Bytes(3 << 17, 0x22));
+    wadgen::AddBulkLevel(b, "E1M2", level);
+    b.Add("FILL3", Bytes(555555, 0x33));
+    cases.push_back({"untouched blocks around the levels", b.Build()});
+    cases.push_back({"untouched blocks, directory first", MoveDirectoryToFront(b.Build())});
+    Bytes w = b.Build();  // and a level lump over the directory: copied, then converted
+    SetEntry(w, IndexOf(w, "SIDEDEFS", 1), static_cast<int32_t>(wad::GetU32(w.data() + 8)) - 60, 240);
+    cases.push_back({"untouched blocks, a lump over the directory", w});
+  }
+
+  // The kernel's copy as it is, refused from the start, and failing after
+  // part of a range: the bytes go through memory instead, to the same file.
+  int64_t kernelBytes = 0;
+  auto counted = [&kernelBytes](platform::DosFile& from, int64_t fromOffset, platform::DosFile& to, int64_t toOffset,
+                                int64_t n) {
+    int64_t done = platform::CopyFileRange(from, fromOffset, to, toOffset, n);
+    kernelBytes += done;
+    return done;
+  };
+  auto partway = [](platform::DosFile& from, int64_t fromOffset, platform::DosFile& to, int64_t toOffset,
+                    int64_t n) { return platform::CopyFileRange(from, fromOffset, to, toOffset, n / 2 + 1); };
+  auto refused = [](platform::DosFile&, int64_t, platform::DosFile&, int64_t, int64_t) { return int64_t{0}; };
+  const std::vector<std::pair<const char*, platform::RangeCopier>> copiers = {
+      {"the kernel's copy", counted}, {"refused", refused}, {"failing partway", partway}};
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     wadgen::WriteFile(dir / "src.wad", c.wad);
-    wadgen::WriteFile(dir / "inplace.wad", c.wad);
+    wadgen::WriteFile(dir / "plain.wad", c.wad);
     Conversion conv = AllTables();
-    RunResult inPlace = conv.Run(dir / "inplace.wad");
-    RunResult copied = conv.Run(dir / "src.wad", dir / "new.wad");
-    EXPECT_EQ(copied.code, inPlace.code);
-    EXPECT_EQ(copied.output, "Copying source to destination\n" + inPlace.output);
-    EXPECT_EQ(copied.listingLevel, inPlace.listingLevel);
-    if (inPlace.code == 0) {
-      EXPECT_EQ(wadgen::ReadFile(dir / "new.wad"), wadgen::ReadFile(dir / "inplace.wad"));
-      EXPECT_EQ(copied.counters.things, inPlace.counters.things);
-      EXPECT_EQ(copied.counters.textures, inPlace.counters.textures);
-    } else {
-      EXPECT_EQ(copied.fileName, dir / "new.wad");
-      EXPECT_FALSE(std::filesystem::exists(dir / "new.wad")) << "a refused run leaves no file";
-      EXPECT_EQ(wadgen::ReadFile(dir / "inplace.wad"), c.wad);
+    conv.copyRange = refused;
+    const RunResult plain = conv.Run(dir / "plain.wad");
+    const Bytes expected = wadgen::ReadFile(dir / "plain.wad");
+    for (const auto& [copierName, copier] : copiers) {
+      SCOPED_TRACE(copierName);
+      conv.copyRange = copier;
+      wadgen::WriteFile(dir / "inplace.wad", c.wad);
+      std::filesystem::remove(dir / "new.wad");
+      const RunResult inPlace = conv.Run(dir / "inplace.wad");
+      const RunResult copied = conv.Run(dir / "src.wad", dir / "new.wad");
+      EXPECT_EQ(inPlace.output, plain.output);
+      EXPECT_EQ(copied.output, "Copying source to destination\n" + plain.output);
+      for (const RunResult* r : {&inPlace, &copied}) {
+        EXPECT_EQ(r->code, plain.code);
+        EXPECT_EQ(r->listingLevel, plain.listingLevel);
+        EXPECT_EQ(r->counters.things, plain.counters.things);
+        EXPECT_EQ(r->counters.textures, plain.counters.textures);
+      }
+      EXPECT_EQ(wadgen::ReadFile(dir / "inplace.wad"), expected);
+      if (plain.code == 0) {
+        EXPECT_EQ(wadgen::ReadFile(dir / "new.wad"), expected);
+      } else {
+        EXPECT_EQ(expected, c.wad) << "a refused run changes nothing";
+        EXPECT_EQ(copied.fileName, dir / "new.wad");
+        EXPECT_FALSE(std::filesystem::exists(dir / "new.wad")) << "a refused run leaves no file";
+      }
+      EXPECT_EQ(wadgen::ReadFile(dir / "src.wad"), c.wad);
     }
-    EXPECT_EQ(wadgen::ReadFile(dir / "src.wad"), c.wad);
   }
+  // The blocks around the levels went through the kernel.
+  EXPECT_GT(kernelBytes, 6 << 17);
 }
 
 }  // namespace

@@ -33,9 +33,9 @@ bool IsStreamable(const EngineState& s, const std::vector<HandledLump>& lumps, b
   return true;
 }
 
-// Transfers of whole 32 KiB blocks at block offsets from and to aligned
-// memory: the kernel copies those fastest (a block stays within 65528 bytes).
-constexpr size_t kBlock = 32768;
+// Transfers of whole 128 KiB blocks at block offsets from and to aligned
+// memory: the kernel copies those fastest.
+constexpr size_t kBlock = 128 << 10;
 constexpr size_t kPageAlign = 4096;
 constexpr size_t kWindowCapacity = 1u << 20;
 
@@ -52,7 +52,9 @@ AlignedBytes AllocateAligned(size_t size) {
 
 // A window sliding front to back over the file: the source is read into it
 // block by block, changed in place, and written to the destination once
-// every byte of a block is final.
+// every byte of a block is final. The whole blocks before the next bytes
+// asked for, which no pass changes, do not pass through it: the kernel
+// copies them from file to file at the same offsets.
 class SequentialWindow {
  public:
   SequentialWindow(EngineState& s, platform::DosFile& source, platform::DosFile& dest, int64_t fileSize)
@@ -63,6 +65,7 @@ class SequentialWindow {
   uint8_t* At(int64_t p, size_t n) {
     done_ = std::max(done_, p);
     Flush(false);
+    SkipTo(p);
     while (End() < p + static_cast<int64_t>(n)) {
       if (capacity_ - filled_ < kBlock) MakeRoom(static_cast<size_t>(p + static_cast<int64_t>(n) - Start()));
       size_t want = static_cast<size_t>(std::min<int64_t>(kBlock, fileSize_ - End()));
@@ -82,6 +85,22 @@ class SequentialWindow {
  private:
   int64_t End() const { return base_ + static_cast<int64_t>(filled_); }
   int64_t Start() const { return base_ + static_cast<int64_t>(written_); }
+
+  // Moves the window to the block of p when whole blocks lie between its
+  // end and p: everything before p is final.
+  void SkipTo(int64_t p) {
+    const int64_t block = static_cast<int64_t>(kBlock);
+    const int64_t target = p / block * block;
+    if (target - End() < block) return;
+    Flush(true);
+    const int64_t copied = KernelCopy(s_, source_, dest_, End(), target - End()) / block * block;
+    if (copied == 0) return;
+    base_ = End() + copied;
+    filled_ = 0;
+    written_ = 0;
+    SeekTo(s_, source_, base_);
+    SeekTo(s_, dest_, base_);
+  }
 
   // Writes the final bytes: whole blocks, or all of them at the end.
   void Flush(bool all) {

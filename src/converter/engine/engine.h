@@ -39,6 +39,9 @@ struct ConvertWadInput {
   // nowhere.
   std::vector<std::string> gameDirectories = {};
   platform::WriteHook writeHook = {};  // on the output file, for tests
+  // The kernel's copy of the bytes no pass changes; tests put in one that
+  // refuses or stops early to check the read and write it falls back to.
+  platform::RangeCopier copyRange = platform::CopyFileRange;
 };
 
 struct ConversionResult {

@@ -66,6 +66,8 @@ struct EngineState {
   // Cleared once the source itself is being rewritten: that write-back is
   // finished rather than left half done.
   bool interruptible = true;
+  // The kernel's copy fell short once: read and write from then on.
+  bool kernelCopyRefused = false;
   int16_t entryCount = 0;
   int32_t directoryOffset = 0;
   bool sourceIsIwad = false;  // the work WAD's magic is IWAD
@@ -104,6 +106,10 @@ void WriteBlock(EngineState& s, platform::DosFile& file, const uint8_t* buffer, 
 void SeekTo(EngineState& s, platform::DosFile& file, int64_t position);
 int64_t CurrentPosition(EngineState& s, platform::DosFile& file);
 int64_t FileSize(EngineState& s, platform::DosFile& file);
+// The kernel's copy of count bytes at offset of from to the same offset of
+// to, as far as it goes: the bytes copied, the rest left to the caller.
+// Neither position moves. Once it falls short it is not asked again.
+int64_t KernelCopy(EngineState& s, platform::DosFile& from, platform::DosFile& to, int64_t offset, int64_t count);
 // Reads the header and directory of an open WAD into s; gives the error the
 // work WAD gets, or nothing.
 std::optional<ErrorCode> ReadDirectory(EngineState& s, platform::DosFile& file);

@@ -1,5 +1,7 @@
 // The work WAD's file access: testing a WAD's header and reading its
 // directory, the directory write-back and the block operations.
+#include <algorithm>
+
 #include "engine_state.h"
 #include "wad/bytes.h"
 #include "wad/wad.h"
@@ -36,6 +38,21 @@ int64_t FileSize(EngineState& s, platform::DosFile& file) {
   std::optional<int64_t> size = file.Size();
   if (!size) FatalError(ErrorCode::kCannotRead, s.sourceName);
   return *size;
+}
+
+int64_t KernelCopy(EngineState& s, platform::DosFile& from, platform::DosFile& to, int64_t offset, int64_t count) {
+  // In pieces, so that a signal is seen during a long copy.
+  constexpr int64_t kPiece = 16 << 20;
+  int64_t done = 0;
+  while (done < count && !s.kernelCopyRefused) {
+    CheckInterrupt(s);
+    const int64_t n = std::min(kPiece, count - done);
+    const int64_t copied = s.input.copyRange(from, offset + done, to, offset + done, n);
+    if (copied < 0) FatalError(ErrorCode::kCannotWrite, s.destName);
+    if (copied < n) s.kernelCopyRefused = true;
+    done += std::clamp<int64_t>(copied, 0, n);
+  }
+  return done;
 }
 
 std::optional<ErrorCode> ReadDirectory(EngineState& s, platform::DosFile& file) {
