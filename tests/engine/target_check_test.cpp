@@ -10,6 +10,7 @@
 #include "engine/engine_fixture.h"
 #include "merger/merger_fixtures.h"
 #include "temp_dir.h"
+#include "wad/bytes.h"
 #include "wadgen/level_builder.h"
 
 namespace {
@@ -122,12 +123,28 @@ TEST_F(TargetCheck, OneLinePerLevelWithFindingsThenTheClosingLine) {
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(AfterSummary(r.output),
             "E1M1: textures AQWALL (" + std::to_string(sides) +
-                " sides); flats AQFLAT (3 sectors); things 3004 (2); specials 124 (1 lines); sector specials 17 (1 "
-                "sectors)\n"
+                " sides); flats AQFLAT (3 sectors); things 3004 (2); specials 124 (1 line); sector specials 17 (1 "
+                "sector)\n"
                 "Target check: 2 levels, 5 missing names in 1 levels (IWAD: " + games + "/HERETIC.WAD)\n");
   // The check reads; the conversion is written as without it.
   Varnolt({In(), Typed(dir / "PLAIN.WAD"), "/FROM=D", "/TO=H"}, std::vector<std::string>{});
   EXPECT_EQ(wadgen::ReadFile(dir / "OUT.WAD"), wadgen::ReadFile(dir / "PLAIN.WAD"));
+}
+
+// An entry that points past the end of the file is copied as it is; the
+// check of the written output passes over it instead of failing the run.
+TEST_F(TargetCheck, AnEntryOutsideTheFileDoesNotFailTheCheck) {
+  wadgen::WadBuilder level;
+  AddLevels(level);
+  level.Add("JUNK", Bytes(8, 1));
+  Bytes wad = level.Build();
+  const int32_t directory = static_cast<int32_t>(wad::GetU32(wad.data() + 8));
+  const int32_t count = static_cast<int32_t>(wad::GetU32(wad.data() + 4));
+  wad::PutS32(wad.data() + directory + (count - 1) * 16, static_cast<int32_t>(wad.size()) + 100);
+  wadgen::WriteFile(dir / "IN.WAD", wad);
+  Outcome r = Varnolt({In(), Out(), "/FROM=D", "/TO=H"});
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("Target check: 2 levels, 5 missing names in 1 levels"), std::string::npos) << r.output;
 }
 
 TEST_F(TargetCheck, ASlotTheTargetCannotLoadIsAFindingAndSafeShowsTheWayOut) {
@@ -215,7 +232,7 @@ TEST_F(TargetCheck, SafeReplacesByMeanColourWithTheSourceGraphicsAndByDefaultsWi
   wadgen::WriteFile(dir / "OWN.WAD", withGraphics.Build());
 
   const std::string tail =
-      "; things 3004 (2) removed; specials 124 (1 lines) set to 0; sector specials 17 (1 sectors) set to 0\n"
+      "; things 3004 (2) removed; specials 124 (1 line) set to 0; sector specials 17 (1 sector) set to 0\n"
       "Target check: 2 levels, nothing missing (IWAD: " + games + "/HERETIC.WAD)\n";
   Outcome r = Varnolt({Typed(dir / "OWN.WAD"), Out(), "/TO=H", "/SAFE", "/STRICT"});
   EXPECT_EQ(r.code, 0);

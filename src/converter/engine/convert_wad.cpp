@@ -149,7 +149,7 @@ void ConvertHeld(EngineState& s, bool inPlace) {
 void CheckWritten(EngineState& s, TargetRun& target, const std::string& output) {
   std::vector<LevelFindings> findings;
   if (target.checked) {
-    WadImage image = LoadWadImage(output);
+    WadImage image = LoadWadImage(output, LumpSelection::kLevels);
     bool changed = false;
     const std::vector<size_t> markers = ConvertedMarkers(s);
     findings = CheckTarget(s, target, image, markers, markers, changed);

@@ -64,15 +64,16 @@ const char* Label(FindingGroup::Kind kind) {
   return "";
 }
 
-const char* Unit(FindingGroup::Kind kind) {
+std::string Unit(FindingGroup::Kind kind, int count) {
+  const char* plural = count == 1 ? "" : "s";
   switch (kind) {
     case FindingGroup::Kind::kTextures:
-      return " sides";
+      return std::string(" side") + plural;
     case FindingGroup::Kind::kFlats:
     case FindingGroup::Kind::kSectorSpecials:
-      return " sectors";
+      return std::string(" sector") + plural;
     case FindingGroup::Kind::kLinedefSpecials:
-      return " lines";
+      return std::string(" line") + plural;
     case FindingGroup::Kind::kThings:
     case FindingGroup::Kind::kSlot:
     case FindingGroup::Kind::kNote:
@@ -113,7 +114,7 @@ std::string LevelFindings::Line() const {
     for (size_t i = 0; i < g.items.size(); ++i) {
       const FindingItem& item = g.items[i];
       line += (i == 0 ? " " : ", ") + ItemName(g.kind, item) + " (" + std::to_string(item.count) +
-              (i == 0 ? Unit(g.kind) : "") + ")";
+              (i == 0 ? Unit(g.kind, item.count) : "") + ")";
       if (!item.replacement.empty()) line += " -> " + item.replacement;
     }
     if (!g.fixNote.empty()) line += " " + g.fixNote;

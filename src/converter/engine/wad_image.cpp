@@ -59,11 +59,15 @@ std::optional<ErrorCode> ParseWadImage(std::span<const uint8_t> bytes, WadImage&
 
 namespace {
 
-// The lumps LumpSelection::kNames reads.
-std::vector<bool> NameLumps(std::span<const wad::WadDirEntry> entries) {
+// The lumps a selection other than kAll reads.
+std::vector<bool> WantedLumps(std::span<const wad::WadDirEntry> entries, LumpSelection selection) {
   std::vector<bool> wanted(entries.size(), false);
   bool flats = false;
   for (size_t i = 0; i < entries.size(); ++i) {
+    if (selection == LumpSelection::kLevels) {
+      wanted[i] = IsMapLumpName(entries[i].name);
+      continue;
+    }
     const std::string name = wad::LumpNameText(entries[i].name);
     if (name == "F_START") flats = true;
     else if (name == "F_END") flats = false;
@@ -104,14 +108,17 @@ WadImage LoadWadImage(const std::string& dosName, LumpSelection selection) {
   const std::vector<uint8_t> directory = read(header.directoryOffset, static_cast<size_t>(directoryBytes));
   std::vector<wad::WadDirEntry> entries;
   for (size_t at = 0; at < directory.size(); at += wad::kWadDirEntrySize) {
-    const wad::WadDirEntry e =
+    wad::WadDirEntry e =
         wad::ReadWadDirEntry(std::span<const uint8_t, wad::kWadDirEntrySize>(directory.data() + at, wad::kWadDirEntrySize));
     if (e.size > 0 && (e.offset < 0 || static_cast<int64_t>(e.offset) + e.size > *size)) {
-      FatalError(ErrorCode::kCannotRead, dosName);
+      // The conversion copies such an entry as it is; its check sees it
+      // empty rather than failing a run whose output is written.
+      if (selection != LumpSelection::kLevels) FatalError(ErrorCode::kCannotRead, dosName);
+      e.size = 0;
     }
     entries.push_back(e);
   }
-  const std::vector<bool> wanted = NameLumps(entries);
+  const std::vector<bool> wanted = WantedLumps(entries, selection);
   for (size_t i = 0; i < entries.size(); ++i) {
     ImageLump lump;
     lump.name = entries[i].name;
