@@ -1,8 +1,10 @@
 // Balance figures and the stuck-monster count of a converted level.
 #include "level_audit.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "wad/bytes.h"
 
@@ -100,23 +102,155 @@ Balance BalanceOf(Game game, const GameSet& set, const wadgen::Bytes& lump) {
   return b;
 }
 
-int StuckMonsters(const GameSet& from, const GameSet& to, const LevelLumps& before, const LevelLumps& after,
-                  const wadgen::Bytes& vertexes) {
+namespace {
+
+// The bosses that open or end a level, DOOM-family type and HERETIC type:
+// barons and iron liches (E1M8), cyberdemon and maulotaur (E2M8), spider
+// mastermind and D'Sparil (E3M8), mancubi and iron liches (MAP07, E1M8). The
+// rules map them onto each other whatever their size.
+bool SlotBosses(Game from, Game to, int a, int b) {
+  static const std::set<std::pair<int, int>> pairs = {{3003, 6}, {16, 9}, {7, 7}, {67, 6}};
+  const bool fromHeretic = from == Game::kHeretic, toHeretic = to == Game::kHeretic;
+  if (fromHeretic == toHeretic) return false;
+  return fromHeretic ? pairs.count({b, a}) > 0 : pairs.count({a, b}) > 0;
+}
+
+int ShortestMonster(const GameSet& game) {
+  int shortest = 1 << 30;
+  constexpr int kBossBrain = 88;  // a face in a wall
+  for (const auto& [type, m] : game.monsters) {
+    if (type != kBossBrain) shortest = std::min(shortest, m.height);
+  }
+  return shortest;
+}
+
+}  // namespace
+
+Misfits MisfitMonsters(const Reference& ref, Game fromGame, Game toGame, const LevelLumps& before,
+                       const LevelLumps& after, const wadgen::Bytes& vertexes) {
+  const GameSet &from = ref.Of(fromGame), &to = ref.Of(toGame);
   const std::vector<Thing> was = Things(before.things), now = Things(after.things);
-  int stuck = 0;
+  const int shortest = ShortestMonster(to);
+  Misfits m;
+  auto example = [&](const Thing& a, const Thing& b, const std::string& why) {
+    if (m.examples.size() < 40) {
+      m.examples.push_back(std::to_string(a.type) + " -> " + std::to_string(b.type) + " at (" + std::to_string(a.x) +
+                           ", " + std::to_string(a.y) + ") " + why);
+    }
+  };
   for (size_t i = 0; i < was.size() && i < now.size(); ++i) {
     if ((now[i].flags & 7) == 0 || !SinglePlayer(now[i])) continue;
     auto original = from.monsters.find(was[i].type), replacement = to.monsters.find(now[i].type);
     if (original == from.monsters.end() || replacement == to.monsters.end()) continue;
+    constexpr int kCorridorRadius = 32;
+    const bool boss = SlotBosses(fromGame, toGame, was[i].type, now[i].type);
+    if (original->second.radius <= kCorridorRadius && replacement->second.radius > kCorridorRadius && !boss) {
+      ++m.wide;
+      example(was[i], now[i], "is wider than a 64-wide corridor");
+    }
     std::optional<size_t> wasIn = SectorAt(before, vertexes, was[i].x, was[i].y);
     std::optional<size_t> nowIn = SectorAt(after, vertexes, now[i].x, now[i].y);
     if (!wasIn || !nowIn) continue;
-    if (original->second.height <= RoomHeight(before, *wasIn) &&
-        replacement->second.height > RoomHeight(after, *nowIn)) {
-      ++stuck;
+    // Where no monster of the target fits the room, none can be chosen.
+    const int room = RoomHeight(after, *nowIn);
+    if (original->second.height <= RoomHeight(before, *wasIn) && replacement->second.height > room &&
+        shortest <= room) {
+      ++(boss ? m.bossesStuck : m.stuck);
+      example(was[i], now[i], "in a room " + std::to_string(room) + " high (sector " + std::to_string(*nowIn) +
+                                  ", tag " + std::to_string(wad::GetU16(&after.sectors[26 * *nowIn + 24])) + ")");
     }
   }
-  return stuck;
+  return m;
+}
+
+namespace {
+
+// Key colours: blue, yellow, and red (DOOM) or green (HERETIC), which the
+// conversion maps onto each other.
+constexpr int kColours = 3;
+
+std::optional<int> LockColour(Game game, int special) {
+  static const std::map<int, int> doom = {{26, 0}, {32, 0}, {99, 0},  {133, 0}, {27, 1},  {34, 1},
+                                          {136, 1}, {137, 1}, {28, 2}, {33, 2},  {134, 2}, {135, 2}};
+  static const std::map<int, int> heretic = {{26, 0}, {32, 0}, {27, 1}, {34, 1}, {28, 2}, {33, 2}};
+  const auto& table = game == Game::kHeretic ? heretic : doom;
+  auto it = table.find(special);
+  if (it == table.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<int> KeyColour(Game game, int type) {
+  static const std::map<int, int> doom = {{5, 0}, {40, 0}, {6, 1}, {39, 1}, {13, 2}, {38, 2}};
+  static const std::map<int, int> heretic = {{79, 0}, {80, 1}, {73, 2}};
+  const auto& table = game == Game::kHeretic ? heretic : doom;
+  auto it = table.find(type);
+  if (it == table.end()) return std::nullopt;
+  return it->second;
+}
+
+// keys[k][c]: a key of colour c at skill class k.
+using KeySet = std::array<std::array<bool, kColours>, kSkillClasses>;
+KeySet KeysOf(Game game, const wadgen::Bytes& things) {
+  KeySet keys{};
+  for (const Thing& t : Things(things)) {
+    std::optional<int> colour = KeyColour(game, t.type);
+    if (!colour || !SinglePlayer(t)) continue;
+    for (int k = 0; k < kSkillClasses; ++k) {
+      if (t.flags & (1 << k)) keys[k][*colour] = true;
+    }
+  }
+  return keys;
+}
+
+std::vector<uint16_t> Specials(const wadgen::Bytes& linedefs) {
+  std::vector<uint16_t> specials;
+  for (size_t p = 0; p + 14 <= linedefs.size(); p += 14) specials.push_back(wad::GetU16(&linedefs[p + 6]));
+  return specials;
+}
+
+}  // namespace
+
+int DoorsWithoutKey(Game from, Game to, const LevelLumps& before, const LevelLumps& after) {
+  const KeySet had = KeysOf(from, before.things), has = KeysOf(to, after.things);
+  const std::vector<uint16_t> was = Specials(before.linedefs), now = Specials(after.linedefs);
+  int missing = 0;
+  for (size_t i = 0; i < now.size(); ++i) {
+    std::optional<int> colour = LockColour(to, now[i]);
+    if (!colour) continue;
+    std::optional<int> original = i < was.size() ? LockColour(from, was[i]) : std::nullopt;
+    bool lacking = false;
+    for (int k = 0; k < kSkillClasses; ++k) {
+      lacking |= (!original || had[k][*original]) && !has[k][*colour];
+    }
+    missing += lacking;
+  }
+  return missing;
+}
+
+bool HasWayOut(Game game, int episode, int map, const LevelLumps& level) {
+  const std::set<int> exits = game == Game::kHeretic ? std::set<int>{11, 51, 52, 105} : std::set<int>{11, 51, 52, 124};
+  for (uint16_t s : Specials(level.linedefs)) {
+    if (exits.count(s)) return true;
+  }
+  if (game != Game::kHeretic) {
+    constexpr int kEndingSector = 11;
+    for (size_t p = 0; p + 26 <= level.sectors.size(); p += 26) {
+      if (wad::GetU16(&level.sectors[p + 22]) == kEndingSector) return true;
+    }
+  }
+  // Bosses whose death ends the level: ULTIMATE DOOM's E2M8 and E3M8, DOOM
+  // II's boss brain with its shooters anywhere.
+  std::set<int> enders;
+  if (game == Game::kDoom && episode == 2 && map == 8) enders = {16};
+  if (game == Game::kDoom && episode == 3 && map == 8) enders = {7};
+  if (game == Game::kDoom2) enders = {88};
+  bool boss = false, shooter = false;
+  for (const Thing& t : Things(level.things)) {
+    if ((t.flags & 7) == 0 || !SinglePlayer(t)) continue;
+    boss |= enders.count(t.type) > 0;
+    shooter |= t.type == 89;
+  }
+  return boss && (game != Game::kDoom2 || shooter);
 }
 
 }  // namespace realdata

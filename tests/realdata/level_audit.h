@@ -1,9 +1,12 @@
 // Our own audit of how a converted level plays against its source: monsters
-// that no longer fit where they stand, and the monsters' hit points and the
-// ammunition's damage per skill.
+// that no longer fit where they stand, locked doors without their key, the
+// ways out of the level, and the monsters' hit points and the ammunition's
+// damage per skill.
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "game_reference.h"
 #include "level_check.h"
@@ -21,10 +24,29 @@ struct Balance {
 // The figures of a THINGS lump of the game, single-player things only.
 Balance BalanceOf(Game game, const GameSet& set, const wadgen::Bytes& things);
 
+struct Misfits {
+  int stuck = 0;        // taller than the room
+  int wide = 0;         // wider than a 64-wide corridor where the original was not
+  int bossesStuck = 0;  // the bosses among the stuck ones
+  std::vector<std::string> examples;
+};
 // Monsters taller than the floor-to-ceiling height of the sector they stand
-// in after the conversion where the source's monster fitted its sector.
-// `vertexes` is the level's VERTEXES lump (the conversion keeps it).
-int StuckMonsters(const GameSet& from, const GameSet& to, const LevelLumps& before, const LevelLumps& after,
-                  const wadgen::Bytes& vertexes);
+// in after the conversion where the source's monster fitted its sector (and
+// some monster of the target fits it), and monsters made wider than a
+// 64-wide corridor allows; the bosses that open or end a level, mapped onto
+// each other, are counted apart. `vertexes` is the level's VERTEXES lump
+// (the conversion keeps it).
+Misfits MisfitMonsters(const Reference& ref, Game from, Game to, const LevelLumps& before, const LevelLumps& after,
+                       const wadgen::Bytes& vertexes);
+
+// Locked doors and switches of the converted level whose key colour the
+// level holds at no skill class where the original held the key of the
+// original door (a door locked by the conversion needs its key at every
+// skill class).
+int DoorsWithoutKey(Game from, Game to, const LevelLumps& before, const LevelLumps& after);
+
+// Whether a level in a slot of the game has a way out: an exit line, DOOM's
+// ending sector, or a boss whose death ends the level in that slot.
+bool HasWayOut(Game game, int episode, int map, const LevelLumps& level);
 
 }  // namespace realdata

@@ -1,0 +1,58 @@
+// Every level of a free IWAD converted with one label of DEFAULT.RSP (and
+// the free IWADs' own names), each into a WAD of its own, for our audit and
+// for the engine runs.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "realdata/game_reference.h"
+#include "realdata/level_check.h"
+#include "realdata/wad_image.h"
+#include "support/engine_run.h"
+#include "temp_dir.h"
+
+namespace realdata {
+
+struct LabelCase {
+  const char* name;  // the test's name
+  const char* label;
+  bool gfx;
+  Game from, to;
+  int firstEpisode, lastEpisode;  // of ExMy sources; MAPxy sources take all
+  bool engine;                    // run the levels in the target's engine
+};
+
+// The test's name stands for the case in ctest's listing.
+void PrintTo(const LabelCase& c, std::ostream* os);
+
+// Every label, with and without /GFX where the patch WAD matters.
+extern const std::vector<LabelCase> kLabelCases;
+
+// One converted level.
+struct ConvertedLevel {
+  WadLevel sourceLevel;
+  std::string source, converted, note;
+  std::string levelWad, outWad;
+  int episode = 0, map = 0, sourceEpisode = 0, sourceMap = 0;
+  std::string output;  // what the converter printed
+  LevelLumps before, after;
+  wadgen::Bytes vertexes;
+};
+
+struct LabelLevels {
+  std::optional<Reference> ref;
+  std::optional<WadImage> source;
+  PairRules pair;
+  std::vector<std::string> extraWads;  // the patch WAD, with /GFX
+  std::vector<ConvertedLevel> levels;
+};
+
+// Converts every level of the case's source IWAD into `dir`; a level in a
+// slot the target cannot load goes into its last slot with /REMAP. Empty
+// `skip` and `error` on success; `skip` says what is missing to run at all.
+LabelLevels ConvertLabel(const LabelCase& c, const TempDir& dir, std::string& skip, std::string& error);
+
+}  // namespace realdata
