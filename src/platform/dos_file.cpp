@@ -232,7 +232,16 @@ bool DosFile::Write(const void* buffer, size_t n) {
     if (w == 0) return false;
     done += static_cast<size_t>(w);
   }
+  Written(static_cast<int64_t>(n));
   return !writeHook_ || writeHook_(++writes_);
+}
+
+void DosFile::Written(int64_t n) {
+  if (writeBehind_ <= 0) return;
+  unsynced_ += n;
+  if (unsynced_ < writeBehind_) return;
+  unsynced_ = 0;
+  (void)sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 bool DosFile::Seek(int64_t position) {
@@ -299,6 +308,7 @@ int64_t CopyFileRange(DosFile& from, int64_t fromOffset, DosFile& to, int64_t to
     if (k <= 0) break;  // refused, failed, or the source ended
     done += k;
   }
+  to.Written(done);
   if (done > 0 && to.writeHook_ && !to.writeHook_(++to.writes_)) return -1;
   return done;
 }

@@ -103,9 +103,14 @@ class DosFile {
   friend class ReplacementFile;
   friend int64_t CopyFileRange(DosFile& from, int64_t fromOffset, DosFile& to, int64_t toOffset, int64_t n);
   bool OpenFlags(std::string_view dosName, int flags);
+  // Counts bytes written and starts their way to the disk every
+  // writeBehind_ bytes, so that a later Sync has less to wait for.
+  void Written(int64_t n);
   int fd_ = -1;
   WriteHook writeHook_;
   int64_t writes_ = 0;
+  int64_t writeBehind_ = 0;  // 0: left to the kernel
+  int64_t unsynced_ = 0;
 };
 
 // Copies n bytes of `from` at fromOffset to `to` at toOffset inside the

@@ -12,6 +12,9 @@
 namespace platform {
 namespace {
 
+// Bytes written between two starts of the write-back to the disk.
+constexpr int64_t kWriteBehind = 8 << 20;
+
 unsigned UsualMode() {
   mode_t mask = umask(0);
   umask(mask);
@@ -61,6 +64,9 @@ ReplacementFile::Status ReplacementFile::Create(std::string_view finalDosName, s
   temporaryPath_ = pattern;
   file_.fd_ = fd;
   file_.writes_ = 0;
+  // The commit's fsync then waits for little more than the last bytes.
+  file_.writeBehind_ = kWriteBehind;
+  file_.unsynced_ = 0;
   file_.SetWriteHook(std::move(hook));
   return Status::kCreated;
 }
