@@ -173,9 +173,16 @@ std::string ReadText(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-// A fresh copy of from at to, for the runs that change their file.
+// A fresh copy of from at to, for the runs that change their file. It is
+// settled on the disk first, like a user's file written some time ago: its
+// write-back would otherwise compete with the timed run.
 void Restore(const std::string& from, const std::string& to) {
   fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+  int fd = open(to.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
+  }
 }
 
 std::vector<Workload> Workloads(const std::string& bin, const std::string& dir) {
@@ -215,6 +222,16 @@ std::vector<Workload> Workloads(const std::string& bin, const std::string& dir) 
   w.push_back(fd);
   w.push_back(converter("4,095 entries, small levels", "SMALL.WAD", {"@RULES.RSP"}));
   w.push_back(converter("one level of 300 K lines", "HUGE.WAD", {"@RULES.RSP"}));
+  // The converter's output is on the disk when it ends (fsync of the file
+  // and of its directory): the same asked of the copy compares like with
+  // like.
+  for (size_t i : {size_t{0}, size_t{1}, w.size() - 2}) {
+    Workload d = w[i];
+    d.name += ", vs cp+sync";
+    d.anchorName = "cp+sync";
+    d.anchor = {"sh", "-c", "cp --reflink=never \"$0\" CP.WAD && exec sync CP.WAD .", d.anchor[2]};
+    w.push_back(d);
+  }
 
   // The free IWADs stand for the games, each in a directory of its own.
   struct Game {
@@ -313,13 +330,13 @@ int main(int argc, char** argv) {
   }
 
   std::printf("%d interleaved runs per workload; ratio = ours / anchor of the same run\n\n", runs);
-  std::printf("%-30s %-6s %9s %9s %7s %7s %7s %9s\n", "workload", "anchor", "ours ms", "anchor ms", "ratio",
+  std::printf("%-40s %-6s %9s %9s %7s %7s %7s %9s\n", "workload", "anchor", "ours ms", "anchor ms", "ratio",
               "min", "max", "peak MiB");
   int failures = 0;
   for (Workload& w : Workloads(bin, work)) {
     if (!only.empty() && w.name.find(only) == std::string::npos) continue;
     if (!w.note.empty()) {
-      std::printf("%-30s skipped: %s\n", w.name.c_str(), w.note.c_str());
+      std::printf("%-40s skipped: %s\n", w.name.c_str(), w.note.c_str());
       continue;
     }
     const std::string log = work + "/ours.txt";
@@ -357,7 +374,7 @@ int main(int argc, char** argv) {
       continue;
     }
     Stats r = Summarise(ratio);
-    std::printf("%-30s %-6s %9.1f %9.1f %7.2f %7.2f %7.2f %9.1f\n", w.name.c_str(), w.anchorName.c_str(),
+    std::printf("%-40s %-6s %9.1f %9.1f %7.2f %7.2f %7.2f %9.1f\n", w.name.c_str(), w.anchorName.c_str(),
                 Summarise(ours).median * 1000, Summarise(anchor).median * 1000, r.median, r.min, r.max,
                 Summarise(peak).median);
     std::fflush(stdout);
