@@ -64,7 +64,7 @@ TEST_P(Audit, EveryLevelPlaysLikeItsOriginal) {
   ASSERT_TRUE(error.empty()) << error;
   const Reference& ref = *all.ref;
 
-  int thingsConverted = 0, left = 0, stuck = 0, wide = 0, bossesStuck = 0, gatesShut = 0, gatesOpened = 0, gatesKept = 0;
+  int thingsConverted = 0, left = 0, stuck = 0, wide = 0, bossesStuck = 0, noneFits = 0, gatesShut = 0, gatesOpened = 0, gatesKept = 0;
   int doorsWithoutKey = 0;
   std::array<RatioRange, kSkillClasses> hpRatio, ammoRatio;
   std::vector<std::string> warned, unwarned, leftExamples, misfitExamples, keyless, notes;
@@ -80,6 +80,7 @@ TEST_P(Audit, EveryLevelPlaysLikeItsOriginal) {
     stuck += misfits.stuck;
     wide += misfits.wide;
     bossesStuck += misfits.bossesStuck;
+    noneFits += misfits.noneFits;
     for (const std::string& e : misfits.examples) {
       if (misfitExamples.size() < 40) misfitExamples.push_back(l.source + ": " + e);
     }
@@ -107,7 +108,8 @@ TEST_P(Audit, EveryLevelPlaysLikeItsOriginal) {
 
   std::ostringstream report;
   report << c.name << ": levels converted " << all.levels.size() << ", things converted " << thingsConverted
-         << ", names left without a target " << left << ", stuck monsters " << stuck << " (and bosses " << bossesStuck << "), too wide " << wide
+         << ", names left without a target " << left << ", stuck monsters " << stuck << " (and bosses " << bossesStuck << "; in rooms no monster of the target fits " << noneFits
+         << "), too wide " << wide
          << ", locked doors without their key " << doorsWithoutKey << ", boss gates opened " << gatesOpened
          << ", kept " << gatesKept << ", left shut " << gatesShut;
   const char* skillNames[kSkillClasses] = {"skills 1-2", "skill 3", "skills 4-5"};
@@ -130,6 +132,12 @@ TEST_P(Audit, EveryLevelPlaysLikeItsOriginal) {
   EXPECT_EQ(doorsWithoutKey, 0) << "locked doors and switches without their key:" << lines(keyless);
   EXPECT_EQ(gatesShut, 0) << "boss gates that could not be opened";
   EXPECT_TRUE(unwarned.empty()) << "no way out, and no warning:" << lines(unwarned);
+  if (c.balanced) {
+    for (int k = 0; k < kSkillClasses; ++k) {
+      EXPECT_TRUE(hpRatio[k].outside.empty()) << skillNames[k] << ": monster hit points " << hpRatio[k].Text();
+      EXPECT_TRUE(ammoRatio[k].outside.empty()) << skillNames[k] << ": ammunition " << ammoRatio[k].Text();
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Labels, Audit, testing::ValuesIn(kLabelCases),

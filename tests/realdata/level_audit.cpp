@@ -153,8 +153,11 @@ Misfits MisfitMonsters(const Reference& ref, Game fromGame, Game toGame, const L
     if (!wasIn || !nowIn) continue;
     // Where no monster of the target fits the room, none can be chosen.
     const int room = RoomHeight(after, *nowIn);
-    if (original->second.height <= RoomHeight(before, *wasIn) && replacement->second.height > room &&
-        shortest <= room) {
+    if (original->second.height <= RoomHeight(before, *wasIn) && replacement->second.height > room) {
+      if (shortest > room) {
+        ++m.noneFits;
+        continue;
+      }
       ++(boss ? m.bossesStuck : m.stuck);
       example(was[i], now[i], "in a room " + std::to_string(room) + " high (sector " + std::to_string(*nowIn) +
                                   ", tag " + std::to_string(wad::GetU16(&after.sectors[26 * *nowIn + 24])) + ")");

@@ -28,6 +28,7 @@ struct Misfits {
   int stuck = 0;        // taller than the room
   int wide = 0;         // wider than a 64-wide corridor where the original was not
   int bossesStuck = 0;  // the bosses among the stuck ones
+  int noneFits = 0;     // not counted as stuck: no monster of the target fits the room
   std::vector<std::string> examples;
 };
 // Monsters taller than the floor-to-ceiling height of the sector they stand
