@@ -1,4 +1,5 @@
-// Balance figures and the stuck-monster count of a converted level.
+// The audit of a converted level: balance figures, monsters that do not fit,
+// locked doors without their key, and the ways out of a level.
 #include "level_audit.h"
 
 #include <algorithm>
