@@ -20,27 +20,28 @@ std::vector<uint32_t> Scanned(ThingRecords& things, uint16_t lo, uint16_t hi, ui
 // Lumps from empty to large, scanned and indexed; types are changed
 // one by one, copied over, moved away and back, and each gather is compared
 // with the scan, with and without a filter, for single types, ranges and
-// types the lump lacks.
+// types the lump lacks, some 1024 apart.
 TEST(ThingRecords, GatherFindsWhatAScanFinds) {
   uint32_t seed = 3;
   auto next = [&seed](uint32_t below) {
     seed = seed * 1103515245u + 12345u;
     return (seed >> 8) % below;
   };
+  auto type = [&next](uint32_t below) { return static_cast<uint16_t>(next(below) + 1024 * next(2)); };
   for (uint32_t count : {0u, 1u, 7u, 255u, 256u, 3000u}) {
     SCOPED_TRACE(count);
     std::vector<uint8_t> bytes(count * varnolt::kThingRecordSize + 3);  // a partial record at the end
-    for (uint32_t r = 0; r < count; ++r) wad::PutU16(bytes.data() + 10 * r + 6, static_cast<uint16_t>(next(12)));
+    for (uint32_t r = 0; r < count; ++r) wad::PutU16(bytes.data() + 10 * r + 6, type(12));
     ThingRecords things(bytes);
     ASSERT_EQ(things.count(), count);
     for (int step = 0; step < 2000; ++step) {
       if (count > 0) {
         const uint32_t r = 1 + next(count);
         if (next(4) == 0) things.CopyRecord(1 + next(count), r);
-        else things.SetField(r, ThingRecords::kTypeOffset, static_cast<uint16_t>(next(3) == 0 ? 0 : next(14)));
+        else things.SetField(r, ThingRecords::kTypeOffset, next(3) == 0 ? uint16_t{0} : type(14));
         ASSERT_EQ(things.Type(r), wad::GetU16(things.At(r) + 6));
       }
-      uint16_t lo = static_cast<uint16_t>(next(16)), hi = static_cast<uint16_t>(lo + next(3));
+      uint16_t lo = type(16), hi = static_cast<uint16_t>(lo + next(3));
       if (next(10) == 0) hi = static_cast<uint16_t>(lo - 1);  // written backwards: nothing
       if (next(20) == 0) hi = 65535;
       const uint32_t odd = next(3);

@@ -122,14 +122,19 @@ class NameLookupCache {
     NameLookupCache* cache;
     const void* slots;
 
-    // ReplaceName on the 8 bytes at name: 1 when replaced.
+    // ReplaceName on the 8 bytes at name: 1 when replaced. A name whose
+    // home slot another name took is found a few slots on, still here.
     [[gnu::always_inline]] int Replace(uint8_t* name) const {
       uint64_t word;
       std::memcpy(&word, name, 8);
-      const Slot& slot = static_cast<const Slot*>(slots)[Hash(word)];
-      if (slot.word == word && slot.state != kEmpty) {
-        std::memcpy(name, &slot.result, 8);
-        return slot.state == kReplaced;
+      size_t i = Hash(word);
+      for (size_t probe = 0; probe < kMaxProbes; ++probe, i = (i + 1) & (kSlots - 1)) {
+        const Slot& slot = static_cast<const Slot*>(slots)[i];
+        if (slot.state == kEmpty) break;
+        if (slot.word == word) {
+          std::memcpy(name, &slot.result, 8);
+          return slot.state == kReplaced;
+        }
       }
       return cache->Remember(name, word);
     }
@@ -147,7 +152,7 @@ class NameLookupCache {
   };
   static size_t Hash(uint64_t word) { return static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> 53); }
 
-  // The slow path: the slots after the first, then the index.
+  // The slow path, for a name met for the first time: the index.
   [[gnu::noinline]] int Remember(uint8_t* name, uint64_t word) {
     size_t i = Hash(word);
     for (size_t probe = 0; probe < kMaxProbes; ++probe, i = (i + 1) & (kSlots - 1)) {

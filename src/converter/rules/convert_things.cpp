@@ -99,6 +99,10 @@ class RuleRunner {
   std::vector<Conditional> conditions_;  // grows past 17 open conditionals
   bool active_ = true;
   std::vector<uint32_t> pool_;
+  // Kept from rule to rule, so that a rule allocates nothing.
+  std::vector<uint16_t> weights_;
+  std::vector<uint32_t> counts_;
+  std::vector<uint32_t> freeSlots_;
 };
 
 void RuleRunner::Run() {
@@ -193,10 +197,10 @@ void RuleRunner::FinishConversion(int& p) {
     p += 3 * std::max(targets, 0);
     return;
   }
-  std::vector<uint16_t> weights;
-  for (int k = 0; k < targets; ++k) weights.push_back(Word(p + 3 * k + 1));
-  const std::vector<uint32_t> counts =
-      WorkOutTargetCounts(static_cast<uint32_t>(pool_.size()), weights);
+  weights_.clear();
+  for (int k = 0; k < targets; ++k) weights_.push_back(Word(p + 3 * k + 1));
+  WorkOutTargetCounts(static_cast<uint32_t>(pool_.size()), weights_, counts_);
+  const std::vector<uint32_t>& counts = counts_;
 
   if (c_.debugMode) listing_.BeginBlock("CONVERTED OBJECTS:       ");
   for (int k = 0; k < targets; ++k) {
@@ -221,7 +225,8 @@ void RuleRunner::ApplyTarget(uint32_t count, uint16_t value, uint16_t flags) {
   const uint16_t type = value & kNumberBits;
   const bool add = (value & kAddMark) != 0 && type != kSwapTarget;
 
-  std::vector<uint32_t> freeSlots;  // taken from the back: highest record first
+  std::vector<uint32_t>& freeSlots = freeSlots_;  // taken from the back: highest record first
+  freeSlots.clear();
   if (add && type != kDeleteTarget) things_.Gather(0, 0, freeSlots, [](uint16_t, uint32_t) { return true; });
 
   for (uint32_t n = 0; n < count; ++n) {
@@ -263,7 +268,13 @@ void RuleRunner::ApplyTarget(uint32_t count, uint16_t value, uint16_t flags) {
 }  // namespace
 
 std::vector<uint32_t> WorkOutTargetCounts(uint32_t poolSize, std::span<const uint16_t> weights) {
-  std::vector<uint32_t> counts(weights.size(), 0);
+  std::vector<uint32_t> counts;
+  WorkOutTargetCounts(poolSize, weights, counts);
+  return counts;
+}
+
+void WorkOutTargetCounts(uint32_t poolSize, std::span<const uint16_t> weights, std::vector<uint32_t>& counts) {
+  counts.assign(weights.size(), 0);
   uint64_t weighted = 0;
   for (size_t k = 0; k < weights.size(); ++k) {
     const uint16_t wt = weights[k];
@@ -299,7 +310,6 @@ std::vector<uint32_t> WorkOutTargetCounts(uint32_t poolSize, std::span<const uin
     rest -= share;
     --unweighted;
   }
-  return counts;
 }
 
 void ConvertThings(ThingConversion& conversion, std::span<uint8_t> records) {

@@ -158,6 +158,8 @@ void ConvertThings(ThingConversion& conversion, std::span<uint8_t> records);
 // targets' weight words (0: an equal share of the rest; below kPercentMark: a
 // count; kPercentMark + p: p percent).
 std::vector<uint32_t> WorkOutTargetCounts(uint32_t poolSize, std::span<const uint16_t> weights);
+// The same into counts, which keeps its memory.
+void WorkOutTargetCounts(uint32_t poolSize, std::span<const uint16_t> weights, std::vector<uint32_t>& counts);
 // Width class of a number in the DEBUG listing: 1, 2, 3, or 4 from 1000 up.
 int DigitCount(uint32_t value);
 

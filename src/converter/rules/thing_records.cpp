@@ -10,7 +10,10 @@ size_t Home(uint16_t type, size_t mask) { return (type * 0x9E3779B1u >> 16) & ma
 
 ThingRecords::ThingRecords(std::span<uint8_t> bytes)
     : bytes_(bytes), count_(static_cast<uint32_t>(bytes.size() / kThingRecordSize)), types_(count_) {
-  for (uint32_t r = 1; r <= count_; ++r) types_[r - 1] = wad::GetU16(At(r) + kTypeOffset);
+  for (uint32_t r = 1; r <= count_; ++r) {
+    types_[r - 1] = wad::GetU16(At(r) + kTypeOffset);
+    Seen(types_[r - 1]);
+  }
   if (!Indexed()) return;
   slots_.assign(16, 0);
   for (uint32_t r = 1; r <= count_; ++r) GroupOf(types_[r - 1]).records.push_back(r);
@@ -44,6 +47,7 @@ ThingRecords::Group& ThingRecords::GroupOf(uint16_t type) {
 void ThingRecords::TypeChanged(uint32_t record, uint16_t type) {
   if (types_[record - 1] == type) return;
   types_[record - 1] = type;
+  Seen(type);
   if (!Indexed()) return;
   Group& g = GroupOf(type);
   if (!g.records.empty() && g.records.back() >= record) g.sorted = false;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -37,6 +38,9 @@ class ThingRecords {
   // lo..hi and for which keep(type, record) holds.
   template <typename Keep>
   void Gather(uint16_t lo, uint16_t hi, std::vector<uint32_t>& out, Keep keep);
+  // False only when no record has the type: most rule items name one type,
+  // and most types of a rule set are absent from a small level.
+  bool MayHold(uint16_t type) const { return (seen_[(type >> 6) & 15] >> (type & 63)) & 1; }
 
  private:
   // The records that had a type when they were put in the group. A record
@@ -51,12 +55,15 @@ class ThingRecords {
   bool Indexed() const { return count_ >= kIndexedFrom; }
   Group& GroupOf(uint16_t type);
   void TypeChanged(uint32_t record, uint16_t type);
+  void Seen(uint16_t type) { seen_[(type >> 6) & 15] |= uint64_t{1} << (type & 63); }
   // In record order, each record once, only those still of the group's type.
   void Tidy(Group& group);
 
   std::span<uint8_t> bytes_;
   uint32_t count_;
   std::vector<uint16_t> types_;  // the current type of each record
+  // Bit type % 1024 set for every type a record has or had.
+  std::array<uint64_t, 16> seen_{};
   std::vector<Group> groups_;
   // Open addressing from a type to 1 + its group's index (0: none).
   std::vector<uint32_t> slots_;
@@ -65,7 +72,7 @@ class ThingRecords {
 
 template <typename Keep>
 void ThingRecords::Gather(uint16_t lo, uint16_t hi, std::vector<uint32_t>& out, Keep keep) {
-  if (lo > hi) return;
+  if (lo > hi || (lo == hi && !MayHold(lo))) return;
   const size_t before = out.size();
   const uint16_t* types = types_.data();
   if (!Indexed()) {
