@@ -87,7 +87,8 @@ std::vector<std::pair<std::string, Bytes>> WadSeeds() {
                              {0, 0, "D_SHAWN"},
                              {12, 100, "DEMOLUMP"},
                              {5, 2, "SKY1"}}));
-  // More things than one buffer of the original held.
+  // More things than one work buffer holds: the THINGS pass goes on over
+  // several buffers.
   seeds.emplace_back("many_things.wad",
                      WadBuilder().Add("E1M1").Add("THINGS", ThingsLump(6600, 3001)).Build());
   return seeds;

@@ -17,23 +17,19 @@
 #include "badinput/scratch_mount.h"
 #include "converter/interpreter/varnolt.h"
 #include "temp_dir.h"
+#include "support/typed_names.h"
+#include "wad/bytes.h"
+#include "wad/wad.h"
 #include "wadgen/wad_builder.h"
 
 namespace {
 
+using testsupport::Typed;
 using wadgen::AppendName;
 using wadgen::AppendS16;
 using wadgen::AppendU16;
 using wadgen::Bytes;
 using wadgen::WadBuilder;
-
-// A name as the user types it reaches the program upper-cased.
-std::string Typed(std::string path) {
-  for (char& c : path) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return path;
-}
 
 struct Outcome {
   int code = -1;
@@ -51,15 +47,9 @@ Outcome Varnolt(const TempDir& dir, std::vector<std::string> args) {
   return o;
 }
 
-void PutU32At(Bytes& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint32_t DirOffset(const Bytes& b) {
-  return static_cast<uint32_t>(b[8] | b[9] << 8 | b[10] << 16 | b[11] << 24);
-}
 // Overwrites the offset or the size of directory entry i (from 0).
 Bytes WithEntryField(Bytes b, int entry, int field, uint32_t value) {
-  PutU32At(b, DirOffset(b) + 16 * entry + 4 * field, value);
+  wad::PutU32(b.data() + wad::GetU32(b.data() + 8) + wad::kWadDirEntrySize * entry + 4 * field, value);
   return b;
 }
 constexpr int kOffset = 0;
@@ -172,31 +162,31 @@ std::vector<WadRow> WadRows() {
   rows.push_back({"magic in lower case", lower, 21, notWad, {}});
 
   Bytes pastEnd = level;
-  PutU32At(pastEnd, 8, static_cast<uint32_t>(level.size() - 16));
+  wad::PutU32(pastEnd.data() + 8, static_cast<uint32_t>(level.size() - 16));
   rows.push_back({"directory running past the end", pastEnd, 18, cannotRead, {}});
   Bytes negativeDir = level;
-  PutU32At(negativeDir, 8, 0x80000000u);
+  wad::PutU32(negativeDir.data() + 8, 0x80000000u);
   rows.push_back({"negative directory offset", negativeDir, 18, cannotRead, {}});
   Bytes truncatedDir(level.begin(), level.end() - 1);
   rows.push_back({"last directory entry cut short", truncatedDir, 18, cannotRead, {}});
 
   Bytes minusOne = level;
-  PutU32At(minusOne, 4, 0xffffffffu);
+  wad::PutU32(minusOne.data() + 4, 0xffffffffu);
   rows.push_back({"entry count -1", minusOne, 20, tooMany, {}});
   Bytes huge = level;
-  PutU32At(huge, 4, 0x7fffffffu);
+  wad::PutU32(huge.data() + 4, 0x7fffffffu);
   rows.push_back({"entry count 2^31-1", huge, 20, tooMany, {}});
   Bytes low16Negative = level;
-  PutU32At(low16Negative, 4, 0x00008006u);
+  wad::PutU32(low16Negative.data() + 4, 0x00008006u);
   rows.push_back({"entry count whose low 16 bits are negative", low16Negative, 20, tooMany, {}});
   Bytes count4096 = level;
-  PutU32At(count4096, 4, 4096);
+  wad::PutU32(count4096.data() + 4, 4096);
   rows.push_back({"entry count 4096", count4096, 20, tooMany, {}});
   // Only the low 16 bits count: 65536 + 6 entries read as the real 6.
   Bytes wrapped = level;
-  PutU32At(wrapped, 4, 0x00010006u);
+  wad::PutU32(wrapped.data() + 4, 0x00010006u);
   Bytes wrappedDone = levelDone;
-  PutU32At(wrappedDone, 4, 0x00010006u);
+  wad::PutU32(wrappedDone.data() + 4, 0x00010006u);
   rows.push_back({"entry count with high bits set", wrapped, 0, Summary(1, 1), wrappedDone});
 
   const uint32_t size = static_cast<uint32_t>(level.size());
@@ -378,6 +368,15 @@ class ConverterBadFiles : public ::testing::Test {
     args.push_back("@" + Typed(dir / "RULES.RSP"));
     return Varnolt(dir, args);
   }
+  // The same refusal whether the source is copied first or converted in place.
+  void ExpectRefusedBothWays(const std::string& src, int code, const std::string& error) {
+    Outcome copy = Run(src, dir / "OUT.WAD");
+    EXPECT_EQ(copy.code, code);
+    EXPECT_EQ(copy.output, "Copying source to destination\n" + error);
+    Outcome inPlace = Run(src, "");
+    EXPECT_EQ(inPlace.code, code);
+    EXPECT_EQ(inPlace.output, error);
+  }
   TempDir dir;
   Bytes wad;
 };
@@ -386,12 +385,7 @@ TEST_F(ConverterBadFiles, SourceIsADirectoryOrMissing) {
   std::filesystem::create_directory(dir / "LEVELS.WAD");
   for (const std::string& src : {dir / "LEVELS.WAD", dir / "MISSING.WAD"}) {
     SCOPED_TRACE(src);
-    Outcome copy = Run(src, dir / "OUT.WAD");
-    EXPECT_EQ(copy.code, 17);
-    EXPECT_EQ(copy.output, "Copying source to destination\nERROR: Cannot open file: " + Typed(src) + "\n");
-    Outcome inPlace = Run(src, "");
-    EXPECT_EQ(inPlace.code, 17);
-    EXPECT_EQ(inPlace.output, "ERROR: Cannot open file: " + Typed(src) + "\n");
+    ExpectRefusedBothWays(src, 17, "ERROR: Cannot open file: " + Typed(src) + "\n");
   }
   EXPECT_TRUE(std::filesystem::is_directory(dir / "LEVELS.WAD"));
 }
@@ -401,13 +395,7 @@ TEST_F(ConverterBadFiles, SourceIsADirectoryOrMissing) {
 TEST_F(ConverterBadFiles, SourceOrResponseFileIsAFifo) {
   ASSERT_EQ(mkfifo((dir / "PIPE.WAD").c_str(), 0600), 0);
   ASSERT_EQ(mkfifo((dir / "PIPE.RSP").c_str(), 0600), 0);
-  const std::string pipe = Typed(dir / "PIPE.WAD");
-  Outcome copy = Run(dir / "PIPE.WAD", dir / "OUT.WAD");
-  EXPECT_EQ(copy.code, 17);
-  EXPECT_EQ(copy.output, "Copying source to destination\nERROR: Cannot open file: " + pipe + "\n");
-  Outcome inPlace = Run(dir / "PIPE.WAD", "");
-  EXPECT_EQ(inPlace.code, 17);
-  EXPECT_EQ(inPlace.output, "ERROR: Cannot open file: " + pipe + "\n");
+  ExpectRefusedBothWays(dir / "PIPE.WAD", 17, "ERROR: Cannot open file: " + Typed(dir / "PIPE.WAD") + "\n");
   Outcome rsp = Varnolt(dir, {"@" + Typed(dir / "PIPE.RSP"), "/SOURCE=" + Typed(dir / "IN.WAD")});
   EXPECT_EQ(rsp.code, 4);
   EXPECT_EQ(rsp.output.rfind("ERROR: Cannot find response file!\nLooked for: " + Typed(dir / "PIPE.RSP"), 0), 0u)
@@ -498,12 +486,7 @@ TEST_F(ConverterBadFiles, FileInUseAndInterrupted) {
   {
     int fd = open(in.c_str(), O_RDONLY);
     ASSERT_EQ(flock(fd, LOCK_EX), 0);
-    Outcome copy = Run(in, dir / "OUT.WAD");
-    EXPECT_EQ(copy.code, 24);
-    EXPECT_EQ(copy.output, "Copying source to destination\nERROR: File in use by another program: " + Typed(in) + "\n");
-    Outcome inPlace = Run(in, "");
-    EXPECT_EQ(inPlace.code, 24);
-    EXPECT_EQ(inPlace.output, "ERROR: File in use by another program: " + Typed(in) + "\n");
+    ExpectRefusedBothWays(in, 24, "ERROR: File in use by another program: " + Typed(in) + "\n");
     close(fd);
   }
   platform::Environment env({"PATH=/usr/bin"}, dir / "VARNOLT");

@@ -16,6 +16,7 @@
 #include "fixtures.h"
 #include "merger/merger.h"
 #include "temp_dir.h"
+#include "support/wad_directory.h"
 #include "wad/bytes.h"
 #include "wad/wad.h"
 #include "wadgen/wad_builder.h"
@@ -29,21 +30,7 @@ struct Outcome {
   std::string output;
 };
 
-struct LumpPlace {
-  size_t entry;  // byte position of its directory entry
-  uint32_t offset, size;
-};
-
-std::optional<LumpPlace> FindLump(const Bytes& wad, const std::string& name) {
-  uint32_t count = wad::GetU32(wad.data() + 4), dir = wad::GetU32(wad.data() + 8);
-  for (uint32_t i = 0; i < count; ++i) {
-    size_t at = dir + 16 * i;
-    if (wad::LumpNameText(wad::ReadLumpName(wad.data() + at + 8)) == name) {
-      return LumpPlace{at, wad::GetU32(wad.data() + at), wad::GetU32(wad.data() + at + 4)};
-    }
-  }
-  return std::nullopt;
-}
+using testsupport::FindEntry;
 
 // Changes of a valid main WAD.
 Bytes SetU32(Bytes wad, size_t at, uint32_t v) {
@@ -55,15 +42,15 @@ Bytes SetU16(Bytes wad, size_t at, uint16_t v) {
   return wad;
 }
 Bytes SetLumpOffset(const Bytes& wad, const std::string& lump, uint32_t v) {
-  return SetU32(wad, FindLump(wad, lump)->entry, v);
+  return SetU32(wad, FindEntry(wad, lump)->at, v);
 }
 Bytes SetLumpSize(const Bytes& wad, const std::string& lump, uint32_t v) {
-  return SetU32(wad, FindLump(wad, lump)->entry + 4, v);
+  return SetU32(wad, FindEntry(wad, lump)->at + 4, v);
 }
 // A byte of a lump's data.
-size_t InLump(const Bytes& wad, const std::string& lump, size_t at) { return FindLump(wad, lump)->offset + at; }
+size_t InLump(const Bytes& wad, const std::string& lump, size_t at) { return static_cast<size_t>(FindEntry(wad, lump)->offset) + at; }
 Bytes Renamed(Bytes wad, const std::string& lump, const std::string& name) {
-  wad::WriteLumpName(wad.data() + FindLump(wad, lump)->entry + 8, wad::MakeLumpName(name));
+  wad::WriteLumpName(wad.data() + FindEntry(wad, lump)->at + 8, wad::MakeLumpName(name));
   return wad;
 }
 
@@ -189,7 +176,7 @@ TEST_F(MergerBadInput, MainWadTable) {
 
 // The record of texture name in a TEXTURE lump: its first patch's index.
 std::optional<uint16_t> FirstPatchOf(const Bytes& wad, const std::string& lump, const std::string& name) {
-  std::optional<LumpPlace> l = FindLump(wad, lump);
+  std::optional<testsupport::WadEntry> l = FindEntry(wad, lump);
   if (!l) return std::nullopt;
   const uint8_t* p = wad.data() + l->offset;
   uint32_t count = wad::GetU32(p);

@@ -10,8 +10,7 @@
 #include "fixtures.h"
 #include "merger/merger.h"
 #include "temp_dir.h"
-#include "wad/bytes.h"
-#include "wad/wad.h"
+#include "support/wad_directory.h"
 #include "wadgen/wad_builder.h"
 
 namespace {
@@ -25,15 +24,8 @@ using wadgen::WadBuilder;
 
 // A main WAD of the fixture game with one lump replaced.
 Bytes WithLump(std::string_view game, const std::string& name, const Bytes& data) {
-  Bytes base = vvfuzz::GameIwad(game);
-  uint32_t count = wad::GetU32(base.data() + 4), dir = wad::GetU32(base.data() + 8);
   WadBuilder out("IWAD");
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint8_t* e = base.data() + dir + 16 * i;
-    std::string lump = wad::LumpNameText(wad::ReadLumpName(e + 8));
-    uint32_t offset = wad::GetU32(e), size = wad::GetU32(e + 4);
-    out.Add(lump, lump == name ? data : Bytes(base.begin() + offset, base.begin() + offset + size));
-  }
+  for (const wadgen::Lump& l : testsupport::Lumps(vvfuzz::GameIwad(game))) out.Add(l.name, l.name == name ? data : l.data);
   return out.Build();
 }
 
@@ -112,17 +104,12 @@ TEST(MergerSlowInput, PatchNamesAllKnown) {
 TEST(MergerSlowInput, AsManyPatchesAsADirectoryHolds) {
   // HERETIC with 32,000 patches of one byte each, all of new names: every
   // one is checked against the patches already taken.
-  Bytes base = vvfuzz::GameIwad("HERETIC");
   WadBuilder wad("IWAD");
-  uint32_t count = wad::GetU32(base.data() + 4), dir = wad::GetU32(base.data() + 8);
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint8_t* e = base.data() + dir + 16 * i;
-    std::string lump = wad::LumpNameText(wad::ReadLumpName(e + 8));
-    uint32_t offset = wad::GetU32(e), size = wad::GetU32(e + 4);
-    if (lump == "P_END") {
+  for (const wadgen::Lump& l : testsupport::Lumps(vvfuzz::GameIwad("HERETIC"))) {
+    if (l.name == "P_END") {
       for (int k = 0; k < 32000; ++k) wad.Add("X" + std::to_string(k), Bytes{255});
     }
-    wad.Add(lump, Bytes(base.begin() + offset, base.begin() + offset + size));
+    wad.Add(l.name, l.data);
   }
   TempDir tmp;
   std::string output;

@@ -10,7 +10,7 @@
 namespace {
 
 using enginetest::Conversion;
-using enginetest::LumpOf;
+using testsupport::LumpOf;
 using enginetest::RunResult;
 using wadgen::Bytes;
 

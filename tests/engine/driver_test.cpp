@@ -63,7 +63,7 @@ void RunNamesCases(const std::vector<NamesCase>& cases, bool music) {
     conv.settings = c.settings;
     RunResult r = conv.Run(dir / "a.wad");
     ASSERT_EQ(r.code, 0) << r.output;
-    EXPECT_EQ(enginetest::Names(wadgen::ReadFile(dir / "a.wad")), c.after);
+    EXPECT_EQ(testsupport::Names(wadgen::ReadFile(dir / "a.wad")), c.after);
     EXPECT_EQ(music ? r.counters.musics : r.counters.levels, c.levels);
   }
 }
@@ -115,7 +115,7 @@ TEST(Directory, WrittenBackOnlyWhenANameChanged) {
     RunResult r = conv.Run(dir / "a.wad");
     ASSERT_EQ(r.code, 0);
     Bytes after = wadgen::ReadFile(dir / "a.wad");
-    EXPECT_EQ(enginetest::Names(after), c.after);
+    EXPECT_EQ(testsupport::Names(after), c.after);
   }
 }
 
@@ -161,8 +161,8 @@ TEST(Sample, ConvertsToDoomTwoInANewFile) {
             "          THINGS:   0     NAMES :   0     LACTIONS:   0     SACTIONS:   0\n");
   EXPECT_EQ(wadgen::ReadFile(dir / "sample.wad"), sample);
   Bytes out = wadgen::ReadFile(dir / "out.wad");
-  std::vector<std::string> names = enginetest::Names(out);
-  std::vector<std::string> expected = enginetest::Names(sample);
+  std::vector<std::string> names = testsupport::Names(out);
+  std::vector<std::string> expected = testsupport::Names(sample);
   for (std::string& n : expected) {
     if (n == "E1M1") n = "MAP01";
     if (n == "E1M2") n = "MAP02";

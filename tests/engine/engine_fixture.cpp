@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "wad/bytes.h"
+#include "support/thing_records.h"
 
 namespace enginetest {
 
@@ -41,32 +41,6 @@ RunResult Conversion::Run(const std::string& source, const std::string& dest) co
   return r;
 }
 
-std::vector<Entry> Directory(const wadgen::Bytes& wad) {
-  std::vector<Entry> entries;
-  int32_t count = wad::GetS32(wad.data() + 4);
-  int32_t offset = wad::GetS32(wad.data() + 8);
-  for (int32_t i = 0; i < count; ++i) {
-    const uint8_t* p = wad.data() + offset + 16 * i;
-    entries.push_back(Entry{wad::GetS32(p), wad::GetS32(p + 4), std::string(reinterpret_cast<const char*>(p + 8), 8)});
-    std::string& n = entries.back().name;
-    n.erase(n.find_last_not_of('\0') + 1);
-  }
-  return entries;
-}
-
-std::vector<std::string> Names(const wadgen::Bytes& wad) {
-  std::vector<std::string> names;
-  for (const Entry& e : Directory(wad)) names.push_back(e.name);
-  return names;
-}
-
-wadgen::Bytes LumpOf(const wadgen::Bytes& wad, const std::string& name, int nth) {
-  for (const Entry& e : Directory(wad)) {
-    if (e.name == name && nth-- == 0) return wadgen::Bytes(wad.begin() + e.offset, wad.begin() + e.offset + e.size);
-  }
-  return {};
-}
-
 wadgen::Bytes Sidedef(const std::string& upper, const std::string& lower, const std::string& middle,
                       uint16_t sector) {
   wadgen::Bytes b;
@@ -100,13 +74,7 @@ wadgen::Bytes Sector(const std::string& floor, const std::string& ceiling, uint1
 }
 
 wadgen::Bytes ThingRecord(uint16_t type, int16_t x, int16_t y, uint16_t flags) {
-  wadgen::Bytes b;
-  wadgen::AppendS16(b, x);
-  wadgen::AppendS16(b, y);
-  wadgen::AppendU16(b, 90);
-  wadgen::AppendU16(b, type);
-  wadgen::AppendU16(b, flags);
-  return b;
+  return testsupport::ThingBytes({{x, y, 90, type, flags}});
 }
 
 wadgen::Bytes Repeat(const wadgen::Bytes& record, size_t times) {

@@ -8,6 +8,7 @@
 
 #include "converter/engine/engine.h"
 #include "temp_dir.h"
+#include "support/wad_directory.h"
 #include "wadgen/wad_builder.h"
 
 namespace enginetest {
@@ -39,17 +40,6 @@ struct Conversion {
 
   RunResult Run(const std::string& source, const std::string& dest = "") const;
 };
-
-// A directory entry of a WAD image.
-struct Entry {
-  int32_t offset;
-  int32_t size;
-  std::string name;
-};
-std::vector<Entry> Directory(const wadgen::Bytes& wad);
-std::vector<std::string> Names(const wadgen::Bytes& wad);
-// The bytes of the lump called `name`, the nth of that name (from 0).
-wadgen::Bytes LumpOf(const wadgen::Bytes& wad, const std::string& name, int nth = 0);
 
 // Records of the level lumps.
 wadgen::Bytes Sidedef(const std::string& upper, const std::string& lower, const std::string& middle,

@@ -20,8 +20,8 @@ TEST(Freedoom2, ConvertedToDoomRenamesItsLevelsAndMusic) {
   ASSERT_EQ(r.code, 0) << r.output;
   EXPECT_EQ(wadgen::ReadFile(iwad), source);
 
-  std::vector<std::string> before = enginetest::Names(source);
-  std::vector<std::string> after = enginetest::Names(wadgen::ReadFile(dir / "out.wad"));
+  std::vector<std::string> before = testsupport::Names(source);
+  std::vector<std::string> after = testsupport::Names(wadgen::ReadFile(dir / "out.wad"));
   ASSERT_EQ(after.size(), before.size());
   int levels = 0, musics = 0;
   for (size_t i = 0; i < before.size(); ++i) {

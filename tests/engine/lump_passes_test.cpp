@@ -10,7 +10,7 @@
 namespace {
 
 using enginetest::Conversion;
-using enginetest::LumpOf;
+using testsupport::LumpOf;
 using enginetest::Repeat;
 using enginetest::RunResult;
 using wadgen::Bytes;
@@ -164,7 +164,7 @@ TEST(NamesPass, RenamesDirectoryEntriesBeforeTheLumpPasses) {
     for (const std::string& n : k.lumps) lumps.push_back({n, Repeat(enginetest::ThingRecord(3004), 2)});
     Converted c = ConvertLumps(conv, lumps);
     ASSERT_EQ(c.run.code, 0);
-    EXPECT_EQ(enginetest::Names(c.after), k.after);
+    EXPECT_EQ(testsupport::Names(c.after), k.after);
     EXPECT_EQ(c.run.counters.names, k.namesCount);
     EXPECT_EQ(c.run.counters.things, k.things);
   }
@@ -233,9 +233,9 @@ TEST(LumpPasses, OnlyTouchedFieldsChange) {
              {"BLOCKMAP", Bytes(30, 0x02)}});
   ASSERT_EQ(c.run.code, 0);
   ASSERT_EQ(c.after.size(), c.before.size());
-  std::vector<enginetest::Entry> dir = enginetest::Directory(c.before);
+  std::vector<testsupport::WadEntry> dir = testsupport::Directory(c.before);
   auto fieldOf = [&](size_t pos) -> std::string {
-    for (const enginetest::Entry& e : dir) {
+    for (const testsupport::WadEntry& e : dir) {
       if (pos < static_cast<size_t>(e.offset) || pos >= static_cast<size_t>(e.offset + e.size)) continue;
       size_t in = pos - static_cast<size_t>(e.offset);
       if (e.name == "THINGS") return in % 10 >= 6 ? "thing type/flags" : "other";

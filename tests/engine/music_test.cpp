@@ -23,7 +23,7 @@ std::vector<std::string> RenameAll(const std::vector<std::string>& before, varno
   RunResult r = conv.Run(dir / "a.wad");
   EXPECT_EQ(r.code, 0) << r.output;
   if (result != nullptr) *result = r;
-  return enginetest::Names(wadgen::ReadFile(dir / "a.wad"));
+  return testsupport::Names(wadgen::ReadFile(dir / "a.wad"));
 }
 
 TEST(MusicRenaming, FollowsTheLevels) {

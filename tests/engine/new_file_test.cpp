@@ -14,6 +14,8 @@ namespace {
 
 using enginetest::Conversion;
 using enginetest::RunResult;
+using testsupport::FindEntry;
+using testsupport::SetEntry;
 using wadgen::Bytes;
 
 Conversion AllTables() {
@@ -33,37 +35,6 @@ Conversion AllTables() {
   return conv;
 }
 
-// Directory entry i (from 0) of a WAD image: offset and size.
-void SetEntry(Bytes& wad, size_t i, int32_t offset, int32_t size) {
-  uint8_t* e = wad.data() + wad::GetU32(wad.data() + 8) + 16 * i;
-  wad::PutS32(e, offset);
-  wad::PutS32(e + 4, size);
-}
-
-size_t IndexOf(const Bytes& wad, const std::string& name, int nth = 0) {
-  std::vector<std::string> names = enginetest::Names(wad);
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == name && nth-- == 0) return i;
-  }
-  return names.size();
-}
-
-Bytes MoveDirectoryToFront(Bytes wad) {
-  // Header, directory, then the lumps: offsets shift by the directory size.
-  const uint32_t count = wad::GetU32(wad.data() + 4);
-  const uint32_t dirOffset = wad::GetU32(wad.data() + 8);
-  Bytes dir(wad.begin() + dirOffset, wad.begin() + dirOffset + 16 * count);
-  Bytes out(wad.begin(), wad.begin() + 12);
-  out.insert(out.end(), dir.begin(), dir.end());
-  out.insert(out.end(), wad.begin() + 12, wad.begin() + dirOffset);
-  wad::PutU32(out.data() + 8, 12);
-  for (uint32_t i = 0; i < count; ++i) {
-    uint8_t* e = out.data() + 12 + 16 * i;
-    if (wad::GetS32(e + 4) > 0) wad::PutS32(e, wad::GetS32(e) + static_cast<int32_t>(16 * count));
-  }
-  return out;
-}
-
 TEST(NewFile, SameResultAsTheCopyConvertedInPlace) {
   Bytes sample = wadgen::BuildSampleWad();
   struct Case {
@@ -72,36 +43,32 @@ TEST(NewFile, SameResultAsTheCopyConvertedInPlace) {
   };
   std::vector<Case> cases;
   cases.push_back({"the sample", sample});
-  cases.push_back({"directory before the lumps", MoveDirectoryToFront(sample)});
+  cases.push_back({"directory before the lumps", testsupport::MoveDirectoryToFront(sample, 12)});
   {
     Bytes w = sample;  // the second level's lumps share the first level's data
     for (const char* lump : {"THINGS", "LINEDEFS", "SIDEDEFS", "SECTORS"}) {
-      size_t first = IndexOf(w, lump), second = IndexOf(w, lump, 1);
-      const uint8_t* e = w.data() + wad::GetU32(w.data() + 8) + 16 * first;
-      SetEntry(w, second, wad::GetS32(e), wad::GetS32(e + 4));
+      const testsupport::WadEntry first = *FindEntry(w, lump);
+      SetEntry(w, *FindEntry(w, lump, 1), first.offset, first.size);
     }
     cases.push_back({"two entries on the same data", w});
   }
   {
     Bytes w = sample;  // the lumps of the two levels swapped: data out of directory order
     for (const char* lump : {"THINGS", "SIDEDEFS"}) {
-      size_t a = IndexOf(w, lump), b = IndexOf(w, lump, 1);
-      const uint8_t* ea = w.data() + wad::GetU32(w.data() + 8) + 16 * a;
-      const uint8_t* eb = w.data() + wad::GetU32(w.data() + 8) + 16 * b;
-      int32_t ao = wad::GetS32(ea), as = wad::GetS32(ea + 4), bo = wad::GetS32(eb), bs = wad::GetS32(eb + 4);
-      SetEntry(w, a, bo, bs);
-      SetEntry(w, b, ao, as);
+      const testsupport::WadEntry a = *FindEntry(w, lump), b = *FindEntry(w, lump, 1);
+      SetEntry(w, a, b.offset, b.size);
+      SetEntry(w, b, a.offset, a.size);
     }
     cases.push_back({"data out of directory order", w});
   }
   {
     Bytes w = sample;  // a SIDEDEFS entry that covers the directory
-    SetEntry(w, IndexOf(w, "SIDEDEFS"), static_cast<int32_t>(wad::GetU32(w.data() + 8)) - 60, 200);
+    SetEntry(w, *FindEntry(w, "SIDEDEFS"), static_cast<int32_t>(wad::GetU32(w.data() + 8)) - 60, 200);
     cases.push_back({"a lump over the directory", w});
   }
   {
     Bytes w = sample;  // a lump past the end: refused after the copy
-    SetEntry(w, IndexOf(w, "SECTORS"), 100, 1 << 22);
+    SetEntry(w, *FindEntry(w, "SECTORS"), 100, 1 << 22);
     cases.push_back({"a lump past the end", w});
   }
   {
@@ -142,9 +109,9 @@ TEST(NewFile, SameResultAsTheCopyConvertedInPlace) {
     wadgen::AddBulkLevel(b, "E1M2", level);
     b.Add("FILL3", Bytes(555555, 0x33));
     cases.push_back({"untouched blocks around the levels", b.Build()});
-    cases.push_back({"untouched blocks, directory first", MoveDirectoryToFront(b.Build())});
+    cases.push_back({"untouched blocks, directory first", testsupport::MoveDirectoryToFront(b.Build(), 12)});
     Bytes w = b.Build();  // and a level lump over the directory: copied, then converted
-    SetEntry(w, IndexOf(w, "SIDEDEFS", 1), static_cast<int32_t>(wad::GetU32(w.data() + 8)) - 60, 240);
+    SetEntry(w, *FindEntry(w, "SIDEDEFS", 1), static_cast<int32_t>(wad::GetU32(w.data() + 8)) - 60, 240);
     cases.push_back({"untouched blocks, a lump over the directory", w});
   }
 

@@ -46,11 +46,8 @@ Bytes Levels(int count, bool shared) {
   }
   Bytes wad = b.Build();
   if (!shared) return wad;
-  const uint32_t dir = wad::GetU32(wad.data() + 8);
-  std::vector<enginetest::Entry> entries = enginetest::Directory(wad);
-  for (size_t i = 5; i < entries.size(); ++i) {
-    wad::PutS32(wad.data() + dir + 16 * i, entries[i % 5].offset);
-  }
+  std::vector<testsupport::WadEntry> entries = testsupport::Directory(wad);
+  for (size_t i = 5; i < entries.size(); ++i) testsupport::SetEntry(wad, entries[i], entries[i % 5].offset, entries[i].size);
   return wad;
 }
 
@@ -70,11 +67,11 @@ TEST(SharedLumps, ConvertOnceToTheSameLevelsAsCopies) {
     for (const char* lump : kLevelLumps) {
       for (int level = 0; level < kLevels; ++level) {
         SCOPED_TRACE(std::string(lump) + " of level " + std::to_string(level + 1));
-        EXPECT_EQ(enginetest::LumpOf(b, lump, level), enginetest::LumpOf(a, lump, level));
+        EXPECT_EQ(testsupport::LumpOf(b, lump, level), testsupport::LumpOf(a, lump, level));
       }
     }
-    EXPECT_EQ(enginetest::LumpOf(b, "THINGS"), enginetest::Repeat(enginetest::ThingRecord(3001), 30));
-    EXPECT_EQ(enginetest::LumpOf(b, "LINEDEFS"), enginetest::Repeat(enginetest::Linedef(2), 20));
+    EXPECT_EQ(testsupport::LumpOf(b, "THINGS"), enginetest::Repeat(enginetest::ThingRecord(3001), 30));
+    EXPECT_EQ(testsupport::LumpOf(b, "LINEDEFS"), enginetest::Repeat(enginetest::Linedef(2), 20));
     // Each converted record is counted once.
     EXPECT_EQ(shared.counters.things * kLevels, copies.counters.things);
     EXPECT_EQ(shared.counters.textures * kLevels, copies.counters.textures);
@@ -97,18 +94,14 @@ TEST(SharedLumps, ADirectoryFullOfEntriesOnOneLump) {
   b.Add("MAP01").Add("THINGS", enginetest::Repeat(enginetest::ThingRecord(3004), 6000));
   for (int i = 0; i < 4093; ++i) b.Add("THINGS");
   Bytes wad = b.Build();
-  const uint32_t dir = wad::GetU32(wad.data() + 8);
-  const int32_t offset = wad::GetS32(wad.data() + dir + 16);
-  for (int i = 2; i < 4095; ++i) {
-    wad::PutS32(wad.data() + dir + 16 * i, offset);
-    wad::PutS32(wad.data() + dir + 16 * i + 4, 60000);
-  }
+  std::vector<testsupport::WadEntry> entries = testsupport::Directory(wad);
+  for (size_t i = 2; i < entries.size(); ++i) testsupport::SetEntry(wad, entries[i], entries[1].offset, 60000);
   TempDir d;
   wadgen::WriteFile(d / "many.wad", wad);
   RunResult r = Rules().Run(d / "many.wad", d / "out.wad");
   ASSERT_EQ(r.code, 0) << r.output;
   EXPECT_EQ(r.counters.things, 6000);
-  EXPECT_EQ(enginetest::LumpOf(wadgen::ReadFile(d / "out.wad"), "THINGS", 4093),
+  EXPECT_EQ(testsupport::LumpOf(wadgen::ReadFile(d / "out.wad"), "THINGS", 4093),
             enginetest::Repeat(enginetest::ThingRecord(3001), 6000));
 }
 
@@ -122,12 +115,11 @@ TEST(SharedLumps, OverlapWithinAPassIsRefusedBeforeAnyWrite) {
                         Case{"one record later", "LINEDEFS", 14, 0}, Case{"same start, longer", "SECTORS", 0, 26}}) {
     SCOPED_TRACE(c.what);
     Bytes wad = Levels(2, false);
-    std::vector<enginetest::Entry> entries = enginetest::Directory(wad);
+    std::vector<testsupport::WadEntry> entries = testsupport::Directory(wad);
     size_t first = 0;
     while (entries[first].name != c.lump) ++first;
-    uint8_t* second = wad.data() + wad::GetU32(wad.data() + 8) + 16 * (first + 5);
-    wad::PutS32(second, entries[first].offset + c.offsetDelta);
-    wad::PutS32(second + 4, entries[first].size + c.sizeDelta);
+    testsupport::SetEntry(wad, entries[first + 5], entries[first].offset + c.offsetDelta,
+                          entries[first].size + c.sizeDelta);
     TempDir dir;
     wadgen::WriteFile(dir / "in.wad", wad);
     wadgen::WriteFile(dir / "old.wad", Bytes{1, 2, 3});

@@ -186,7 +186,7 @@ TEST(SameFile, IsConvertedInPlaceWhateverItsName) {
     EXPECT_EQ(r.output.find("Copying"), std::string::npos);
     Bytes after = wadgen::ReadFile(path);
     ASSERT_EQ(after.size(), sample.size());
-    EXPECT_EQ(enginetest::Names(after)[0], "MAP01");
+    EXPECT_EQ(testsupport::Names(after)[0], "MAP01");
   }
 }
 
@@ -205,13 +205,10 @@ TEST(DamagedLumps, InPlaceRefusalWritesNothing) {
     TempDir dir;
     Bytes sample = wadgen::BuildSampleWad();
     // The damaged lump comes last, after good lumps that would be converted.
-    std::vector<enginetest::Entry> entries = enginetest::Directory(sample);
-    int32_t dirOffset = wad::GetS32(sample.data() + 8);
+    std::vector<testsupport::WadEntry> entries = testsupport::Directory(sample);
     for (size_t i = entries.size(); i-- > 0;) {
       if (entries[i].name == c.lump) {
-        uint8_t* e = sample.data() + dirOffset + 16 * i;
-        wad::PutS32(e, wad::GetS32(e) + c.offsetDelta);
-        wad::PutS32(e + 4, c.size);
+        testsupport::SetEntry(sample, entries[i], entries[i].offset + c.offsetDelta, c.size);
         break;
       }
     }

@@ -14,6 +14,7 @@
 #include "converter/interpreter/varnolt.h"
 #include "converter/interpreter/varnolt_state.h"
 #include "platform/environment.h"
+#include "support/typed_names.h"
 
 namespace varnolt_test {
 
@@ -51,8 +52,7 @@ inline void WriteText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-// How a path reaches the program when the user types it: upper-cased.
-inline std::string Typed(const std::string& path) { return varnolt::UpperCase(path); }
+using testsupport::Typed;
 
 inline const std::string& UsageText() {
   static const std::string text =

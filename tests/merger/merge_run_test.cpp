@@ -28,6 +28,7 @@ namespace {
 using mergerfix::Bytes;
 using mergerfix::GameWad;
 using mergertest::Batch;
+using mergertest::FixtureGames;
 using mergertest::OutputWad;
 using mergertest::ReadOutput;
 
@@ -47,7 +48,7 @@ void ExpectWellFormed(const OutputWad& out) {
   EXPECT_EQ(out.magic, "PWAD");
   EXPECT_EQ(out.count, static_cast<int32_t>(out.entries.size()));
   int64_t position = 12;
-  for (const mergertest::Entry& e : out.entries) {
+  for (const testsupport::WadEntry& e : out.entries) {
     SCOPED_TRACE(e.name);
     EXPECT_EQ(e.offset, position);
     position += e.size;
@@ -56,38 +57,8 @@ void ExpectWellFormed(const OutputWad& out) {
   EXPECT_EQ(out.bytes.size(), static_cast<size_t>(position) + 16 * out.entries.size());
 }
 
-struct Games {
-  TempDir dir;
-  GameWad doom = mergerfix::DoomFixture();
-  GameWad doom2 = mergerfix::Doom2Fixture();
-  GameWad heretic = mergerfix::HereticFixture();
-  std::string doomFile = "DOOM.WAD", doom2File = "DOOM2.WAD", hereticFile = "HERETIC.WAD";
-
-  std::vector<std::string> Args(const std::string& target, bool withDoom, bool withDoom2, bool withHeretic) {
-    std::vector<std::string> args = {"--target", target};
-    if (withDoom) {
-      mergerfix::WriteGame(dir / "doom", doomFile, doom);
-      args.insert(args.end(), {"--doom", dir / "doom"});
-    }
-    if (withDoom2) {
-      mergerfix::WriteGame(dir / "doom2", doom2File, doom2);
-      args.insert(args.end(), {"--doom2", dir / "doom2"});
-    }
-    if (withHeretic) {
-      mergerfix::WriteGame(dir / "heretic", hereticFile, heretic);
-      args.insert(args.end(), {"--heretic", dir / "heretic"});
-    }
-    // The output goes beside the target's WAD.
-    std::string own = target;
-    for (char& c : own) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    std::filesystem::create_directories(dir / own);
-    args.insert(args.end(), {"--dest", dir / own});
-    return args;
-  }
-};
-
 TEST(MergeRun, Doom2WithDoomCopiesNewPatchesOnly) {
-  Games g;
+  FixtureGames g;
   mergertest::BatchResult r = Batch(g.Args("doom2", true, true, false));
   ASSERT_EQ(r.status, 0) << r.output;
   std::string d = g.dir.path();
@@ -117,7 +88,7 @@ TEST(MergeRun, Doom2WithDoomCopiesNewPatchesOnly) {
 }
 
 TEST(MergeRun, HereticWithDoomTranslatesDoomsPictures) {
-  Games g;
+  FixtureGames g;
   g.hereticFile = "blasphem.wad";  // the free replacement takes HERETIC's role
   std::vector<std::string> args = g.Args("HERETIC", true, false, true);
   std::filesystem::create_directories(g.dir / "out");
@@ -149,7 +120,7 @@ TEST(MergeRun, HereticWithDoomTranslatesDoomsPictures) {
 // The free IWADs build a few textures from sprites outside the patch range;
 // the target cannot find those by name, so they join the patch block.
 TEST(MergeRun, PatchesOutsideThePatchRangeAreBroughtAlong) {
-  Games g;
+  FixtureGames g;
   g.doom.patchNames.push_back("SPRITEA0");
   g.doom.texture1.push_back({"SPRTEX", 64, 64, {3}});
   g.doom.extra.push_back({"SPRITEA0", mergerfix::PatchPicture(90)});
@@ -166,7 +137,7 @@ TEST(MergeRun, PatchesOutsideThePatchRangeAreBroughtAlong) {
 }
 
 TEST(MergeRun, DoomWithBothTakesSharedPatchesFromDoom2) {
-  Games g;
+  FixtureGames g;
   g.doom2.patches.push_back({"COMMON", mergerfix::PatchPicture(90)});
   g.heretic.patches.push_back({"COMMON", mergerfix::PatchPicture(100)});
   g.heretic.floors.push_back({"SHORTFL", Bytes{1, 2, 3}});
@@ -192,23 +163,23 @@ TEST(MergeRun, DoomWithBothTakesSharedPatchesFromDoom2) {
 TEST(MergeRun, SourceProblemsEndTheRunWithTheirCode) {
   struct Case {
     const char* what;
-    std::function<void(Games&)> breakIt;
+    std::function<void(FixtureGames&)> breakIt;
     int code;
     std::string step;     // the step shown as [x]
     std::string message;  // the last line, after "Operation aborted:"
   } cases[] = {
-      {"missing DOOM.WAD", [](Games& g) { g.doomFile = "OTHER.WAD"; }, 3, "Opening <D>/doom/DOOM.WAD",
+      {"missing DOOM.WAD", [](FixtureGames& g) { g.doomFile = "OTHER.WAD"; }, 3, "Opening <D>/doom/DOOM.WAD",
        "Cannot open <D>/doom/DOOM.WAD"},
-      {"a patch WAD", [](Games& g) { g.doom.magic = "PWAD"; }, 6, "Opening <D>/doom/DOOM.WAD",
+      {"a patch WAD", [](FixtureGames& g) { g.doom.magic = "PWAD"; }, 6, "Opening <D>/doom/DOOM.WAD",
        "Not a valid wad <D>/doom/DOOM.WAD"},
-      {"no PLAYPAL", [](Games& g) { g.heretic.palette.clear(); }, 7,
+      {"no PLAYPAL", [](FixtureGames& g) { g.heretic.palette.clear(); }, 7,
        "Reading palette information for colour remapping", "Missing palette in <D>/heretic/HERETIC.WAD"},
-      {"DOOM without TEXTURE2", [](Games& g) { g.doom.hasTexture2 = false; }, 8,
+      {"DOOM without TEXTURE2", [](FixtureGames& g) { g.doom.hasTexture2 = false; }, 8,
        "Reading and merging textures from <D>/doom/DOOM.WAD", "Missing texture info in <D>/doom/DOOM.WAD"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Games g;
+    FixtureGames g;
     c.breakIt(g);
     mergertest::BatchResult r = Batch(g.Args("DOOM2", true, true, true));
     auto fill = [&g](std::string s) {
@@ -223,7 +194,7 @@ TEST(MergeRun, SourceProblemsEndTheRunWithTheirCode) {
 }
 
 // A game file written as raw bytes.
-mergertest::BatchResult RunWithDoomBytes(Games& g, const Bytes& doomBytes) {
+mergertest::BatchResult RunWithDoomBytes(FixtureGames& g, const Bytes& doomBytes) {
   std::vector<std::string> args = g.Args("DOOM2", false, true, true);
   std::filesystem::create_directories(g.dir / "doom");
   wadgen::WriteFile(g.dir / "doom/DOOM.WAD", doomBytes);
@@ -245,20 +216,20 @@ TEST(MergeRun, BrokenHeadersAndDirectories) {
       {"negative directory offset", [](Bytes& b) { wad::PutU32(b.data() + 8, 0xFFFFFFF0u); }, 4},
       {"PNAMES past the end of the file",
        [](Bytes& b) {
-         uint32_t dir = wad::GetU32(b.data() + 8);
-         wad::PutU32(b.data() + dir + 16 + 4, 0x100000);  // entry 2 is PNAMES
+         const testsupport::WadEntry e = *testsupport::FindEntry(b, "PNAMES");
+         testsupport::SetEntry(b, e, e.offset, 0x100000);
        },
        4},
       {"a patch past the end of the file",
        [](Bytes& b) {
-         uint32_t dir = wad::GetU32(b.data() + 8);
-         wad::PutU32(b.data() + dir + 16 * 7, 0x7FFFFF00);  // entry 8 is WALL2
+         const testsupport::WadEntry e = *testsupport::FindEntry(b, "WALL2");
+         testsupport::SetEntry(b, e, 0x7FFFFF00, e.size);
        },
        4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Games g;
+    FixtureGames g;
     Bytes bytes = good;
     c.breakIt(bytes);
     mergertest::BatchResult r = RunWithDoomBytes(g, bytes);
@@ -268,18 +239,8 @@ TEST(MergeRun, BrokenHeadersAndDirectories) {
 
 TEST(MergeRun, DirectoryAtOffsetZeroIsReadAfterTheHeader) {
   // A WAD whose directory comes right after the header, with offset 0.
-  Bytes built = mergerfix::BuildGameWad(mergerfix::DoomFixture());
-  uint32_t count = wad::GetU32(built.data() + 4);
-  uint32_t dir = wad::GetU32(built.data() + 8);
-  Bytes moved(built.begin(), built.begin() + 12);
-  moved.insert(moved.end(), built.begin() + dir, built.begin() + dir + 16 * count);
-  moved.insert(moved.end(), built.begin() + 12, built.begin() + dir);
-  wad::PutU32(moved.data() + 8, 0);
-  for (uint32_t i = 0; i < count; ++i) {
-    uint8_t* e = moved.data() + 12 + 16 * i;
-    if (wad::GetS32(e + 4) > 0) wad::PutU32(e, wad::GetU32(e) + 16 * count);
-  }
-  Games g;
+  Bytes moved = testsupport::MoveDirectoryToFront(mergerfix::BuildGameWad(mergerfix::DoomFixture()), 0);
+  FixtureGames g;
   mergertest::BatchResult r = RunWithDoomBytes(g, moved);
   EXPECT_EQ(r.status, 0) << r.output;
 }
@@ -287,7 +248,7 @@ TEST(MergeRun, DirectoryAtOffsetZeroIsReadAfterTheHeader) {
 TEST(MergeRun, LumpsLargerThanTheWorkBufferAndTooSmallABuffer) {
   for (size_t capacity : {size_t{65535}, size_t{65534}}) {
     SCOPED_TRACE(capacity);
-    Games g;
+    FixtureGames g;
     g.heretic.patches.push_back({"HUGE", Bytes(70000, 1)});
     std::vector<std::string> args = g.Args("DOOM2", true, true, true);
     std::ostringstream text;
@@ -326,7 +287,7 @@ struct DirectRun {
   merger::NeverAbort never;
   merger::MergeRun run{view, never};
 
-  explicit DirectRun(Games& g) {
+  explicit DirectRun(FixtureGames& g) {
     g.Args("DOOM2", true, true, true);
     run.settings.target = merger::kDoom2;
     run.settings.sourceDirectory = {{g.dir / "doom", g.dir / "doom2", g.dir / "heretic"}};
@@ -359,7 +320,7 @@ TEST(MergeRun, StoppedRunsLeaveTheEarlierPatchWad) {
   int64_t writes = 0;
   Bytes finished;
   {
-    Games g;
+    FixtureGames g;
     DirectRun d(g);
     d.run.writeHook = [&writes](int64_t) { return ++writes, true; };
     ASSERT_EQ(d.Merge(), merger::kSuccess) << d.text.str();
@@ -371,7 +332,7 @@ TEST(MergeRun, StoppedRunsLeaveTheEarlierPatchWad) {
       for (int sig : {SIGKILL, SIGINT, SIGTERM, 0}) {
         SCOPED_TRACE(std::string(earlier ? "over a patch WAD" : "new") + ", write " + std::to_string(n) +
                      (sig ? ", signal " + std::to_string(sig) : ", the write fails"));
-        Games g;
+        FixtureGames g;
         DirectRun d(g);
         const std::string out = g.dir / "doom2/GFXD2_DH.WAD";
         if (earlier) {
@@ -406,7 +367,7 @@ TEST(MergeRun, StoppedRunsLeaveTheEarlierPatchWad) {
     }
   }
   // Finished, it replaces the earlier one whole.
-  Games g;
+  FixtureGames g;
   DirectRun d(g);
   wadgen::WriteFile(g.dir / "doom2/GFXD2_DH.WAD", Bytes(100, 0x42));
   ASSERT_EQ(d.Merge(), merger::kSuccess);
@@ -416,7 +377,7 @@ TEST(MergeRun, StoppedRunsLeaveTheEarlierPatchWad) {
 
 // Ctrl-C during the work reads as ESC: the step marked, the reason shown.
 TEST(MergeRun, InterruptEndsAsEsc) {
-  Games g;
+  FixtureGames g;
   DirectRun d(g);
   d.run.writeHook = [](int64_t w) { return w != 2 || raise(SIGINT) == 0; };
   EXPECT_EQ(d.Merge(), merger::kUserAbort);
@@ -427,7 +388,7 @@ TEST(MergeRun, InterruptEndsAsEsc) {
 }
 
 TEST(MergeRun, PatchWadInUse) {
-  Games g;
+  FixtureGames g;
   DirectRun d(g);
   const std::string out = g.dir / "doom2/GFXD2_DH.WAD";
   wadgen::WriteFile(out, Bytes(100, 0x42));
@@ -459,7 +420,7 @@ TEST(MergeRun, CorruptedWadsEndCleanly) {
       bytes[at] = static_cast<uint8_t>(random());
     }
     if (random() % 8 == 0) bytes.resize(random() % bytes.size());
-    Games g;
+    FixtureGames g;
     mergertest::BatchResult r = RunWithDoomBytes(g, bytes);
     ++codes[r.status];
     EXPECT_EQ(wadgen::ReadFile(g.dir / "doom/DOOM.WAD"), bytes);
@@ -578,7 +539,7 @@ TEST(BatchMode, GamesLeftOutAreFoundWhereTheyAreInstalled) {
 }
 
 TEST(BatchMode, RepeatedRunsInOneProcessAreIndependent) {
-  Games g;
+  FixtureGames g;
   std::vector<std::string> args = g.Args("doom2", true, true, false);
   mergertest::BatchResult first = Batch(args);
   mergertest::BatchResult second = Batch(args);
@@ -603,12 +564,12 @@ TEST(SourceWad, FindLumpTakesTheLastEntryAndComparesAllEightBytes) {
   run.sources[merger::kDoom].SetDirectory({entry("PLAYPAL"), entry("PNAMES"), entry("PLAYPAL"), entry("playpal")});
   wad::LumpName padded = wad::MakeLumpName("PNAMES");
   padded[7] = 'X';
-  EXPECT_EQ(merger::FindLump(run, merger::kDoom, "PLAYPAL"), 3);
-  EXPECT_EQ(merger::FindLump(run, merger::kDoom, "playpal"), 4);
-  EXPECT_EQ(merger::FindLump(run, merger::kDoom, "PNAMES"), 2);
-  EXPECT_EQ(merger::FindLump(run, merger::kDoom, padded), 0);
-  EXPECT_EQ(merger::FindLump(run, merger::kDoom, "PLAYPA"), 0);
-  EXPECT_EQ(merger::FindLump(run, merger::kDoom2, "PLAYPAL"), 0);  // no lumps at all
+  EXPECT_EQ(merger::FindLump(run, merger::kDoom, "PLAYPAL"), 2u);
+  EXPECT_EQ(merger::FindLump(run, merger::kDoom, "playpal"), 3u);
+  EXPECT_EQ(merger::FindLump(run, merger::kDoom, "PNAMES"), 1u);
+  EXPECT_EQ(merger::FindLump(run, merger::kDoom, padded), std::nullopt);
+  EXPECT_EQ(merger::FindLump(run, merger::kDoom, "PLAYPA"), std::nullopt);
+  EXPECT_EQ(merger::FindLump(run, merger::kDoom2, "PLAYPAL"), std::nullopt);  // no lumps at all
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "merger_test_support.h"
+#include "support/command.h"
 #include "support/engine_run.h"
 #include "temp_dir.h"
 #include "wadgen/level_builder.h"
@@ -37,18 +38,7 @@ std::string MissingData() {
   return "";
 }
 
-// Runs a command and returns what it printed (both streams).
-std::string Capture(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (p == nullptr) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-  int rc = pclose(p);
-  if (status != nullptr) *status = rc;
-  return out;
-}
+using testsupport::Capture;
 
 std::string Deutex() {
   for (const char* p : {"/usr/games/deutex", "/usr/bin/deutex"}) {
@@ -105,7 +95,7 @@ TEST(MergerRealData, BatchRunsForEveryTargetAndDeutexReadsThem) {
     EXPECT_NE(r.output.find(std::string(t.output) + " succesfully created (" + std::to_string(out.bytes.size()) +
                             " bytes)."),
               std::string::npos);
-    // Far beyond the old table limits.
+    // The free IWADs have well over a thousand of each: the tables grow.
     EXPECT_GT(wad::GetU32(out.Lump("PNAMES").data()), 1024u);
     EXPECT_GT(wad::GetU32(out.Lump("TEXTURE1").data()), 1024u);
 
@@ -118,13 +108,13 @@ TEST(MergerRealData, BatchRunsForEveryTargetAndDeutexReadsThem) {
     std::string own = t.game == std::string("DOOM") ? kFreedoom1 : t.game == std::string("DOOM2") ? kFreedoom2 : kBlasphemer;
     Link(own, iwads, t.deutexFile);
     int status = 0;
-    std::string listing = Capture("cd " + games.dir.path() + " && " + deutex + " " + t.deutexGame + " " + iwadDir + " -wadir " + path, &status);
+    std::string listing = Capture("cd " + games.dir.path() + " && " + deutex + " " + t.deutexGame + " " + iwadDir + " -wadir " + path + " 2>&1", &status);
     EXPECT_EQ(status, 0) << listing;
     EXPECT_NE(listing.find("PNAMES"), std::string::npos) << listing;
     std::string extracted = games.dir / ("x-" + OwnDir(t.game));
     fs::create_directories(extracted);
     std::string extraction = Capture("cd " + extracted + " && " + deutex + " " + t.deutexGame + " ../" + iwadDir +
-                                         " -dir . -textures -xtract " + path,
+                                         " -dir . -textures -xtract " + path + " 2>&1",
                                      &status);
     EXPECT_EQ(status, 0) << extraction;
     for (const char* complaint : {"\nE ", "\nW ", "\nF "}) {
@@ -133,7 +123,7 @@ TEST(MergerRealData, BatchRunsForEveryTargetAndDeutexReadsThem) {
     }
     std::string texture1 = extracted + "/textures/texture1.txt";
     ASSERT_TRUE(fs::exists(texture1)) << extraction;
-    std::string text = Capture("grep -c '^[A-Z0-9_]' " + texture1);
+    std::string text = Capture("grep -c '^[A-Z0-9_]' " + texture1 + " 2>&1");
     EXPECT_EQ(std::stoul(text), wad::GetU32(out.Lump("TEXTURE1").data()));
   }
   if (deutex.empty()) GTEST_SKIP() << "deutex is not installed: the outputs were not read by it";

@@ -1,10 +1,13 @@
 // Whole-screen dumps of the in-memory console for the merger's screen tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "merger/merger.h"
 #include "platform/console_memory.h"
+#include "support/typed_names.h"
 
 namespace mergertest {
 
@@ -26,13 +29,10 @@ inline std::string Screen(const platform::CellScreen& c, const std::string& from
   return out;
 }
 
-// A DOS-style name as the user types it: upper case, backslashes.
-inline std::string Typed(std::string path) {
-  for (char& ch : path) {
-    if (ch == '/') ch = '\\';
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return path;
+// Whether a screen dump holds text; a failure prints the whole screen.
+inline ::testing::AssertionResult Shows(const std::string& screen, const std::string& text) {
+  if (screen.find(text) != std::string::npos) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the screen does not show\n" << text << "\nit shows\n" << screen;
 }
 
 // Keys that empty a field holding erase characters, type text and ENTER.

@@ -15,8 +15,9 @@
 namespace {
 
 using mergertest::Screen;
+using mergertest::Shows;
 using mergertest::TypeField;
-using mergertest::Typed;
+using testsupport::TypedDos;
 using platform::MemoryConsole;
 
 constexpr uint8_t kUp = 72, kDown = 80, kLeft = 75;
@@ -247,9 +248,7 @@ TEST(MergerScreens, MenuKeysChooseTheTarget) {
     c.PushKey(13);
     EXPECT_FALSE(Dialog(c));  // stops in the first field: no keys left
     std::string row = Screen(c);
-    EXPECT_NE(row.find("\n" + k.chosen + "\n\n  Please insert the full path for the following sources:\n"),
-              std::string::npos)
-        << row;
+    EXPECT_TRUE(Shows(row, "\n" + k.chosen + "\n\n  Please insert the full path for the following sources:\n"));
     // The chosen line keeps its highlight on the base row.
     EXPECT_EQ(c.Cell(3, 14).attribute, 0x3F);
   }
@@ -262,7 +261,7 @@ std::string DialogScreen(const std::function<void(MemoryConsole&)>& keys, const 
   keys(c);
   EXPECT_FALSE(Dialog(c));
   if (out != nullptr) *out = c;
-  return Screen(c, Typed(dir.path()), "<TMP>");
+  return Screen(c, TypedDos(dir.path()), "<TMP>");
 }
 
 TEST(MergerScreens, Doom2TargetWithoutDoom) {
@@ -275,10 +274,8 @@ TEST(MergerScreens, Doom2TargetWithoutDoom) {
   // DOOM II is edited next, with its default and its hint.
   MemoryConsole c;
   std::string screen = DialogScreen(noDoom, dir, &c);
-  EXPECT_NE(screen.find("  DOOM.WAD      *** NOT INCLUDED ***\n  DOOM2.WAD     C:\\GAMES\\DOOM2\n"
-                        "                This parameter is required!\n"),
-            std::string::npos)
-      << screen;
+  EXPECT_TRUE(Shows(screen, "  DOOM.WAD      *** NOT INCLUDED ***\n  DOOM2.WAD     C:\\GAMES\\DOOM2\n"
+                            "                This parameter is required!\n"));
   EXPECT_EQ(c.RowAttributes(17), "0Bx10 07x5 0Fx65");
   EXPECT_EQ(c.RowAttributes(18), "0Bx11 07x4 4Ex62 0Fx3");
   EXPECT_EQ(c.CursorColumn(), 31);  // after the text
@@ -289,10 +286,8 @@ TEST(MergerScreens, Doom2TargetWithoutDoom) {
     TypeField(k, 14, dir.path() + "/doom2");
   };
   screen = DialogScreen(withDoom2, dir);
-  EXPECT_NE(screen.find("  DOOM2.WAD     <TMP>\\DOOM2\n  HERETIC.WAD   <TMP>\\HERETIC\n"
-                        "                This parameter is required!\n"),
-            std::string::npos)
-      << screen;
+  EXPECT_TRUE(Shows(screen, "  DOOM2.WAD     <TMP>\\DOOM2\n  HERETIC.WAD   <TMP>\\HERETIC\n"
+                            "                This parameter is required!\n"));
 
   // The destination: output name GFXD2_H, 1,744 Kbytes, DOOM II's directory.
   auto withHeretic = [&](MemoryConsole& k) {
@@ -316,9 +311,9 @@ TEST(MergerScreens, Doom2TargetWithoutDoom) {
   ASSERT_TRUE(Dialog(done, &s));
   EXPECT_EQ(s.target, merger::kDoom2);
   EXPECT_EQ(s.sourceDirectory[merger::kDoom], "");
-  EXPECT_EQ(s.sourceDirectory[merger::kDoom2], Typed(dir.path()) + "\\DOOM2");
-  EXPECT_EQ(s.sourceDirectory[merger::kHeretic], Typed(dir.path()) + "\\HERETIC");
-  EXPECT_EQ(s.destinationDirectory, Typed(dir.path()) + "\\DOOM2");
+  EXPECT_EQ(s.sourceDirectory[merger::kDoom2], TypedDos(dir.path()) + "\\DOOM2");
+  EXPECT_EQ(s.sourceDirectory[merger::kHeretic], TypedDos(dir.path()) + "\\HERETIC");
+  EXPECT_EQ(s.destinationDirectory, TypedDos(dir.path()) + "\\DOOM2");
   EXPECT_EQ(s.outputName, "GFXD2_H");
 }
 
@@ -356,22 +351,18 @@ TEST(MergerScreens, DoomTargetWithDoom2MayLeaveOutHeretic) {
     TypeField(k, 0, "");  // DOOM2 next to DOOM
   };
   std::string screen = DialogScreen(keys, dir);
-  EXPECT_NE(screen.find("  HERETIC.WAD   <TMP>\\HERETIC\n"
-                        "                Leave this field blank if you convert only DOOM II's wads\n"),
-            std::string::npos)
-      << screen;
+  EXPECT_TRUE(Shows(screen, "  HERETIC.WAD   <TMP>\\HERETIC\n"
+                            "                Leave this field blank if you convert only DOOM II's wads\n"));
   screen = DialogScreen(
       [&](MemoryConsole& k) {
         keys(k);
         k.PushKey(27);
       },
       dir);
-  EXPECT_NE(screen.find("  HERETIC.WAD   *** NOT INCLUDED ***\n\n"
-                        "  Please insert the full path for the destination:\n"
-                        "  GFXD_D2.WAD   <TMP>\\DOOM\n"
-                        "                You will need about 2,676 Kbytes free in this directory.\n"),
-            std::string::npos)
-      << screen;
+  EXPECT_TRUE(Shows(screen, "  HERETIC.WAD   *** NOT INCLUDED ***\n\n"
+                            "  Please insert the full path for the destination:\n"
+                            "  GFXD_D2.WAD   <TMP>\\DOOM\n"
+                            "                You will need about 2,676 Kbytes free in this directory.\n"));
 }
 
 TEST(MergerScreens, FieldsStartWhereTheGamesAreInstalled) {
@@ -392,7 +383,7 @@ TEST(MergerScreens, FieldsStartWhereTheGamesAreInstalled) {
   MemoryConsole d;
   d.PushKeys("\r\r");
   EXPECT_FALSE(Dialog(d, nullptr, std::vector<std::string>{dir / "doom"}));
-  EXPECT_NE(Screen(d).find("  DOOM2.WAD     " + dir.path() + "/DOOM2\n"), std::string::npos) << Screen(d);
+  EXPECT_TRUE(Shows(Screen(d), "  DOOM2.WAD     " + dir.path() + "/DOOM2\n"));
 }
 
 TEST(MergerScreens, WrongDirectoryIsAskedAgain) {
@@ -403,10 +394,8 @@ TEST(MergerScreens, WrongDirectoryIsAskedAgain) {
   };
   MemoryConsole c;
   std::string screen = DialogScreen(keys, dir, &c);
-  EXPECT_NE(screen.find("  DOOM.WAD      <TMP>\\NOTHERE\n"
-                        "                The path specified does not exist!\n"),
-            std::string::npos)
-      << screen;
+  EXPECT_TRUE(Shows(screen, "  DOOM.WAD      <TMP>\\NOTHERE\n"
+                            "                The path specified does not exist!\n"));
   EXPECT_EQ(c.RowAttributes(18), "07x16 0Fx64");
 
   // A letter replaces the message by the hint and goes into the field.
@@ -416,10 +405,8 @@ TEST(MergerScreens, WrongDirectoryIsAskedAgain) {
         k.PushKeys("a");
       },
       dir);
-  EXPECT_NE(screen.find("  DOOM.WAD      <TMP>\\NOTHEREA\n"
-                        "                Leave this field blank if you convert only HERETIC's wads\n"),
-            std::string::npos)
-      << screen;
+  EXPECT_TRUE(Shows(screen, "  DOOM.WAD      <TMP>\\NOTHEREA\n"
+                            "                Leave this field blank if you convert only HERETIC's wads\n"));
 }
 
 TEST(MergerScreens, RequiredFieldLeftEmptyAbortsTheRun) {
@@ -429,7 +416,7 @@ TEST(MergerScreens, RequiredFieldLeftEmptyAbortsTheRun) {
   TypeField(c, 13, "");  // ENTER on an empty DOOM field
   EXPECT_EQ(merger::RunInteractive(c), 0);
   std::string screen = Screen(c);
-  EXPECT_NE(screen.find("  DOOM.WAD\n\nOperation aborted by user request!\n"), std::string::npos) << screen;
+  EXPECT_TRUE(Shows(screen, "  DOOM.WAD\n\nOperation aborted by user request!\n"));
   EXPECT_EQ(Screen(c).find("[x]"), std::string::npos);
 }
 
@@ -443,7 +430,7 @@ TEST(MergerScreens, SuccessfulRun) {
   TypeField(c, 5 + 2, "heretic");
   TypeField(c, 0, "");
   EXPECT_EQ(merger::RunInteractive(c), 0);
-  EXPECT_EQ(Screen(c, Typed(dir.path()), "<GAMES>"), kSuccessScreen);
+  EXPECT_EQ(Screen(c, TypedDos(dir.path()), "<GAMES>"), kSuccessScreen);
   EXPECT_EQ(c.ScreenAttributes(), kSuccessAttributes);
   EXPECT_EQ(c.CursorRow(), 22);  // the line after the last one written
   EXPECT_EQ(c.PendingKeys(), 0u);
@@ -458,7 +445,7 @@ std::string AbortedRun(const TempDir& dir, int polls, MemoryConsole& c) {
   TypeField(c, 0, "");
   c.PushKey(27, polls);
   EXPECT_EQ(merger::RunInteractive(c), 0);
-  return Screen(c, Typed(dir.path()), "<GAMES>");
+  return Screen(c, TypedDos(dir.path()), "<GAMES>");
 }
 
 TEST(MergerScreens, EscDuringWorkMarksTheStep) {
@@ -475,10 +462,8 @@ TEST(MergerScreens, EscDuringWorkMarksTheStep) {
   // wiped and the message stands on the second line below the marker.
   MemoryConsole copying;
   screen = AbortedRun(dir, 310, copying);
-  EXPECT_NE(screen.find("[\u221A] Creating <GAMES>\\DOOM2\\GFXD2_DH.WAD\n[x] Converting and adding patches\n"
-                        "\nOperation aborted by user request!\n"),
-            std::string::npos)
-      << screen;
+  EXPECT_TRUE(Shows(screen, "[\u221A] Creating <GAMES>\\DOOM2\\GFXD2_DH.WAD\n[x] Converting and adding patches\n"
+                            "\nOperation aborted by user request!\n"));
   // The unfinished output is removed: no patch WAD, and no temporary file.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "doom2"), {}), 1);
 }
@@ -496,7 +481,7 @@ TEST(MergerScreens, OtherKeysDuringWorkAreSwallowed) {
   clean.PushKey('q', 5);
   clean.PushExtended(27);
   EXPECT_EQ(merger::RunInteractive(clean), 0);
-  EXPECT_NE(Screen(clean).find("GFXD2_DH succesfully created"), std::string::npos) << Screen(clean);
+  EXPECT_TRUE(Shows(Screen(clean), "GFXD2_DH succesfully created"));
   EXPECT_EQ(clean.PendingKeys(), 0u);
 }
 

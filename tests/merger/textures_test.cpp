@@ -11,6 +11,7 @@ using mergerfix::Bytes;
 using mergerfix::GameWad;
 using mergerfix::TextureDef;
 using mergertest::Batch;
+using mergertest::FixtureGames;
 using mergertest::ReadOutput;
 
 struct Texture {
@@ -46,37 +47,19 @@ std::vector<Texture> Textures(const Bytes& lump) {
   return out;
 }
 
-struct Games {
-  TempDir dir;
-  GameWad doom = mergerfix::DoomFixture();
-  GameWad doom2 = mergerfix::Doom2Fixture();
-  GameWad heretic = mergerfix::HereticFixture();
-
-  mergertest::BatchResult Run(const std::string& target, bool withDoom, bool withDoom2, bool withHeretic) {
-    std::vector<std::string> args = {"--target", target};
-    if (withDoom) {
-      mergerfix::WriteGame(dir / "doom", "DOOM.WAD", doom);
-      args.insert(args.end(), {"--doom", dir / "doom"});
-    }
-    if (withDoom2) {
-      mergerfix::WriteGame(dir / "doom2", "DOOM2.WAD", doom2);
-      args.insert(args.end(), {"--doom2", dir / "doom2"});
-    }
-    if (withHeretic) {
-      mergerfix::WriteGame(dir / "heretic", "HERETIC.WAD", heretic);
-      args.insert(args.end(), {"--heretic", dir / "heretic"});
-    }
-    std::filesystem::create_directories(dir / "out");
-    args.insert(args.end(), {"--dest", dir / "out"});
-    return Batch(args);
-  }
-  mergertest::OutputWad Output(const std::string& name) { return ReadOutput(dir / ("out/" + name + ".WAD")); }
-};
+// Merges into `target`, the output in the folder "out".
+mergertest::BatchResult Merge(FixtureGames& g, const std::string& target, bool withDoom, bool withDoom2,
+                              bool withHeretic) {
+  return Batch(g.Args(target, withDoom, withDoom2, withHeretic, "out"));
+}
+mergertest::OutputWad Output(const FixtureGames& g, const std::string& name) {
+  return ReadOutput(g.dir / ("out/" + name + ".WAD"));
+}
 
 TEST(MergeTextures, Doom2WithDoomDropsKnownTexturesAndAppendsNewOnes) {
-  Games g;
-  ASSERT_EQ(g.Run("DOOM2", true, true, false).status, 0);
-  mergertest::OutputWad out = g.Output("GFXD2_D");
+  FixtureGames g;
+  ASSERT_EQ(Merge(g, "DOOM2", true, true, false).status, 0);
+  mergertest::OutputWad out = Output(g, "GFXD2_D");
   EXPECT_EQ(Pnames(out.Lump("PNAMES")), (std::vector<std::string>{"WALL1", "D2WALL", "SHARED", "WALL2"}));
   EXPECT_EQ(Textures(out.Lump("TEXTURE1")), (std::vector<Texture>{
                                                 {"AASHITTY", 64, 64, {0}},
@@ -93,9 +76,9 @@ TEST(MergeTextures, Doom2WithDoomDropsKnownTexturesAndAppendsNewOnes) {
 }
 
 TEST(MergeTextures, OtherSizeReplacesTheRecordInPlace) {
-  Games g;
-  ASSERT_EQ(g.Run("DOOM", true, false, true).status, 0);
-  mergertest::OutputWad out = g.Output("GFXD_H");
+  FixtureGames g;
+  ASSERT_EQ(Merge(g, "DOOM", true, false, true).status, 0);
+  mergertest::OutputWad out = Output(g, "GFXD_H");
   EXPECT_EQ(Pnames(out.Lump("PNAMES")),
             (std::vector<std::string>{"WALL1", "WALL2", "SHARED", "HWALL"}));
   std::vector<Texture> t = Textures(out.Lump("TEXTURE1"));
@@ -112,13 +95,13 @@ TEST(MergeTextures, OtherSizeReplacesTheRecordInPlace) {
 }
 
 TEST(MergeTextures, DuplicatesWithinOneGame) {
-  Games g;
+  FixtureGames g;
   // A name twice in the merged game's PNAMES takes two places; the target
   // defining a texture in both TEXTURE1 and TEXTURE2 keeps both.
   g.heretic.patchNames = {"HWALL", "HWALL", "WALL1"};
   g.doom.texture2.push_back({"STARTAN", 64, 128, {1}});
-  ASSERT_EQ(g.Run("DOOM", true, false, true).status, 0);
-  mergertest::OutputWad out = g.Output("GFXD_H");
+  ASSERT_EQ(Merge(g, "DOOM", true, false, true).status, 0);
+  mergertest::OutputWad out = Output(g, "GFXD_H");
   EXPECT_EQ(Pnames(out.Lump("PNAMES")), (std::vector<std::string>{"WALL1", "WALL2", "SHARED", "HWALL", "HWALL"}));
   std::vector<Texture> t = Textures(out.Lump("TEXTURE1"));
   ASSERT_EQ(t.size(), 7u);
@@ -128,44 +111,44 @@ TEST(MergeTextures, DuplicatesWithinOneGame) {
 }
 
 TEST(MergeTextures, NewTexturesTakeTheOrderOfTheirRecords) {
-  Games g;
+  FixtureGames g;
   // HERETIC's TEXTURE2 lists its two records the other way round.
   Bytes raw = mergerfix::TextureLump({{"HTEX", 64, 64, {0}}, {"HTEX2", 16, 16, {2}}});
   uint32_t a = wad::GetU32(raw.data() + 4), b = wad::GetU32(raw.data() + 8);
   wad::PutU32(raw.data() + 4, b);
   wad::PutU32(raw.data() + 8, a);
   g.heretic.rawTexture2 = raw;
-  ASSERT_EQ(g.Run("DOOM", true, false, true).status, 0);
-  std::vector<Texture> t = Textures(g.Output("GFXD_H").Lump("TEXTURE1"));
+  ASSERT_EQ(Merge(g, "DOOM", true, false, true).status, 0);
+  std::vector<Texture> t = Textures(Output(g, "GFXD_H").Lump("TEXTURE1"));
   ASSERT_EQ(t.size(), 7u);
   EXPECT_EQ(t[5].name, "HTEX");
   EXPECT_EQ(t[6].name, "HTEX2");
 }
 
 TEST(MergeTextures, PatchIndexOutsidePnamesTakesTheFirstName) {
-  Games g;
+  FixtureGames g;
   g.heretic.texture2 = {{"HTEX", 64, 64, {1, 7, 65535}}};
   g.doom2.texture1.push_back({"ODD", 8, 8, {9}});
-  ASSERT_EQ(g.Run("DOOM2", false, true, true).status, 0);
-  std::vector<Texture> t = Textures(g.Output("GFXD2_H").Lump("TEXTURE1"));
+  ASSERT_EQ(Merge(g, "DOOM2", false, true, true).status, 0);
+  std::vector<Texture> t = Textures(Output(g, "GFXD2_H").Lump("TEXTURE1"));
   ASSERT_EQ(t.size(), 7u);
   EXPECT_EQ(t[3], (Texture{"ODD", 8, 8, {0}}));
   // HERETIC's first name, HWALL, is merged index 3.
   EXPECT_EQ(t[6], (Texture{"HTEX", 64, 64, {2, 3, 3}}));
 }
 
-TEST(MergeTextures, LargerThanOldLimits) {
-  // More than 1,024 names and textures, more than 511 names in the merged
-  // game and more than 64 KiB of records.
-  Games g;
+TEST(MergeTextures, TablesGrowWithTheGames) {
+  // No fixed table size: more than 1,024 names and textures, more than 511
+  // names in the merged game and more than 64 KiB of records.
+  FixtureGames g;
   g.heretic.patchNames.clear();
   g.heretic.texture2.clear();
   for (int i = 0; i < 1500; ++i) {
     g.heretic.patchNames.push_back("H" + std::to_string(i));
     g.heretic.texture2.push_back({"HT" + std::to_string(i), 64, 64, {static_cast<uint16_t>(i), 0, 1, 2}});
   }
-  ASSERT_EQ(g.Run("DOOM", true, false, true).status, 0);
-  mergertest::OutputWad out = g.Output("GFXD_H");
+  ASSERT_EQ(Merge(g, "DOOM", true, false, true).status, 0);
+  mergertest::OutputWad out = Output(g, "GFXD_H");
   EXPECT_EQ(Pnames(out.Lump("PNAMES")).size(), 3u + 1500);
   std::vector<Texture> t = Textures(out.Lump("TEXTURE1"));
   ASSERT_EQ(t.size(), 4u + 1 + 1500);  // REDWALL replaces DOOM's record
@@ -176,11 +159,11 @@ TEST(MergeTextures, LargerThanOldLimits) {
 TEST(MergeTextures, ReplacedRecordMovesOnTheNextMerge) {
   // DOOM II's STARTAN has another size: DOOM's entry takes DOOM II's record,
   // and the sort of HERETIC's merge puts it among DOOM II's new textures.
-  Games g;
+  FixtureGames g;
   g.doom2.texture1[1] = {"STARTAN", 64, 64, {0}};
-  ASSERT_EQ(g.Run("DOOM", true, true, true).status, 0);
+  ASSERT_EQ(Merge(g, "DOOM", true, true, true).status, 0);
   std::vector<std::string> names;
-  for (const Texture& t : Textures(g.Output("GFXD_D2H").Lump("TEXTURE1"))) names.push_back(t.name + " " + std::to_string(t.height));
+  for (const Texture& t : Textures(Output(g, "GFXD_D2H").Lump("TEXTURE1"))) names.push_back(t.name + " " + std::to_string(t.height));
   EXPECT_EQ(names, (std::vector<std::string>{"AASTINKY 64", "DOOMTEX 32", "REDWALL 128", "AASHITTY 64", "STARTAN 64",
                                              "D2TEX 64", "BADPATCH 64", "HTEX 64"}));
 }
@@ -212,9 +195,9 @@ TEST(MergeTextures, BrokenTextureInfoIsRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Games g;
+    FixtureGames g;
     c.breakIt(g.heretic);
-    mergertest::BatchResult r = g.Run("DOOM", true, false, true);
+    mergertest::BatchResult r = Merge(g, "DOOM", true, false, true);
     EXPECT_EQ(r.status, 8) << r.output;
     std::string path = g.dir.path() + "/heretic/HERETIC.WAD";
     EXPECT_NE(r.output.find("[x] Reading and merging textures from " + path + "\n\nOperation aborted:\n"

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "support/thing_records.h"
 #include "wad/bytes.h"
 
 namespace realdata {
@@ -36,19 +37,8 @@ const std::map<int, double>& AmmoDamage(Game game) {
 constexpr int kFiremace = 2002;
 constexpr double kFiremaceDamage = 0.75 * 50 * 25;
 
-struct Thing {
-  int16_t x, y;
-  uint16_t type, flags;
-};
-
-std::vector<Thing> Things(const wadgen::Bytes& lump) {
-  std::vector<Thing> things;
-  for (size_t p = 0; p + 10 <= lump.size(); p += 10) {
-    things.push_back({wad::GetS16(&lump[p]), wad::GetS16(&lump[p + 2]), wad::GetU16(&lump[p + 6]),
-                      wad::GetU16(&lump[p + 8])});
-  }
-  return things;
-}
+using testsupport::Thing;
+using testsupport::ThingsFrom;
 
 bool SinglePlayer(const Thing& t) { return (t.flags & 0x10) == 0; }
 
@@ -86,7 +76,7 @@ Balance BalanceOf(Game game, const GameSet& set, const wadgen::Bytes& lump) {
   Balance b;
   const std::map<int, double>& ammo = AmmoDamage(game);
   std::array<bool, kSkillClasses> firemace{};
-  for (const Thing& t : Things(lump)) {
+  for (const Thing& t : ThingsFrom(lump)) {
     if (!SinglePlayer(t)) continue;
     auto monster = set.monsters.find(t.type);
     auto item = ammo.find(t.type);
@@ -130,7 +120,7 @@ int ShortestMonster(const GameSet& game) {
 Misfits MisfitMonsters(const Reference& ref, Game fromGame, Game toGame, const LevelLumps& before,
                        const LevelLumps& after, const wadgen::Bytes& vertexes) {
   const GameSet &from = ref.Of(fromGame), &to = ref.Of(toGame);
-  const std::vector<Thing> was = Things(before.things), now = Things(after.things);
+  const std::vector<Thing> was = ThingsFrom(before.things), now = ThingsFrom(after.things);
   const int shortest = ShortestMonster(to);
   Misfits m;
   auto example = [&](const Thing& a, const Thing& b, const std::string& why) {
@@ -196,7 +186,7 @@ std::optional<int> KeyColour(Game game, int type) {
 using KeySet = std::array<std::array<bool, kColours>, kSkillClasses>;
 KeySet KeysOf(Game game, const wadgen::Bytes& things) {
   KeySet keys{};
-  for (const Thing& t : Things(things)) {
+  for (const Thing& t : ThingsFrom(things)) {
     std::optional<int> colour = KeyColour(game, t.type);
     if (!colour || !SinglePlayer(t)) continue;
     for (int k = 0; k < kSkillClasses; ++k) {
@@ -249,7 +239,7 @@ bool HasWayOut(Game game, int episode, int map, const LevelLumps& level) {
   if (game == Game::kDoom && episode == 3 && map == 8) enders = {7};
   if (game == Game::kDoom2) enders = {88};
   bool boss = false, shooter = false;
-  for (const Thing& t : Things(level.things)) {
+  for (const Thing& t : ThingsFrom(level.things)) {
     if ((t.flags & 7) == 0 || !SinglePlayer(t)) continue;
     boss |= enders.count(t.type) > 0;
     shooter |= t.type == 89;

@@ -5,13 +5,12 @@
 
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "converter/rules/rules.h"
-#include "wad/bytes.h"
+#include "support/thing_records.h"
 
 namespace varnolt::testing {
 
@@ -32,42 +31,9 @@ inline std::vector<uint16_t> RuleWords(const ThingRuleTable& table) {
   return {table.words.begin(), table.words.begin() + table.length};
 }
 
-struct Thing {
-  int16_t x = 0;
-  int16_t y = 0;
-  uint16_t angle = 0;
-  uint16_t type = 0;
-  uint16_t flags = 0;
-  bool operator==(const Thing&) const = default;
-};
-
-inline void PrintTo(const Thing& t, std::ostream* os) {
-  *os << "{x " << t.x << ", y " << t.y << ", angle " << t.angle << ", type " << t.type
-      << ", flags 0x" << std::hex << t.flags << std::dec << "}";
-}
-
-inline std::vector<uint8_t> ThingBytes(const std::vector<Thing>& things) {
-  std::vector<uint8_t> bytes(things.size() * kThingRecordSize);
-  for (size_t i = 0; i < things.size(); ++i) {
-    uint8_t* p = bytes.data() + i * kThingRecordSize;
-    wad::PutS16(p, things[i].x);
-    wad::PutS16(p + 2, things[i].y);
-    wad::PutU16(p + 4, things[i].angle);
-    wad::PutU16(p + 6, things[i].type);
-    wad::PutU16(p + 8, things[i].flags);
-  }
-  return bytes;
-}
-
-inline std::vector<Thing> ThingsFrom(const std::vector<uint8_t>& bytes) {
-  std::vector<Thing> things(bytes.size() / kThingRecordSize);
-  for (size_t i = 0; i < things.size(); ++i) {
-    const uint8_t* p = bytes.data() + i * kThingRecordSize;
-    things[i] = {wad::GetS16(p), wad::GetS16(p + 2), wad::GetU16(p + 4), wad::GetU16(p + 6),
-                 wad::GetU16(p + 8)};
-  }
-  return things;
-}
+using testsupport::Thing;
+using testsupport::ThingBytes;
+using testsupport::ThingsFrom;
 
 // One run of the object conversion: rules compiled from THINGS and OBJECTS
 // entries, then any number of THINGS lumps converted with the same state.

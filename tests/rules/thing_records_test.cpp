@@ -10,7 +10,7 @@ using varnolt::ThingRecords;
 
 std::vector<uint32_t> Scanned(ThingRecords& things, uint16_t lo, uint16_t hi, uint32_t odd) {
   std::vector<uint32_t> out;
-  for (uint32_t r = 1; r <= things.count(); ++r) {
+  for (uint32_t r = 0; r < things.count(); ++r) {
     uint16_t type = things.Type(r);
     if (type >= lo && type <= hi && (r % 2 == odd || odd == 2)) out.push_back(r);
   }
@@ -36,8 +36,8 @@ TEST(ThingRecords, GatherFindsWhatAScanFinds) {
     ASSERT_EQ(things.count(), count);
     for (int step = 0; step < 2000; ++step) {
       if (count > 0) {
-        const uint32_t r = 1 + next(count);
-        if (next(4) == 0) things.CopyRecord(1 + next(count), r);
+        const uint32_t r = next(count);
+        if (next(4) == 0) things.CopyRecord(next(count), r);
         else things.SetField(r, ThingRecords::kTypeOffset, next(3) == 0 ? uint16_t{0} : type(14));
         ASSERT_EQ(things.Type(r), wad::GetU16(things.At(r) + 6));
       }

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "command.h"
+
 namespace enginerun {
 namespace {
 
@@ -61,20 +63,6 @@ std::vector<unsigned char> StillDemo(Engine engine, int episode, int map, int ti
   }
   b(0x80);
   return d;
-}
-
-std::string RunCapture(const std::string& command, int& status) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) {
-    status = -1;
-    return out;
-  }
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  status = pclose(p);
-  return out;
 }
 
 class RunDir {
@@ -152,7 +140,7 @@ Result RunLevel(Engine engine, const std::string& iwad, const std::vector<std::s
 
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     int status = 0;
-    r.output = RunCapture(command, status);
+    r.output = testsupport::Capture(command, &status);
     if (r.output.find("Xvfb failed to start") == std::string::npos &&
         r.output.find("Cannot establish any listening sockets") == std::string::npos &&
         r.output.find("Server is already active") == std::string::npos)

@@ -79,8 +79,7 @@ class RuleRunner {
   // Reads past the compiled words give a word that ends any rule, so a
   // damaged table cannot lead outside it.
   uint16_t Word(int p) const {
-    return p >= 1 && p <= length_ ? c_.rules.things.words[static_cast<size_t>(p - 1)]
-                                  : kTargetCountWord;
+    return p >= 0 && p < length_ ? c_.rules.things.words[static_cast<size_t>(p)] : kTargetCountWord;
   }
   void Else();
   void End();
@@ -111,8 +110,8 @@ void RuleRunner::Run() {
   random_.state = static_cast<uint32_t>(c_.seed);
   pool_.reserve(things_.count());
 
-  int p = 1;
-  while (p <= length_) {
+  int p = 0;
+  while (p < length_) {
     const uint16_t w = Word(p);
     pool_.clear();
     if (w == kElseWord) {
@@ -133,7 +132,7 @@ void RuleRunner::Run() {
       }
     }
   }
-  for (uint32_t i = 1; i <= things_.count(); ++i) {
+  for (uint32_t i = 0; i < things_.count(); ++i) {
     things_.SetField(i, kFlagsOffset, things_.Field(i, kFlagsOffset) & ~kConvertedMark);
   }
 }

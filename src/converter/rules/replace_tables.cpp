@@ -106,29 +106,25 @@ int ReplaceName(const ReplaceTable& table, uint8_t* name) {
 
 int MapSpecial(const ActionTable& table, uint16_t& value) {
   // Backwards, so that of several entries covering a value the last read wins.
-  int k = UsedEntries(table.count, kActionTableEntries);
-  while (k >= 1) {
-    const ActionEntry& e = table.entries[k - 1];
+  for (int i = UsedEntries(table.count, kActionTableEntries) - 1; i >= 0; --i) {
+    const ActionEntry& e = table.entries[i];
     if ((e.source & kRangeEnd) == 0) {
       if (e.source == value) {
         value = e.target;
         return 1;
       }
-      k -= 1;
       continue;
     }
+    // A range is its first entry followed by this one. When the value lies
+    // above it, the first entry is next looked at on its own.
     const uint16_t hi = e.source & 0x7FFF;
-    if (hi < value || k < 2) {
-      // The range's first entry is then looked at on its own.
-      k -= 1;
-      continue;
-    }
-    const ActionEntry& first = table.entries[k - 2];
+    if (hi < value || i == 0) continue;
+    const ActionEntry& first = table.entries[i - 1];
     if (first.source <= value) {
       value = first.target;
       return 1;
     }
-    k -= 2;
+    --i;  // the range's first entry is done with
   }
   return 0;
 }

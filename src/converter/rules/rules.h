@@ -57,7 +57,8 @@ constexpr uint16_t kElseWord = 0xC100;
 constexpr uint16_t kEndWord = 0xC200;
 constexpr uint16_t kConvertedMark = 0x2000;  // THINGS flag, only during a lump
 
-// Entries are stored 0-based; entry k of the documentation is entries[k - 1].
+// One name replacement. A table keeps its entries in the order of the rules,
+// and of equal sources the first wins.
 struct ReplaceEntry {
   wad::LumpName source{};
   wad::LumpName target{};
@@ -77,7 +78,7 @@ struct ActionTable {
 };
 
 struct ThingRuleTable {
-  std::array<uint16_t, kThingRuleWords> words{};  // word k is words[k - 1]
+  std::array<uint16_t, kThingRuleWords> words{};  // the first `length` are compiled rules
   int16_t length = 0;
 };
 

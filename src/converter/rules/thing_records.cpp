@@ -10,43 +10,43 @@ size_t Home(uint16_t type, size_t mask) { return (type * 0x9E3779B1u >> 16) & ma
 
 ThingRecords::ThingRecords(std::span<uint8_t> bytes)
     : bytes_(bytes), count_(static_cast<uint32_t>(bytes.size() / kThingRecordSize)), types_(count_) {
-  for (uint32_t r = 1; r <= count_; ++r) {
-    types_[r - 1] = wad::GetU16(At(r) + kTypeOffset);
-    Seen(types_[r - 1]);
+  for (uint32_t r = 0; r < count_; ++r) {
+    types_[r] = wad::GetU16(At(r) + kTypeOffset);
+    Seen(types_[r]);
   }
   if (!Indexed()) return;
-  slots_.assign(16, 0);
-  for (uint32_t r = 1; r <= count_; ++r) GroupOf(types_[r - 1]).records.push_back(r);
+  slots_.assign(16, kNoGroup);
+  for (uint32_t r = 0; r < count_; ++r) GroupOf(types_[r]).records.push_back(r);
 }
 
 ThingRecords::Group& ThingRecords::GroupOf(uint16_t type) {
-  if (lastGroup_ != 0 && groups_[lastGroup_ - 1].type == type) return groups_[lastGroup_ - 1];
+  if (lastGroup_ != kNoGroup && groups_[lastGroup_].type == type) return groups_[lastGroup_];
   size_t mask = slots_.size() - 1;
   size_t i = Home(type, mask);
-  while (slots_[i] != 0 && groups_[slots_[i] - 1].type != type) i = (i + 1) & mask;
-  if (slots_[i] == 0) {
+  while (slots_[i] != kNoGroup && groups_[slots_[i]].type != type) i = (i + 1) & mask;
+  if (slots_[i] == kNoGroup) {
+    lastGroup_ = static_cast<uint32_t>(groups_.size());
     groups_.push_back(Group{type, true, {}});
-    slots_[i] = static_cast<uint32_t>(groups_.size());
+    slots_[i] = lastGroup_;
     if (2 * groups_.size() > slots_.size()) {
       // Half full: twice the slots, every group placed again.
-      slots_.assign(2 * slots_.size(), 0);
+      slots_.assign(2 * slots_.size(), kNoGroup);
       mask = slots_.size() - 1;
-      for (uint32_t g = 1; g <= groups_.size(); ++g) {
-        size_t j = Home(groups_[g - 1].type, mask);
-        while (slots_[j] != 0) j = (j + 1) & mask;
+      for (uint32_t g = 0; g < groups_.size(); ++g) {
+        size_t j = Home(groups_[g].type, mask);
+        while (slots_[j] != kNoGroup) j = (j + 1) & mask;
         slots_[j] = g;
       }
     }
-    lastGroup_ = static_cast<uint32_t>(groups_.size());
   } else {
     lastGroup_ = slots_[i];
   }
-  return groups_[lastGroup_ - 1];
+  return groups_[lastGroup_];
 }
 
 void ThingRecords::TypeChanged(uint32_t record, uint16_t type) {
-  if (types_[record - 1] == type) return;
-  types_[record - 1] = type;
+  if (types_[record] == type) return;
+  types_[record] = type;
   Seen(type);
   if (!Indexed()) return;
   Group& g = GroupOf(type);
@@ -56,7 +56,7 @@ void ThingRecords::TypeChanged(uint32_t record, uint16_t type) {
 
 void ThingRecords::Tidy(Group& group) {
   std::vector<uint32_t>& r = group.records;
-  r.erase(std::remove_if(r.begin(), r.end(), [&](uint32_t record) { return types_[record - 1] != group.type; }),
+  r.erase(std::remove_if(r.begin(), r.end(), [&](uint32_t record) { return types_[record] != group.type; }),
           r.end());
   std::sort(r.begin(), r.end());
   r.erase(std::unique(r.begin(), r.end()), r.end());

@@ -1,4 +1,4 @@
-// The records of one THINGS lump, numbered from 1, with an index of them by
+// The records of one THINGS lump, numbered from 0, with an index of them by
 // type: a rule item finds the records of its types without looking at the
 // others, so an item for a type the lump lacks costs nothing. A small lump
 // is scanned instead: building its index would cost more than it saves.
@@ -22,8 +22,8 @@ class ThingRecords {
   explicit ThingRecords(std::span<uint8_t> bytes);
 
   uint32_t count() const { return count_; }
-  uint8_t* At(uint32_t record) { return bytes_.data() + (record - 1) * kThingRecordSize; }
-  uint16_t Type(uint32_t record) const { return types_[record - 1]; }
+  uint8_t* At(uint32_t record) { return bytes_.data() + size_t{record} * kThingRecordSize; }
+  uint16_t Type(uint32_t record) const { return types_[record]; }
   uint16_t Field(uint32_t record, size_t offset) { return wad::GetU16(At(record) + offset); }
   void SetField(uint32_t record, size_t offset, uint16_t value) {
     wad::PutU16(At(record) + offset, value);
@@ -31,7 +31,7 @@ class ThingRecords {
   }
   void CopyRecord(uint32_t from, uint32_t to) {
     std::copy_n(At(from), kThingRecordSize, At(to));
-    TypeChanged(to, types_[from - 1]);
+    TypeChanged(to, types_[from]);
   }
 
   // Appends to out, in ascending order, every record whose type lies in
@@ -65,9 +65,10 @@ class ThingRecords {
   // Bit type % 1024 set for every type a record has or had.
   std::array<uint64_t, 16> seen_{};
   std::vector<Group> groups_;
-  // Open addressing from a type to 1 + its group's index (0: none).
+  static constexpr uint32_t kNoGroup = UINT32_MAX;
+  // Open addressing from a type to its group's index, kNoGroup in a free slot.
   std::vector<uint32_t> slots_;
-  uint32_t lastGroup_ = 0;  // 1 + the group last asked for
+  uint32_t lastGroup_ = kNoGroup;  // the group last asked for
 };
 
 template <typename Keep>
@@ -77,8 +78,8 @@ void ThingRecords::Gather(uint16_t lo, uint16_t hi, std::vector<uint32_t>& out, 
   const uint16_t* types = types_.data();
   if (!Indexed()) {
     const uint16_t width = static_cast<uint16_t>(hi - lo);
-    for (uint32_t record = 1; record <= count_; ++record) {
-      const uint16_t type = types[record - 1];
+    for (uint32_t record = 0; record < count_; ++record) {
+      const uint16_t type = types[record];
       if (static_cast<uint16_t>(type - lo) <= width && keep(type, record)) out.push_back(record);
     }
     return;
@@ -96,7 +97,7 @@ void ThingRecords::Gather(uint16_t lo, uint16_t hi, std::vector<uint32_t>& out, 
     const uint16_t type = g.type;
     for (uint32_t record : g.records) {
       to[n] = record;
-      n += (types[record - 1] == type) & keep(type, record);
+      n += (types[record] == type) & keep(type, record);
     }
     out.resize(at + n);
     contributing += n > 0;

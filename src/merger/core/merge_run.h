@@ -53,11 +53,11 @@ struct SourceWad {
   std::string path;  // of the main WAD, once looked for in its directory
   platform::DosFile file;
   int64_t fileSize = 0;
-  // The directory as read; entry i (from 1) is directory[i - 1]. Set it
-  // through SetDirectory, which keeps lastEntry in step.
+  // The directory as read. Set it through SetDirectory, which keeps
+  // lastEntry in step.
   std::vector<wad::WadDirEntry> directory;
   // The last entry of each name (by its 8-byte key).
-  std::unordered_map<uint64_t, int> lastEntry;
+  std::unordered_map<uint64_t, size_t> lastEntry;
   int LumpCount() const { return static_cast<int>(directory.size()); }
   void SetDirectory(std::vector<wad::WadDirEntry> entries);
 };
@@ -82,10 +82,11 @@ class WorkBuffer {
 // The merged texture tables; TextureData itself lies at the start of the
 // work buffer. Positions are 32-bit, the tables grow as needed.
 struct TextureTables {
-  std::vector<wad::LumpName> patchNames;      // PatchNameTable, entry k = [k - 1]
-  std::vector<uint16_t> patchIndexMap;        // PatchIndexMap of the game being merged
-  std::vector<uint32_t> textureOffsets;       // TextureOffsetTable, entry k = [k - 1]
-  uint32_t textureDataSize = 0;               // TextureDataSize
+  std::vector<wad::LumpName> patchNames;  // the merged PNAMES
+  // For each name of the game being merged: its index in patchNames.
+  std::vector<uint16_t> patchIndexMap;
+  std::vector<uint32_t> textureOffsets;  // of each merged texture's record in TextureData
+  uint32_t textureDataSize = 0;
 };
 
 struct OutputEntry {
@@ -100,7 +101,7 @@ struct MergeRun {
   AbortPoll& abort;
   MergeSettings settings;
   bool stepPending = false;
-  int64_t outputSize = 0;   // OutputSize
+  int64_t outputSize = 0;  // of the finished patch WAD, for the closing text
 
   PerGame<SourceWad> sources;
   std::array<uint8_t, 256> colourRemap{};
@@ -119,9 +120,11 @@ struct MergeRun {
   platform::WriteHook writeHook;  // on the output, for tests
   // Ctrl-C, SIGTERM and SIGHUP during the work end it as ESC does.
   std::optional<platform::InterruptGuard> interrupts;
-  std::vector<OutputEntry> outputDirectory;  // OutputDirectory, entry k = [k - 1]
-  size_t blockStart = 1;
-  int ownFirst = 1, ownLast = 0;  // OwnRange in the target's directory
+  std::vector<OutputEntry> outputDirectory;
+  size_t blockStart = 0;  // the first entry of the block being built
+  // The target's own lumps of that kind, [ownBegin, ownEnd) of its
+  // directory: the block leaves their names out.
+  size_t ownBegin = 0, ownEnd = 0;
   PictureMode pictureMode = PictureMode::kPatches;
   PictureMarks pictureMarks;
 };

@@ -61,20 +61,18 @@ void AddEntry(MergeRun& run, std::string_view name, int32_t offset, int32_t size
   run.outputDirectory.push_back(e);
 }
 
-void AddLumps(MergeRun& run, GameId game, int first, int last) {
+void AddLumps(MergeRun& run, GameId game, size_t first, size_t last) {
   const std::vector<wad::WadDirEntry>& dir = run.sources[game].directory;
   const std::vector<wad::WadDirEntry>& own = run.sources[run.settings.target].directory;
   // The names the block leaves out: the target's own range and the entries
   // the block holds so far.
   std::unordered_set<uint64_t> taken;
-  for (int k = std::max(run.ownFirst, 1); k <= run.ownLast && k <= static_cast<int>(own.size()); ++k) {
-    taken.insert(wad::LumpNameKey(own[k - 1].name));
+  for (size_t k = run.ownBegin; k < run.ownEnd && k < own.size(); ++k) taken.insert(wad::LumpNameKey(own[k].name));
+  for (size_t k = run.blockStart; k < run.outputDirectory.size(); ++k) {
+    taken.insert(wad::LumpNameKey(run.outputDirectory[k].entry.name));
   }
-  for (size_t k = run.blockStart; k <= run.outputDirectory.size(); ++k) {
-    taken.insert(wad::LumpNameKey(run.outputDirectory[k - 1].entry.name));
-  }
-  for (int i = std::max(first, 1); i <= last && i <= static_cast<int>(dir.size()); ++i) {
-    const wad::WadDirEntry& e = dir[i - 1];
+  for (size_t i = first; i <= last && i < dir.size(); ++i) {
+    const wad::WadDirEntry& e = dir[i];
     if (e.size <= 0) continue;  // markers and empty lumps
     if (taken.insert(wad::LumpNameKey(e.name)).second) run.outputDirectory.push_back({e, game});
   }
@@ -88,7 +86,7 @@ void FlushWorkBuffer(MergeRun& run) {
 }
 
 void CopyLump(MergeRun& run, size_t index) {
-  OutputEntry& e = run.outputDirectory[index - 1];
+  OutputEntry& e = run.outputDirectory[index];
   const GameId game = e.game;
   const int32_t sourceOffset = e.entry.offset;
   const int32_t size = e.entry.size;
@@ -113,16 +111,16 @@ void CopyLump(MergeRun& run, size_t index) {
 void CopyBlock(MergeRun& run) {
   int64_t total = 0;
   int64_t largest = 0;
-  for (size_t e = run.blockStart; e <= run.outputDirectory.size(); ++e) {
-    int64_t size = run.outputDirectory[e - 1].entry.size;
+  for (size_t e = run.blockStart; e < run.outputDirectory.size(); ++e) {
+    int64_t size = run.outputDirectory[e].entry.size;
     total += size + 1;
     largest = std::max(largest, size);
   }
   if (largest > static_cast<int64_t>(run.workBuffer.size())) FinishRun(run, kNoMemory);
   int64_t done = 0;
-  for (size_t e = run.blockStart; e <= run.outputDirectory.size(); ++e) {
-    done += int64_t{run.outputDirectory[e - 1].entry.size} + 1;
-    run.view.ShowCopyProgress(run.outputDirectory[e - 1].entry.name, static_cast<int>(done * 100 / total));
+  for (size_t e = run.blockStart; e < run.outputDirectory.size(); ++e) {
+    done += int64_t{run.outputDirectory[e].entry.size} + 1;
+    run.view.ShowCopyProgress(run.outputDirectory[e].entry.name, static_cast<int>(done * 100 / total));
     CopyLump(run, e);
   }
   run.view.ClearCopyProgress();
@@ -131,41 +129,41 @@ void CopyBlock(MergeRun& run) {
 
 namespace {
 
-// Entry number of a marker of game's directory; a WAD without it has no
+// The index of a marker in game's directory; a WAD without it has no
 // usable texture info.
-int RequiredMarker(MergeRun& run, GameId game, std::string_view name) {
-  int i = FindLump(run, game, name);
-  if (i == 0) SourceFailed(run, game, kNoTextureInfo);
-  return i;
+size_t RequiredMarker(MergeRun& run, GameId game, std::string_view name) {
+  std::optional<size_t> i = FindLump(run, game, name);
+  if (!i) SourceFailed(run, game, kNoTextureInfo);
+  return *i;
 }
 
 void AddBlockFromOthers(MergeRun& run, std::string_view start, std::string_view end) {
   for (GameId g : kGames) {
     if (g == run.settings.target || !run.settings.Included(g)) continue;
-    int first = RequiredMarker(run, g, start);
-    int last = RequiredMarker(run, g, end);
+    const size_t first = RequiredMarker(run, g, start);
+    const size_t last = RequiredMarker(run, g, end);
     AddLumps(run, g, first, last);
   }
 }
 
 // Patches that a merged texture names but that lie outside their game's
 // patch range (the free IWADs build a few textures from sprites). The target
-// cannot find them by name, so they join the block; with the original games'
+// cannot find them by name, so they join the block; in the games' own main
 // WADs every patch lies inside its range and nothing is added here.
 void AddStrayPatches(MergeRun& run) {
   const GameId target = run.settings.target;
   std::unordered_set<uint64_t> inBlock;
-  for (size_t k = run.blockStart; k <= run.outputDirectory.size(); ++k) {
-    inBlock.insert(wad::LumpNameKey(run.outputDirectory[k - 1].entry.name));
+  for (size_t k = run.blockStart; k < run.outputDirectory.size(); ++k) {
+    inBlock.insert(wad::LumpNameKey(run.outputDirectory[k].entry.name));
   }
   for (const wad::LumpName& name : run.textures.patchNames) {
     const uint64_t key = wad::LumpNameKey(name);
-    if (inBlock.contains(key) || FindLump(run, target, name) != 0) continue;
+    if (inBlock.contains(key) || FindLump(run, target, name)) continue;
     for (GameId g : kGames) {
       if (g == target || !run.settings.Included(g)) continue;
-      int i = FindLump(run, g, name);
-      if (i == 0) continue;
-      const wad::WadDirEntry& e = run.sources[g].directory[static_cast<size_t>(i - 1)];
+      std::optional<size_t> i = FindLump(run, g, name);
+      if (!i) continue;
+      const wad::WadDirEntry& e = run.sources[g].directory[*i];
       if (e.size <= 0) continue;
       run.outputDirectory.push_back({e, g});
       inBlock.insert(key);
@@ -217,11 +215,11 @@ void CreateOutput(MergeRun& run) {
   StepEnd(run);
 
   // Patches: the target has its own, so only the other games' are copied.
-  run.blockStart = run.outputDirectory.size() + 1;
+  run.blockStart = run.outputDirectory.size();
   run.pictureMode = PictureMode::kPatches;
   StepBegin(run, s.Included(kHeretic) ? "Converting and adding patches" : "Adding patches");
-  run.ownFirst = RequiredMarker(run, target, "P_START") + 1;
-  run.ownLast = RequiredMarker(run, target, "P_END") - 1;
+  run.ownBegin = RequiredMarker(run, target, "P_START") + 1;
+  run.ownEnd = RequiredMarker(run, target, "P_END");
   AddEntry(run, "P_START", 0, 0);
   AddEntry(run, "P1_START", 0, 0);
   AddBlockFromOthers(run, "P_START", "P_END");
@@ -233,15 +231,14 @@ void CreateOutput(MergeRun& run) {
   // Floors: the game finds its floors between the last F_START and F_END,
   // so the target's own come first.
   if (target != kDoom2 || s.Included(kHeretic)) {
-    run.blockStart = run.outputDirectory.size() + 1;
+    run.blockStart = run.outputDirectory.size();
     run.pictureMode = PictureMode::kFloors;
     StepBegin(run, "Converting and adding floors");
-    run.ownFirst = 1;
-    run.ownLast = 0;
+    run.ownBegin = run.ownEnd = 0;
     AddEntry(run, "F_START", 0, 0);
     AddEntry(run, "F1_START", 0, 0);
-    int first = RequiredMarker(run, target, "F_START");
-    int last = RequiredMarker(run, target, "F_END");
+    const size_t first = RequiredMarker(run, target, "F_START");
+    const size_t last = RequiredMarker(run, target, "F_END");
     AddLumps(run, target, first, last);
     AddBlockFromOthers(run, "F_START", "F_END");
     AddEntry(run, "F1_END", 0, 0);

@@ -15,7 +15,9 @@ void RunMerge(MergeRun& run);
 FinishCode CompleteRun(MergeRun& run, const std::function<void()>& beforeMerge = {});
 void CreateOutput(MergeRun& run);
 void AddEntry(MergeRun& run, std::string_view name, int32_t offset, int32_t size);
-void AddLumps(MergeRun& run, GameId game, int first, int last);
+// The lumps of entries first to last of game's directory, but for empty ones
+// and names the block already has or leaves out.
+void AddLumps(MergeRun& run, GameId game, size_t first, size_t last);
 void CopyBlock(MergeRun& run);
 void CopyLump(MergeRun& run, size_t entry);
 void FlushWorkBuffer(MergeRun& run);

@@ -9,11 +9,11 @@
 namespace merger {
 
 void ReadPalette(MergeRun& run, GameId game, Palette& destination) {
-  int i = FindLump(run, game, "PLAYPAL");
-  if (i == 0) SourceFailed(run, game, kNoPalette);
+  std::optional<size_t> i = FindLump(run, game, "PLAYPAL");
+  if (!i) SourceFailed(run, game, kNoPalette);
   // Only the first palette is used; a short lump still has 768 bytes read
   // from its offset, and a read past the end of the file fails.
-  ReadSourceAt(run, game, run.sources[game].directory[i - 1].offset, destination);
+  ReadSourceAt(run, game, run.sources[game].directory[*i].offset, destination);
 }
 
 ColourRemap NearestColours(const Palette& foreign, const Palette& target,

@@ -110,22 +110,23 @@ void SourceWad::SetDirectory(std::vector<wad::WadDirEntry> entries) {
   directory = std::move(entries);
   lastEntry.clear();
   lastEntry.reserve(directory.size());
-  for (size_t i = 0; i < directory.size(); ++i) lastEntry[wad::LumpNameKey(directory[i].name)] = static_cast<int>(i + 1);
+  for (size_t i = 0; i < directory.size(); ++i) lastEntry[wad::LumpNameKey(directory[i].name)] = i;
 }
 
-int FindLump(const MergeRun& run, GameId game, const wad::LumpName& name) {
-  const std::unordered_map<uint64_t, int>& last = run.sources[game].lastEntry;
+std::optional<size_t> FindLump(const MergeRun& run, GameId game, const wad::LumpName& name) {
+  const std::unordered_map<uint64_t, size_t>& last = run.sources[game].lastEntry;
   auto found = last.find(wad::LumpNameKey(name));
-  return found == last.end() ? 0 : found->second;
+  if (found == last.end()) return std::nullopt;
+  return found->second;
 }
 
-int FindLump(const MergeRun& run, GameId game, std::string_view name) {
+std::optional<size_t> FindLump(const MergeRun& run, GameId game, std::string_view name) {
   return FindLump(run, game, wad::MakeLumpName(name));
 }
 
-const wad::WadDirEntry& CheckedLump(MergeRun& run, GameId game, int entry) {
+const wad::WadDirEntry& CheckedLump(MergeRun& run, GameId game, size_t entry) {
   const SourceWad& source = run.sources[game];
-  const wad::WadDirEntry& e = source.directory.at(static_cast<size_t>(entry - 1));
+  const wad::WadDirEntry& e = source.directory.at(entry);
   if (e.offset < 0 || e.size < 0 || int64_t{e.offset} + e.size > source.fileSize) {
     SourceFailed(run, game, kCannotRead);
   }

@@ -30,9 +30,9 @@ void ReadTextures(MergeRun& run, GameId game) {
   StepBegin(run, std::string("Reading ") + (merging ? "and merging " : "") + "textures from " +
                      run.sources[game].path);
 
-  int i = FindLump(run, game, "PNAMES");
-  if (i == 0) SourceFailed(run, game, kNoTextureInfo);
-  const wad::WadDirEntry& pnames = CheckedLump(run, game, i);
+  std::optional<size_t> i = FindLump(run, game, "PNAMES");
+  if (!i) SourceFailed(run, game, kNoTextureInfo);
+  const wad::WadDirEntry& pnames = CheckedLump(run, game, *i);
   std::array<uint8_t, 4> countBytes{};
   if (pnames.size < 4) SourceFailed(run, game, kNoTextureInfo);
   ReadSourceAt(run, game, pnames.offset, countBytes);
@@ -51,9 +51,9 @@ void ReadTextures(MergeRun& run, GameId game) {
 void ReadTextureLump(MergeRun& run, GameId game, std::string_view name, uint32_t nameCount) {
   TextureTables& t = run.textures;
   auto broken = [&run, game] { SourceFailed(run, game, kNoTextureInfo); };
-  int i = FindLump(run, game, name);
-  if (i == 0) broken();
-  const wad::WadDirEntry& lump = CheckedLump(run, game, i);
+  std::optional<size_t> i = FindLump(run, game, name);
+  if (!i) broken();
+  const wad::WadDirEntry& lump = CheckedLump(run, game, *i);
   if (lump.size < 4) broken();
   const uint32_t size = static_cast<uint32_t>(lump.size);
 
@@ -94,23 +94,24 @@ void MergeTextures(MergeRun& run, size_t oldPatchCount, size_t oldTextureCount, 
 
   // Phase 1: a new name is appended, a known one is referred to.
   std::vector<wad::LumpName>& names = t.patchNames;
-  size_t last = oldPatchCount;
+  size_t kept = oldPatchCount;
   t.patchIndexMap.assign(names.size() - oldPatchCount, 0);
   // The highest old entry of each name is the one a new name refers to.
   std::unordered_map<uint64_t, size_t> oldNames;
-  for (size_t m = 1; m <= oldPatchCount; ++m) oldNames[wad::LumpNameKey(names[m - 1].data())] = m;
-  for (size_t j = oldPatchCount + 1; j <= names.size(); ++j) {
-    auto found = oldNames.find(wad::LumpNameKey(names[j - 1].data()));
-    size_t k = found == oldNames.end() ? 0 : found->second;
-    if (k == 0) {
-      ++last;
-      names[last - 1] = names[j - 1];
-      k = last;
+  for (size_t m = 0; m < oldPatchCount; ++m) oldNames[wad::LumpNameKey(names[m].data())] = m;
+  for (size_t j = oldPatchCount; j < names.size(); ++j) {
+    auto found = oldNames.find(wad::LumpNameKey(names[j].data()));
+    size_t k = 0;
+    if (found != oldNames.end()) {
+      k = found->second;
+    } else {
+      names[kept] = names[j];
+      k = kept++;
     }
-    if (k > kMaxMergedPatchNames) FinishRun(run, kNoMemory);
-    t.patchIndexMap[j - oldPatchCount - 1] = static_cast<uint16_t>(k - 1);
+    if (k >= kMaxMergedPatchNames) FinishRun(run, kNoMemory);
+    t.patchIndexMap[j - oldPatchCount] = static_cast<uint16_t>(k);
   }
-  names.resize(last);
+  names.resize(kept);
 
   // Phase 2: all entries in the order of their records, equal ones kept in
   // order: the order a stable bubble sort gives, without its square time.
@@ -135,24 +136,22 @@ void MergeTextures(MergeRun& run, size_t oldPatchCount, size_t oldTextureCount, 
   // The highest old entry of each texture name; a replaced record keeps
   // its name, so the map holds through the phase.
   std::unordered_map<uint64_t, size_t> oldTextures;
-  for (size_t m = 1; m <= oldTextureCount; ++m) oldTextures[wad::LumpNameKey(data + offsets[m - 1])] = m;
-  last = oldTextureCount;
+  for (size_t m = 0; m < oldTextureCount; ++m) oldTextures[wad::LumpNameKey(data + offsets[m])] = m;
+  kept = oldTextureCount;
   const size_t total = offsets.size();
-  for (size_t j = oldTextureCount + 1; j <= total; ++j) {
-    const uint8_t* r = data + offsets[j - 1];
+  for (size_t j = oldTextureCount; j < total; ++j) {
+    const uint8_t* r = data + offsets[j];
     auto found = oldTextures.find(wad::LumpNameKey(r));
-    const size_t k = found == oldTextures.end() ? 0 : found->second;
     uint32_t destination = oldDataSize + static_cast<uint32_t>(fresh.size());
-    if (k != 0) {
-      const uint8_t* old = oldRecord(offsets[k - 1]);
+    if (found != oldTextures.end()) {
+      const uint8_t* old = oldRecord(offsets[found->second]);
       if (wad::GetU16(old + kTextureWidthAt) == wad::GetU16(r + kTextureWidthAt) &&
           wad::GetU16(old + kTextureHeightAt) == wad::GetU16(r + kTextureHeightAt)) {
         continue;  // the earlier game's record stays
       }
-      offsets[k - 1] = destination;
+      offsets[found->second] = destination;
     } else {
-      ++last;
-      offsets[last - 1] = destination;
+      offsets[kept++] = destination;
     }
     int16_t patchCount = wad::GetS16(r + kTexturePatchCountAt);
     fresh.insert(fresh.end(), r, r + kTextureRecordSize);
@@ -163,7 +162,7 @@ void MergeTextures(MergeRun& run, size_t oldPatchCount, size_t oldTextureCount, 
       wad::PutU16(fresh.data() + at + kPatchNumberAt, remap(wad::GetU16(patch + kPatchNumberAt)));
     }
   }
-  offsets.resize(last);
+  offsets.resize(kept);
   if (size_t{oldDataSize} + fresh.size() > run.workBuffer.size()) FinishRun(run, kNoMemory);
   if (!fresh.empty()) std::memcpy(data + oldDataSize, fresh.data(), fresh.size());
   t.textureDataSize = oldDataSize + static_cast<uint32_t>(fresh.size());
