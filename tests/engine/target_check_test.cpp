@@ -9,6 +9,7 @@
 #include "converter/interpreter/varnolt.h"
 #include "engine/engine_fixture.h"
 #include "merger/merger_fixtures.h"
+#include "support/typed_names.h"
 #include "temp_dir.h"
 #include "wad/bytes.h"
 #include "wadgen/level_builder.h"
@@ -16,17 +17,13 @@
 namespace {
 
 namespace fs = std::filesystem;
-using enginetest::Directory;
-using enginetest::LumpOf;
-using enginetest::Names;
+using testsupport::LumpOf;
+using testsupport::Names;
 using wadgen::Bytes;
 
-// How a path reaches the program when the user types it.
-std::string Typed(const std::string& path) {
-  std::string s = "C:" + path;
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+// How a path reaches the program when the user types it: behind a drive,
+// so that its "/" starts no symbol.
+std::string Typed(const std::string& path) { return testsupport::Typed("C:" + path); }
 
 uint8_t Constant(uint8_t value, uint8_t) { return value; }
 
@@ -220,10 +217,7 @@ TEST_F(TargetCheck, SafeReplacesByMeanColourWithTheSourceGraphicsAndByDefaultsWi
   wadgen::WadBuilder withGraphics;
   for (const wadgen::Lump& l : [&] {
          wadgen::WadBuilder b;
-         const Bytes game = mergerfix::BuildGameWad(own);
-         for (const enginetest::Entry& e : Directory(game)) {
-           b.Add(e.name, Bytes(game.begin() + e.offset, game.begin() + e.offset + e.size));
-         }
+         for (const wadgen::Lump& l : testsupport::Lumps(mergerfix::BuildGameWad(own))) b.Add(l.name, l.data);
          AddLevels(b);
          return b.Lumps();
        }()) {
