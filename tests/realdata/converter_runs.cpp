@@ -3,13 +3,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <thread>
 
 #include "converter/interpreter/varnolt.h"
 #include "platform/environment.h"
+#include "support/command.h"
 
 namespace realdata {
 
@@ -43,21 +43,6 @@ Converted Convert(const std::vector<std::string>& args, const std::optional<std:
   return c;
 }
 
-namespace {
-
-std::string Run(const std::string& command) {
-  std::string out;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
-}  // namespace
-
 std::string BuildPatchWad(Game target, Game merged, const TempDir& dir, std::string& error) {
   const std::string merger = std::string(VV_BINARY_DIR) + "/vellumar";
   if (!fs::exists(merger)) {
@@ -77,7 +62,7 @@ std::string BuildPatchWad(Game target, Game merged, const TempDir& dir, std::str
   }
   const std::string dest = dir / "GFX";
   fs::create_directories(dest);
-  const std::string log = Run(merger + args + " --dest " + dest);
+  const std::string log = testsupport::Capture(merger + args + " --dest " + dest + " 2>&1");
   const std::string path = dest + "/GFX" + ShortName(target) + "_" + ShortName(merged) + ".WAD";
   if (!fs::exists(path)) error = "vellumar made no " + path + ":\n" + log;
   return path;
