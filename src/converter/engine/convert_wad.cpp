@@ -29,12 +29,12 @@ void PrintSettings(EngineState& s) {
 // tables and graphics, which mask the target's when the output is loaded.
 void WarnOfIwad(EngineState& s) {
   if (!s.sourceIsIwad || s.settings.target.levelsOnly) return;
-  std::vector<bool> levelOrMusic(static_cast<size_t>(s.entryCount) + 1, false);
-  for (int n = 1; n <= kLevelSlots; ++n) {
-    if (s.levelEntry[n] > 0 && s.levelNumber[n] > 0) levelOrMusic[static_cast<size_t>(s.levelEntry[n])] = true;
+  std::vector<bool> levelOrMusic(static_cast<size_t>(s.entryCount), false);
+  for (const EngineState::FoundLevel& l : s.levels) {
+    if (l.number > 0) levelOrMusic[static_cast<size_t>(l.marker)] = true;
   }
   for (int entry : s.musicLumps) levelOrMusic[static_cast<size_t>(entry)] = true;
-  for (int i = 1; i <= s.entryCount; ++i) {
+  for (int i = 0; i < s.entryCount; ++i) {
     if (levelOrMusic[static_cast<size_t>(i)] || IsMapLumpName(wad::ReadLumpName(s.EntryName(i)))) continue;
     s.input.out << "WARNING: The source is an IWAD: its graphics will hide the target's; add /LEVELSONLY to keep "
                    "only its levels\n";
@@ -51,15 +51,15 @@ std::optional<int> MarkerNumber(const uint8_t* c) {
 }
 
 void ScanDirectory(EngineState& s) {
-  for (int i = 1; i <= s.entryCount; ++i) {
+  for (int i = 0; i < s.entryCount; ++i) {
     std::optional<int> n = MarkerNumber(s.EntryName(i));
     if (!n) {
       RecogniseMusic(s, i);
       continue;
     }
     if (*n >= 1 && *n <= kLevelSlots) {
-      s.levelEntry[*n] = static_cast<int16_t>(i);
-      s.levelNumber[*n] = static_cast<int16_t>(*n);
+      s.Level(*n).marker = i;
+      s.Level(*n).number = static_cast<int16_t>(*n);
     }
   }
 }
@@ -67,18 +67,18 @@ void ScanDirectory(EngineState& s) {
 void RenumberLevels(EngineState& s) {
   if (s.settings.remapStart <= 0) return;
   int16_t next = s.settings.remapStart;
-  for (int n = 1; n <= kLevelSlots; ++n) {
-    if (s.levelNumber[n] <= 0) continue;
-    s.levelNumber[n] = next;
+  for (EngineState::FoundLevel& l : s.levels) {
+    if (l.number <= 0) continue;
+    l.number = next;
     next = static_cast<int16_t>(next + 1);
   }
 }
 
 void RenameMarkers(EngineState& s) {
-  for (int n = 1; n <= kLevelSlots; ++n) {
-    const int number = s.levelNumber[n];
+  for (const EngineState::FoundLevel& l : s.levels) {
+    const int number = l.number;
     if (number <= 0) continue;
-    uint8_t* c = s.EntryName(s.levelEntry[n]);
+    uint8_t* c = s.EntryName(l.marker);
     std::memset(c, 0, 8);
     // Numbers past the form's range (only through REMAP) run on in ASCII.
     if (s.settings.to == kGameDoom2) {
@@ -199,8 +199,7 @@ void ConvertToNewFile(EngineState& s) {
 
 void RenameInDirectory(EngineState& s) {
   PrintSettings(s);
-  s.levelNumber.fill(0);
-  s.musicEntry.fill(0);
+  s.levels.fill({});
   s.musicLumps.clear();
   ScanDirectory(s);
   WarnOfIwad(s);

@@ -75,10 +75,16 @@ struct EngineState {
   // Grows only for a THINGS lump larger than the buffer.
   std::vector<uint8_t> lumpBuffer = std::vector<uint8_t>(kLumpBufferSize);
 
-  // Indexed by level number 1..99; slot 0 unused.
-  std::array<int16_t, kLevelSlots + 1> levelNumber{};
-  std::array<int16_t, kLevelSlots + 1> levelEntry{};
-  std::array<int16_t, kLevelSlots + 1> musicEntry{};
+  // What the directory scan found for one level number: the games' markers
+  // and music names all count levels from 1 (MAP01, E1M1, D_RUNNIN).
+  struct FoundLevel {
+    int16_t number = 0;  // the number its marker is renamed to; 0: no such level
+    int marker = -1;     // directory entries
+    int music = -1;
+  };
+  std::array<FoundLevel, kLevelSlots> levels{};
+  FoundLevel& Level(int number) { return levels[static_cast<size_t>(number - 1)]; }
+  const FoundLevel& Level(int number) const { return levels[static_cast<size_t>(number - 1)]; }
   int musicCount = 0;  // numbered under MIX
   std::vector<int> musicLumps;  // every entry recognised as level music
   bool directoryChanged = false;
@@ -90,11 +96,9 @@ struct EngineState {
   EngineState(const ConvertWadInput& in, ConversionResult& res)
       : input(in), result(res), settings(in.settings) {}
 
-  // The 8 name bytes of directory entry i (1-based).
-  uint8_t* EntryName(int i) { return directory.data() + wad::kWadDirEntrySize * static_cast<size_t>(i - 1) + 8; }
-  const uint8_t* EntryBytes(int i) const {
-    return directory.data() + wad::kWadDirEntrySize * static_cast<size_t>(i - 1);
-  }
+  // The 8 name bytes of directory entry i.
+  uint8_t* EntryName(int i) { return directory.data() + wad::kWadDirEntrySize * static_cast<size_t>(i) + 8; }
+  const uint8_t* EntryBytes(int i) const { return directory.data() + wad::kWadDirEntrySize * static_cast<size_t>(i); }
 };
 
 // Work file access (wad_file.cpp). Every block operation first asks

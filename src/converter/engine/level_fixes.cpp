@@ -50,7 +50,7 @@ void AddTextureHeights(std::span<const uint8_t> lump, std::map<uint64_t, int>& h
 void AddWadTextures(platform::DosFile& file, int64_t fileSize, std::span<const uint8_t> directory,
                     std::map<uint64_t, int>& heights) {
   for (const char* name : {"TEXTURE1", "TEXTURE2"}) {
-    for (size_t p = 0; p + 16 <= directory.size(); p += 16) {
+    for (size_t p = 0; p + wad::kWadDirEntrySize <= directory.size(); p += wad::kWadDirEntrySize) {
       if (!NameIs(directory.data() + p + 8, name)) continue;
       std::optional<std::vector<uint8_t>> lump =
           ReadLump(file, fileSize, wad::GetS32(directory.data() + p), wad::GetS32(directory.data() + p + 4));
@@ -66,11 +66,12 @@ void AddMainWadTextures(const std::string& path, std::map<uint64_t, int>& height
   platform::DosFile file;
   if (!file.OpenRead(path)) return;
   std::optional<int64_t> size = file.Size();
-  uint8_t header[12];
+  uint8_t header[wad::kWadHeaderSize];
   if (!size || !file.Read(header, sizeof header)) return;
   const int32_t count = wad::GetS32(header + 4), offset = wad::GetS32(header + 8);
-  if (count < 0 || count > *size / 16) return;
-  std::optional<std::vector<uint8_t>> directory = ReadLump(file, *size, offset, count * 16);
+  constexpr int32_t kEntrySize = static_cast<int32_t>(wad::kWadDirEntrySize);
+  if (count < 0 || count > *size / kEntrySize) return;
+  std::optional<std::vector<uint8_t>> directory = ReadLump(file, *size, offset, count * kEntrySize);
   if (directory) AddWadTextures(file, *size, *directory, heights);
 }
 
@@ -92,7 +93,7 @@ class TextureHeights {
   void Load() {
     loaded_ = true;
     AddWadTextures(file_, fileSize_,
-                   std::span<const uint8_t>(s_.directory.data(), static_cast<size_t>(s_.entryCount) * 16), heights_);
+                   std::span<const uint8_t>(s_.directory.data(), static_cast<size_t>(s_.entryCount) * wad::kWadDirEntrySize), heights_);
     std::optional<std::string> main = games::FindGameWad(GameOf(s_.settings.from), s_.input.gameDirectories);
     if (main) AddMainWadTextures(*main, heights_);
   }
@@ -113,7 +114,7 @@ struct LevelLumps {
 // level; nothing when one of them lies outside the file.
 std::optional<LevelLumps> ReadLevel(EngineState& s, platform::DosFile& file, int64_t fileSize, int marker) {
   LevelLumps level;
-  for (int i = marker + 1; i <= s.entryCount && IsLevelLump(s.EntryName(i)); ++i) {
+  for (int i = marker + 1; i < s.entryCount && IsLevelLump(s.EntryName(i)); ++i) {
     const uint8_t* e = s.EntryBytes(i);
     std::vector<uint8_t>* into = NameIs(e + 8, "THINGS")     ? &level.things
                                  : NameIs(e + 8, "LINEDEFS") ? &level.linedefs
@@ -170,11 +171,12 @@ void PlanLevelFixes(EngineState& s, platform::DosFile& file) {
   if (!fileSize) return;
   TextureHeights textures(s, file, *fileSize);
   for (int n = 1; n <= kLevelSlots; ++n) {
-    if (s.levelNumber[n] <= 0) continue;
+    const EngineState::FoundLevel& found = s.Level(n);
+    if (found.number <= 0) continue;
     const LevelSlot from = SlotOfNumber(GameOf(s.settings.from), n);
-    const LevelSlot to = SlotOfNumber(GameOf(s.settings.to), s.levelNumber[n]);
+    const LevelSlot to = SlotOfNumber(GameOf(s.settings.to), found.number);
     const std::string where = SlotName(to) + " (" + SlotName(from) + ")";
-    std::optional<LevelLumps> lumps = ReadLevel(s, file, *fileSize, s.levelEntry[n]);
+    std::optional<LevelLumps> lumps = ReadLevel(s, file, *fileSize, found.marker);
     if (!lumps) {
       s.input.out << "WARNING: " << where << ": a level lump lies outside the file; it is converted by the rules alone\n";
       continue;
@@ -196,7 +198,7 @@ void PlanLevelFixes(EngineState& s, platform::DosFile& file) {
       if (report.relevant) {
         PrintReport(s.input.out, level, report);
         if (report.unfinishable) {
-          s.levelNotes.push_back({s.levelEntry[n], "cannot be finished (boss ending lost, no exit line)"});
+          s.levelNotes.push_back({found.marker, "cannot be finished (boss ending lost, no exit line)"});
         }
         for (const SectorHeights& h : report.changes) {
           const int64_t record = lumps->sectorsOffset + static_cast<int64_t>(h.sector * kSectorSize);

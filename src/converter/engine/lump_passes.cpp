@@ -65,7 +65,7 @@ void ThingsPass(EngineState& s, LumpConverter& converter, const HandledLump& lum
 // Every entry of a handled name, in directory order.
 std::vector<HandledLump> HandledLumps(const EngineState& s) {
   std::vector<HandledLump> lumps;
-  for (int i = 1; i <= s.entryCount; ++i) {
+  for (int i = 0; i < s.entryCount; ++i) {
     Pass pass = PassFor(s.input.rules, s.EntryBytes(i) + 8);
     if (pass == Pass::kNone) continue;
     HandledLump l;
@@ -265,7 +265,7 @@ void LumpConverter::Things(uint8_t* records, size_t bytes) {
 
 void RemapDirectoryNames(EngineState& s) {
   if (s.input.rules.names.count <= 0) return;
-  for (int i = 1; i <= s.entryCount; ++i) {
+  for (int i = 0; i < s.entryCount; ++i) {
     s.result.counters.names += static_cast<uint16_t>(ReplaceName(s.input.rules.names, s.EntryName(i)));
   }
 }

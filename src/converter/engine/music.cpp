@@ -13,10 +13,10 @@ bool Starts(const uint8_t* c, const char* text) {
   return std::memcmp(c, text, std::strlen(text)) == 0;
 }
 
-// 0 when the name is none of the standard DOOM II level music names.
-int Doom2MusicIndex(const uint8_t* c) {
-  for (int k = kDoom2MusicCount; k >= 1; --k) {
-    if (std::memcmp(c, Doom2MusicNames()[k - 1].data(), 8) == 0) return k;
+// The level number a standard DOOM II level music name stands for, or 0.
+int Doom2MusicLevel(const uint8_t* c) {
+  for (int k = kDoom2MusicCount - 1; k >= 0; --k) {
+    if (std::memcmp(c, Doom2MusicNames()[static_cast<size_t>(k)].data(), 8) == 0) return k + 1;
   }
   return 0;
 }
@@ -57,22 +57,22 @@ void RecogniseMusic(EngineState& s, int i) {
     n = 9 * (c[3] - 49) + (c[5] - 48);
     if (s.settings.mix) n = ++s.musicCount;
   } else if (c[0] == 'D' && c[1] == '_') {
-    n = Doom2MusicIndex(c);
+    n = Doom2MusicLevel(c);
     if (s.settings.mix && n > 0) n = ++s.musicCount;
   } else {
     return;
   }
   if (n >= 1 && n <= kLevelSlots) {
-    s.musicEntry[n] = static_cast<int16_t>(i);
+    s.Level(n).music = i;
     s.musicLumps.push_back(i);
   }
 }
 
 void AssignMusicNames(EngineState& s) {
   if (!s.settings.mix) {
-    for (int n = 1; n <= kLevelSlots; ++n) {
-      if (s.musicEntry[n] <= 0) continue;
-      MusicNameForLevel(s, s.musicEntry[n], s.levelNumber[n]);
+    for (const EngineState::FoundLevel& l : s.levels) {
+      if (l.music < 0) continue;
+      MusicNameForLevel(s, l.music, l.number);
       ++s.result.counters.musics;
       s.directoryChanged = true;
     }
@@ -85,10 +85,10 @@ void AssignMusicNames(EngineState& s) {
   // The draw lies below m - q, so the last lump always keeps slot m.
   for (int q = 1; q <= m - 1; ++q) {
     int r = q + s.random.Below(static_cast<uint16_t>(m - q));
-    std::swap(s.musicEntry[q], s.musicEntry[r]);
+    std::swap(s.Level(q).music, s.Level(r).music);
   }
   for (int q = 1; q <= m; ++q) {
-    MusicNameForLevel(s, s.musicEntry[q], q);
+    MusicNameForLevel(s, s.Level(q).music, q);
     ++s.result.counters.musics;
     s.directoryChanged = true;
   }
@@ -100,7 +100,7 @@ void MusicNameForLevel(EngineState& s, int entry, int n) {
   switch (s.settings.to) {
     case kGameDoom2:
       if (n <= kDoom2MusicCount) {
-        std::memcpy(c, Doom2MusicNames()[n - 1].data(), 8);
+        std::memcpy(c, Doom2MusicNames()[static_cast<size_t>(n - 1)].data(), 8);
       } else {
         SetName(c, "D_MUSxy");
         c[5] = Digit(48, n / 10);

@@ -9,7 +9,7 @@ namespace varnolt {
 
 constexpr int kDoom2MusicCount = 32;
 
-// Entry k - 1 is the music of MAPk.
+// The music of MAP01 first.
 const std::array<wad::LumpName, kDoom2MusicCount>& Doom2MusicNames();
 
 }  // namespace varnolt

@@ -101,8 +101,8 @@ TargetRun PrepareTargetRun(EngineState& s, const std::string& outputName) {
 
 std::vector<size_t> ConvertedMarkers(const EngineState& s) {
   std::vector<size_t> markers;
-  for (int n = 1; n <= kLevelSlots; ++n) {
-    if (s.levelNumber[n] > 0) markers.push_back(static_cast<size_t>(s.levelEntry[n] - 1));
+  for (const EngineState::FoundLevel& l : s.levels) {
+    if (l.number > 0) markers.push_back(static_cast<size_t>(l.marker));
   }
   std::sort(markers.begin(), markers.end());
   return markers;
@@ -115,7 +115,7 @@ std::vector<size_t> KeepLevelsOnly(const EngineState& s, WadImage& image, const 
     for (size_t i = level.marker; i < level.end; ++i) keep[i] = true;
   }
   for (int entry : s.musicLumps) {
-    if (entry >= 1 && static_cast<size_t>(entry) <= keep.size()) keep[static_cast<size_t>(entry - 1)] = true;
+    if (entry >= 0 && static_cast<size_t>(entry) < keep.size()) keep[static_cast<size_t>(entry)] = true;
   }
   WadImage kept;
   std::vector<size_t> newMarkers;
@@ -164,7 +164,7 @@ std::vector<LevelFindings> CheckTarget(EngineState& s, TargetRun& t, WadImage& i
     const ImageLevel level = LevelAt(image, markers[k]);
     LevelFindings f = CheckLevel(image, level, view);
     for (const auto& [entry, text] : s.levelNotes) {
-      if (static_cast<size_t>(entry - 1) != entryOfMarker[k]) continue;
+      if (static_cast<size_t>(entry) != entryOfMarker[k]) continue;
       // Shown on the level's line; no name is missing for it.
       FindingGroup note;
       note.note = text;

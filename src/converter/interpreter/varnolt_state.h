@@ -46,7 +46,7 @@ struct VarnoltState {
   // names keep the user's spelling, while the table holds it upper-cased.
   std::map<std::string, std::string, std::less<>> writtenValues;
 
-  // Frame k of the stream is responseStack[k - 1]; responseDepth are open.
+  // The open response files, outermost first: the first responseDepth.
   std::array<ResponseFrame, kMaxResponseDepth> responseStack;
   int responseDepth = 0;
   std::string envRest;  // tokens of VARNOLT not yet taken
