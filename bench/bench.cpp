@@ -224,12 +224,19 @@ std::vector<Workload> Workloads(const std::string& bin, const std::string& dir) 
   w.push_back(converter("one level of 300 K lines", "HUGE.WAD", {"@RULES.RSP"}));
   // The converter's output is on the disk when it ends (fsync of the file
   // and of its directory): the same asked of the copy compares like with
-  // like.
+  // like. In place, the copy too replaces a file of that size, whose blocks
+  // are freed during the run.
   for (size_t i : {size_t{0}, size_t{1}, w.size() - 2}) {
     Workload d = w[i];
-    d.name += ", vs cp+sync";
+    d.name += i == 1 ? ", vs cp+sync over a file" : ", vs cp+sync";
     d.anchorName = "cp+sync";
     d.anchor = {"sh", "-c", "cp --reflink=never \"$0\" CP.WAD && exec sync CP.WAD .", d.anchor[2]};
+    if (i == 1) {
+      d.prepare = [dir] {
+        Restore(dir + "/BIG.WAD", dir + "/CP.WAD");
+        Restore(dir + "/BIG.WAD", dir + "/WORK.WAD");
+      };
+    }
     w.push_back(d);
   }
 
@@ -330,13 +337,13 @@ int main(int argc, char** argv) {
   }
 
   std::printf("%d interleaved runs per workload; ratio = ours / anchor of the same run\n\n", runs);
-  std::printf("%-40s %-6s %9s %9s %7s %7s %7s %9s\n", "workload", "anchor", "ours ms", "anchor ms", "ratio",
+  std::printf("%-48s %-8s %9s %9s %7s %7s %7s %9s\n", "workload", "anchor", "ours ms", "anchor ms", "ratio",
               "min", "max", "peak MiB");
   int failures = 0;
   for (Workload& w : Workloads(bin, work)) {
     if (!only.empty() && w.name.find(only) == std::string::npos) continue;
     if (!w.note.empty()) {
-      std::printf("%-40s skipped: %s\n", w.name.c_str(), w.note.c_str());
+      std::printf("%-48s skipped: %s\n", w.name.c_str(), w.note.c_str());
       continue;
     }
     const std::string log = work + "/ours.txt";
@@ -374,7 +381,7 @@ int main(int argc, char** argv) {
       continue;
     }
     Stats r = Summarise(ratio);
-    std::printf("%-40s %-6s %9.1f %9.1f %7.2f %7.2f %7.2f %9.1f\n", w.name.c_str(), w.anchorName.c_str(),
+    std::printf("%-48s %-8s %9.1f %9.1f %7.2f %7.2f %7.2f %9.1f\n", w.name.c_str(), w.anchorName.c_str(),
                 Summarise(ours).median * 1000, Summarise(anchor).median * 1000, r.median, r.min, r.max,
                 Summarise(peak).median);
     std::fflush(stdout);
