@@ -249,6 +249,8 @@ const ThingType* FindThingType(Game game, uint16_t type) {
   return &*it;
 }
 
+bool IsMonster(const ThingType& t) { return (t.flags & kShootable) && (t.flags & (kCountsKill | kFloats)); }
+
 bool GameHasThingType(Game game, uint16_t type) {
   if (type == 0 && game != Game::kHeretic) return true;
   return FindThingType(game, type) != nullptr;

@@ -44,6 +44,9 @@ struct ThingType {
 std::span<const ThingType> ThingTable(Game game);
 // The type as the game spawns it, or nullptr when the game cannot.
 const ThingType* FindThingType(Game game, uint16_t type);
+// A monster: shootable and counted as a kill, or flying (the lost soul);
+// barrels, pods and the boss brain are none.
+bool IsMonster(const ThingType& t);
 // True when a level of the game may hold the type on a skill that spawns it:
 // one of its types, or a number its loader takes without spawning (DOOM
 // ignores type 0).

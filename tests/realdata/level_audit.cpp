@@ -9,6 +9,7 @@
 
 #include "support/thing_records.h"
 #include "wad/bytes.h"
+#include "wad/level_geometry.h"
 
 namespace realdata {
 namespace {
@@ -41,34 +42,6 @@ using testsupport::Thing;
 using testsupport::ThingsFrom;
 
 bool SinglePlayer(const Thing& t) { return (t.flags & 0x10) == 0; }
-
-// The sector a point lies in: the side facing it of the nearest line that a
-// ray towards +x crosses.
-std::optional<size_t> SectorAt(const LevelLumps& level, const wadgen::Bytes& vertexes, int x, int y) {
-  std::optional<double> nearest;
-  std::optional<size_t> sector;
-  const size_t vertexCount = vertexes.size() / 4, sideCount = level.sidedefs.size() / 30;
-  for (size_t p = 0; p + 14 <= level.linedefs.size(); p += 14) {
-    const uint16_t a = wad::GetU16(&level.linedefs[p]), b = wad::GetU16(&level.linedefs[p + 2]);
-    if (a >= vertexCount || b >= vertexCount) continue;
-    const double x1 = wad::GetS16(&vertexes[4 * a]), y1 = wad::GetS16(&vertexes[4 * a + 2]);
-    const double x2 = wad::GetS16(&vertexes[4 * b]), y2 = wad::GetS16(&vertexes[4 * b + 2]);
-    if ((y1 <= y) == (y2 <= y)) continue;
-    const double ix = x1 + (y - y1) * (x2 - x1) / (y2 - y1);
-    if (ix < x || (nearest && ix >= *nearest)) continue;
-    nearest = ix;
-    // A line running towards +y has its front (right) side towards +x.
-    const uint16_t side = wad::GetU16(&level.linedefs[p + (y2 > y1 ? 12 : 10)]);
-    sector.reset();
-    if (side < sideCount) sector = wad::GetU16(&level.sidedefs[30 * side + 28]);
-  }
-  if (sector && *sector >= level.sectors.size() / 26) return std::nullopt;
-  return sector;
-}
-
-int RoomHeight(const LevelLumps& level, size_t sector) {
-  return wad::GetS16(&level.sectors[26 * sector + 2]) - wad::GetS16(&level.sectors[26 * sector]);
-}
 
 }  // namespace
 
@@ -139,12 +112,14 @@ Misfits MisfitMonsters(const Reference& ref, Game fromGame, Game toGame, const L
       ++m.wide;
       example(was[i], now[i], "is wider than a 64-wide corridor");
     }
-    std::optional<size_t> wasIn = SectorAt(before, vertexes, was[i].x, was[i].y);
-    std::optional<size_t> nowIn = SectorAt(after, vertexes, now[i].x, now[i].y);
+    const wad::LevelGeometry wasGeometry{vertexes, before.linedefs, before.sidedefs, before.sectors};
+    const wad::LevelGeometry nowGeometry{vertexes, after.linedefs, after.sidedefs, after.sectors};
+    std::optional<size_t> wasIn = wad::SectorAt(wasGeometry, was[i].x, was[i].y);
+    std::optional<size_t> nowIn = wad::SectorAt(nowGeometry, now[i].x, now[i].y);
     if (!wasIn || !nowIn) continue;
     // Where no monster of the target fits the room, none can be chosen.
-    const int room = RoomHeight(after, *nowIn);
-    if (original->second.height <= RoomHeight(before, *wasIn) && replacement->second.height > room) {
+    const int room = wad::SectorOpening(nowGeometry, *nowIn);
+    if (original->second.height <= wad::SectorOpening(wasGeometry, *wasIn) && replacement->second.height > room) {
       if (shortest > room) {
         ++m.noneFits;
         continue;

@@ -1,6 +1,7 @@
 // What the rules cannot decide for a level, worked out from its own lumps
-// before the passes change them and written after the passes: its boss gates
-// (symbol BOSSGATES) and its key-locked switch doors (KEYDOORS).
+// before the passes change them and written after the passes: monsters too
+// tall for their rooms (symbol FITMONSTERS), its boss gates (BOSSGATES) and
+// its key-locked switch doors (KEYDOORS).
 #include <cstring>
 #include <map>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "boss_gates.h"
 #include "engine_state.h"
+#include "fit_monsters.h"
 #include "key_doors.h"
 #include "map_records.h"
 #include "wad_image.h"
@@ -106,25 +108,29 @@ class TextureHeights {
 };
 
 struct LevelLumps {
-  std::vector<uint8_t> things, linedefs, sidedefs, sectors;
-  int32_t linedefsOffset = -1, sectorsOffset = -1;
+  std::vector<uint8_t> things, linedefs, sidedefs, vertexes, sectors;
+  int32_t thingsOffset = -1, linedefsOffset = -1, sectorsOffset = -1;
 };
 
 // The lumps after the marker at entry i, up to the first that belongs to no
-// level; nothing when one of them lies outside the file.
-std::optional<LevelLumps> ReadLevel(EngineState& s, platform::DosFile& file, int64_t fileSize, int marker) {
+// level (VERTEXES only when asked); nothing when one of them lies outside the
+// file.
+std::optional<LevelLumps> ReadLevel(EngineState& s, platform::DosFile& file, int64_t fileSize, int marker,
+                                    bool withVertexes) {
   LevelLumps level;
   for (int i = marker + 1; i < s.entryCount && IsLevelLump(s.EntryName(i)); ++i) {
     const uint8_t* e = s.EntryBytes(i);
-    std::vector<uint8_t>* into = NameIs(e + 8, "THINGS")     ? &level.things
-                                 : NameIs(e + 8, "LINEDEFS") ? &level.linedefs
-                                 : NameIs(e + 8, "SIDEDEFS") ? &level.sidedefs
-                                 : NameIs(e + 8, "SECTORS")  ? &level.sectors
-                                                             : nullptr;
+    std::vector<uint8_t>* into = NameIs(e + 8, "THINGS")                     ? &level.things
+                                 : NameIs(e + 8, "LINEDEFS")                 ? &level.linedefs
+                                 : NameIs(e + 8, "SIDEDEFS")                 ? &level.sidedefs
+                                 : NameIs(e + 8, "SECTORS")                  ? &level.sectors
+                                 : withVertexes && NameIs(e + 8, "VERTEXES") ? &level.vertexes
+                                                                             : nullptr;
     if (into == nullptr) continue;
     std::optional<std::vector<uint8_t>> bytes = ReadLump(file, fileSize, wad::GetS32(e), wad::GetS32(e + 4));
     if (!bytes) return std::nullopt;
     *into = std::move(*bytes);
+    if (into == &level.things) level.thingsOffset = wad::GetS32(e);
     if (into == &level.sectors) level.sectorsOffset = wad::GetS32(e);
     if (into == &level.linedefs) level.linedefsOffset = wad::GetS32(e);
   }
@@ -161,12 +167,20 @@ void PrintReport(std::ostream& out, const BossLevel& level, const BossGateReport
   for (const std::string& w : r.warnings) out << "WARNING: " << w << "\n";
 }
 
+void PrintReport(std::ostream& out, const std::string& where, const FitReport& r) {
+  out << "Monsters in " << where << ": ";
+  if (r.fitted > 0) out << r.fitted << (r.fitted == 1 ? " made to fit its room" : " made to fit their rooms");
+  if (r.fitted > 0 && r.left > 0) out << ", ";
+  if (r.left > 0) out << r.left << " left too tall: no monster of the target fits " << (r.left == 1 ? "its room" : "their rooms");
+  out << "\n";
+}
+
 }  // namespace
 
 void PlanLevelFixes(EngineState& s, platform::DosFile& file) {
   s.levelPatches.clear();
   const bool keyDoors = s.settings.keyDoors && s.settings.from != kGameHeretic && s.settings.to == kGameHeretic;
-  if (!s.settings.bossGates && !keyDoors) return;
+  if (!s.settings.bossGates && !keyDoors && !s.settings.fitMonsters) return;
   std::optional<int64_t> fileSize = file.Size();
   if (!fileSize) return;
   TextureHeights textures(s, file, *fileSize);
@@ -176,13 +190,25 @@ void PlanLevelFixes(EngineState& s, platform::DosFile& file) {
     const LevelSlot from = SlotOfNumber(GameOf(s.settings.from), n);
     const LevelSlot to = SlotOfNumber(GameOf(s.settings.to), found.number);
     const std::string where = SlotName(to) + " (" + SlotName(from) + ")";
-    std::optional<LevelLumps> lumps = ReadLevel(s, file, *fileSize, found.marker);
+    std::optional<LevelLumps> lumps = ReadLevel(s, file, *fileSize, found.marker, s.settings.fitMonsters);
     if (!lumps) {
       s.input.out << "WARNING: " << where << ": a level lump lies outside the file; it is converted by the rules alone\n";
       continue;
     }
+    std::vector<uint8_t> converted;
+    if (s.settings.bossGates || s.settings.fitMonsters) converted = ConvertedThings(s, lumps->things);
+    // Before the gates, which count the bosses of the fitted level.
+    if (s.settings.fitMonsters) {
+      const wad::LevelGeometry geometry{lumps->vertexes, lumps->linedefs, lumps->sidedefs, lumps->sectors};
+      const FitReport report = FitMonsters(from.game, to.game, lumps->things, converted, geometry);
+      if (report.fitted + report.left > 0) PrintReport(s.input.out, where, report);
+      for (const ThingTypeChange& c : report.changes) {
+        const size_t field = c.thing * kThingSize + kThingTypeAt;
+        wad::PutU16(converted.data() + field, c.type);
+        s.levelPatches.push_back({lumps->thingsOffset + static_cast<int64_t>(field), c.type});
+      }
+    }
     if (s.settings.bossGates) {
-      const std::vector<uint8_t> converted = ConvertedThings(s, lumps->things);
       BossLevel level;
       level.from = from;
       level.to = to;

@@ -41,6 +41,7 @@ struct ConversionSettings {
   bool debug = false;         // DEBUG: the object conversion is listed
   bool bossGates = false;     // BOSSGATES: gates a boss death would open in the level's own slot are checked
   bool keyDoors = false;      // KEYDOORS: DOOM's key-locked switch doors become HERETIC's locked doors
+  bool fitMonsters = false;   // FITMONSTERS: monsters the thing rules made too tall for their rooms are replaced
   TargetSettings target = {};
 
   bool operator==(const ConversionSettings&) const = default;
