@@ -128,7 +128,7 @@ TEST_P(Audit, EveryLevelPlaysLikeItsOriginal) {
     return s;
   };
   EXPECT_EQ(left, 0) << "left of the source game:" << lines(leftExamples);
-  EXPECT_EQ(stuck + wide, 0) << "monsters that do not fit:" << lines(misfitExamples);
+  EXPECT_EQ(stuck + bossesStuck + wide, 0) << "monsters that do not fit:" << lines(misfitExamples);
   EXPECT_EQ(doorsWithoutKey, 0) << "locked doors and switches without their key:" << lines(keyless);
   EXPECT_EQ(gatesShut, 0) << "boss gates that could not be opened";
   EXPECT_TRUE(unwarned.empty()) << "no way out, and no warning:" << lines(unwarned);

@@ -17,14 +17,15 @@ constexpr int kCorridorRadius = 32;
 
 // The target's monster that fits the opening, no wider than `original` where
 // that one is corridor-sized, with the hit points nearest to `chosen`'s; the
-// first in type order on a tie.
+// first in type order on a tie. Only kills: a lost soul is no stand-in.
 std::optional<uint16_t> FittingType(games::Game to, const games::ThingType& original, const games::ThingType& chosen,
                                     int opening) {
   const int maxRadius = original.radius <= kCorridorRadius ? original.radius : 1 << 16;
   std::optional<uint16_t> best;
   int bestDistance = 0;
   for (const games::ThingType& t : games::ThingTable(to)) {
-    if (!games::IsMonster(t) || (t.flags & games::kHangs) || games::FindThingType(to, t.type) == nullptr) continue;
+    if (!games::IsMonster(t) || !(t.flags & games::kCountsKill) || (t.flags & games::kHangs)) continue;
+    if (games::FindThingType(to, t.type) == nullptr) continue;  // not in this edition
     if (t.height > opening || t.radius > maxRadius) continue;
     const int distance = std::abs(t.health - chosen.health);
     if (!best || distance < bestDistance) {

@@ -1,0 +1,176 @@
+// Monsters too tall for their rooms (FITMONSTERS): a monster that its rule
+// makes taller than the room it stands in, where the original fitted, becomes
+// the target's monster that fits with the nearest hit points; the boss gates
+// count the bosses that are left.
+#include <gtest/gtest.h>
+
+#include "engine_fixture.h"
+#include "wad/bytes.h"
+#include "wadgen/level_builder.h"
+
+namespace {
+
+using enginetest::Conversion;
+using enginetest::LumpOf;
+using enginetest::RunResult;
+using wadgen::Bytes;
+
+enum Where { kTallRoom = 0, kCloset = 3 };
+
+struct Monster {
+  uint16_t type;
+  Where room;
+};
+
+// Four rooms in a row: a tall one (128), the gate tagged 666 (floor 104,
+// ceiling 128), a room from 16 to 96, and a closet of the given height.
+wadgen::LevelPlan ClosetPlan(int16_t closet, const std::vector<Monster>& monsters) {
+  wadgen::LevelPlan plan;
+  plan.rooms = {wadgen::Room{}, wadgen::Room{}, wadgen::Room{}, wadgen::Room{}};
+  plan.rooms[1].floorHeight = 104;
+  plan.rooms[1].tag = 666;
+  plan.rooms[2].floorHeight = 16;
+  plan.rooms[2].ceilingHeight = 96;
+  plan.rooms[3].ceilingHeight = closet;
+  plan.things.push_back({64, 64, 0, 1, 7});
+  int16_t y = 96;
+  for (const Monster& m : monsters) {
+    plan.things.push_back({static_cast<int16_t>(wadgen::RoomLeft(plan, m.room) + 128), y, 0, m.type, 7});
+    y = static_cast<int16_t>(y + 48);
+  }
+  return plan;
+}
+
+varnolt::GameId GameNamed(const std::string& shortName) {
+  return shortName == "D" ? varnolt::kGameDoom : shortName == "D2" ? varnolt::kGameDoom2 : varnolt::kGameHeretic;
+}
+
+Conversion Pair(const std::string& from, const std::string& to, std::vector<std::pair<uint16_t, uint16_t>> rules,
+                bool fit = true) {
+  Conversion conv;
+  conv.settings.from = GameNamed(from);
+  conv.settings.to = GameNamed(to);
+  conv.settings.fitMonsters = fit;
+  for (auto [a, b] : rules) conv.ThingRule(a, b);
+  return conv;
+}
+
+struct Outcome {
+  RunResult run;
+  Bytes wad;
+  std::vector<uint16_t> types;  // of the monsters, after the player start
+  int16_t gateFloor = 0;
+};
+
+Outcome Convert(const Conversion& conv, const std::string& marker, const wadgen::LevelPlan& plan) {
+  TempDir dir;
+  wadgen::WadBuilder w;
+  wadgen::AddLevel(w, marker, plan);
+  wadgen::WriteFile(dir / "in.wad", w.Build());
+  Outcome o;
+  o.run = conv.Run(dir / "in.wad", dir / "out.wad");
+  o.wad = wadgen::ReadFile(dir / "out.wad");
+  const Bytes things = LumpOf(o.wad, "THINGS");
+  for (size_t p = 10; p + 10 <= things.size(); p += 10) o.types.push_back(wad::GetU16(things.data() + p + 6));
+  const Bytes sectors = LumpOf(o.wad, "SECTORS");
+  if (sectors.size() >= 2 * 26) o.gateFloor = wad::GetS16(sectors.data() + 26);
+  return o;
+}
+
+// The output's line that starts with `start`, or "".
+std::string LineOf(const std::string& output, const std::string& start) {
+  size_t at = output.find(start);
+  return at == std::string::npos ? "" : output.substr(at, output.find('\n', at) - at);
+}
+
+TEST(FitMonsters, TooTallReplacementsBecomeTheTargetsNearestFittingMonster) {
+  struct Case {
+    const char* name;
+    const char *from, *to;
+    std::vector<std::pair<uint16_t, uint16_t>> rules;
+    int16_t closet;
+    std::vector<Monster> monsters;
+    std::vector<uint16_t> types;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"a baron's iron lich in a 64-high closet becomes a sabreclaw; in the tall room it stays", "D", "H",
+       {{3003, 6}}, 64, {{3003, kCloset}, {3003, kTallRoom}}, {90, 6},
+       "Monsters in E1M1 (E1M1): 1 made to fit its room"},
+      {"every one counted", "D2", "H", {{3003, 6}, {67, 6}}, 64, {{3003, kCloset}, {67, kCloset}}, {90, 90},
+       "Monsters in E1M1 (MAP01): 2 made to fit their rooms"},
+      // DOOM's cacodemon (400) fits too but is wider than the golem; the lost
+      // soul fits and is narrow but counts no kill.
+      {"no wider than a corridor-sized original", "H", "D", {{68, 3003}}, 62, {{68, kCloset}}, {3001},
+       "Monsters in E1M1 (E1M1): 1 made to fit its room"},
+      {"the original did not fit either: left to the rule", "D", "H", {{3003, 6}}, 56, {{3003, kCloset}}, {6}, ""},
+      {"the rule's choice fits", "D", "H", {{3003, 90}}, 64, {{3003, kCloset}}, {90}, ""},
+      {"no monster of the target fits", "H", "D", {{5, 3001}}, 48, {{5, kCloset}}, {3001},
+       "Monsters in E1M1 (E1M1): 1 left too tall: no monster of the target fits its room"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome o = Convert(Pair(c.from, c.to, c.rules), c.from == std::string("D2") ? "MAP01" : "E1M1",
+                        ClosetPlan(c.closet, c.monsters));
+    ASSERT_EQ(o.run.code, 0) << o.run.output;
+    EXPECT_EQ(o.types, c.types);
+    EXPECT_EQ(LineOf(o.run.output, "Monsters in "), c.line);
+  }
+}
+
+TEST(FitMonsters, BossGatesCountTheBossesLeftAfterTheFit) {
+  // DOOM's E1M8 in HERETIC's: its barons become iron liches, whose deaths
+  // lower HERETIC's tag 666 too; the fitted ones are no liches any more.
+  struct Case {
+    const char* name;
+    std::vector<Monster> barons;
+    std::vector<uint16_t> types;
+    int16_t gateFloor;  // 104: kept shut for the fight; 0: lowered as DOOM does
+    std::string line;
+  };
+  const Case cases[] = {
+      {"a lich left: the gate waits for it", {{3003, kCloset}, {3003, kTallRoom}}, {90, 6}, 104,
+       "Bosses in E1M8 (E1M8): gates opened 0, kept 1, left shut 0, sectors moved 0, endings kept 0, lost 0"},
+      {"no lich left: the gate starts open", {{3003, kCloset}, {3003, kCloset}}, {90, 90}, 0,
+       "Bosses in E1M8 (E1M8): gates opened 1, kept 0, left shut 0, sectors moved 1, endings kept 0, lost 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Conversion conv = Pair("D", "H", {{3003, 6}});
+    conv.settings.bossGates = true;
+    Outcome o = Convert(conv, "E1M8", ClosetPlan(64, c.barons));
+    ASSERT_EQ(o.run.code, 0) << o.run.output;
+    EXPECT_EQ(o.types, c.types);
+    EXPECT_EQ(o.gateFloor, c.gateFloor);
+    EXPECT_EQ(LineOf(o.run.output, "Bosses in "), c.line);
+    EXPECT_LT(o.run.output.find("Monsters in "), o.run.output.find("Bosses in ")) << o.run.output;
+  }
+}
+
+TEST(FitMonsters, WithoutTheSymbolNothingChanges) {
+  // The copy and the conversion in memory (LEVELSONLY): the symbol changes
+  // only the type of the monster in the closet and adds its line.
+  for (bool inMemory : {false, true}) {
+    SCOPED_TRACE(inMemory ? "in memory" : "copied");
+    const wadgen::LevelPlan plan = ClosetPlan(64, {{3003, kCloset}, {3003, kTallRoom}});
+    Conversion with = Pair("D", "H", {{3003, 6}}), without = Pair("D", "H", {{3003, 6}}, false);
+    with.settings.target.levelsOnly = without.settings.target.levelsOnly = inMemory;
+    const Outcome a = Convert(with, "E1M1", plan), b = Convert(without, "E1M1", plan);
+    ASSERT_EQ(a.run.code, 0) << a.run.output;
+    ASSERT_EQ(b.run.code, 0) << b.run.output;
+    EXPECT_EQ(b.types, (std::vector<uint16_t>{6, 6}));
+    ASSERT_EQ(a.wad.size(), b.wad.size());
+    size_t things = 0;
+    for (const enginetest::Entry& e : enginetest::Directory(b.wad)) {
+      if (e.name == "THINGS") things = static_cast<size_t>(e.offset);
+    }
+    EXPECT_EQ(enginetest::Differences(a.wad, b.wad), (std::vector<size_t>{things + 10 + 6}));
+    std::string expected = b.run.output;
+    const size_t remapped = expected.find("Remapped");
+    ASSERT_NE(remapped, std::string::npos);
+    expected.insert(remapped, "Monsters in E1M1 (E1M1): 1 made to fit its room\n");
+    EXPECT_EQ(a.run.output, expected);
+  }
+}
+
+}  // namespace
