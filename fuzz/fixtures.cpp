@@ -102,7 +102,7 @@ Bytes LevelWad() {
 std::string ConvertRules() {
   return
       "; every pass of the converter\n"
-      "SET FROM=D TO=H SEED=7\n"
+      "SET FROM=D TO=H SEED=7 BOSSGATES=1 KEYDOORS=1 FITMONSTERS=1\n"
       "[OBJECTS]\n"
       "3004=(20,56)D,Former Human\n"
       "3001=D D2 H,Imp\n"
@@ -119,6 +119,7 @@ std::string ConvertRules() {
       "1-3,9=5 16=4 17=0\n"
       "[THINGS]\n"
       "3004,9:M=3001@50%,0\n"
+      "3003=6\n"
       "?3001>2\n"
       "3001:O=+3004@1,9999\n"
       "?ELSE\n"

@@ -53,6 +53,9 @@ TEST(ReadSettings, FromSymbolText) {
            {{{"SEED", "12AB"}}, {.seed = 0}},
            {{{"SEED", "SEED"}}, {.seed = clockSeed}},
            {{{"MIX", "MIX"}, {"GFX", "1"}, {"DEBUG", "DEBUG"}}, {.mix = true, .gfx = true, .debug = true}},
+           {{{"BOSSGATES", "1"}, {"KEYDOORS", "1"}, {"FITMONSTERS", "1"}},
+            {.bossGates = true, .keyDoors = true, .fitMonsters = true}},
+           {{{"FITMONSTERS", "1"}}, {.fitMonsters = true}},
        }) {
     SCOPED_TRACE(testing::PrintToString(c.symbols));
     ConversionSettings s = Read(c.symbols);
@@ -63,6 +66,9 @@ TEST(ReadSettings, FromSymbolText) {
     EXPECT_EQ(s.mix, c.settings.mix);
     EXPECT_EQ(s.gfx, c.settings.gfx);
     EXPECT_EQ(s.debug, c.settings.debug);
+    EXPECT_EQ(s.bossGates, c.settings.bossGates);
+    EXPECT_EQ(s.keyDoors, c.settings.keyDoors);
+    EXPECT_EQ(s.fitMonsters, c.settings.fitMonsters);
   }
 }
 

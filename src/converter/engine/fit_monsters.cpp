@@ -49,6 +49,7 @@ FitReport FitMonsters(games::Game from, games::Game to, std::span<const uint8_t>
     const games::ThingType* original = games::FindThingType(from, wad::GetU16(was + kThingTypeAt));
     const games::ThingType* chosen = games::FindThingType(to, wad::GetU16(now + kThingTypeAt));
     if (original == nullptr || chosen == nullptr || !games::IsMonster(*original) || !games::IsMonster(*chosen)) continue;
+    if (chosen->height <= original->height) continue;  // fits wherever the original did
     std::optional<size_t> sector = wad::SectorAt(geometry, wad::GetS16(was), wad::GetS16(was + 2));
     if (!sector) continue;
     const int opening = wad::SectorOpening(geometry, *sector);
