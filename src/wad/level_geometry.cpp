@@ -1,3 +1,4 @@
+// The sector of a point, by a ray cast over the level's lines.
 #include "level_geometry.h"
 
 #include "bytes.h"

@@ -11,7 +11,7 @@
 namespace {
 
 using enginetest::Conversion;
-using enginetest::LumpOf;
+using testsupport::LumpOf;
 using enginetest::RunResult;
 using wadgen::Bytes;
 
@@ -161,7 +161,7 @@ TEST(FitMonsters, WithoutTheSymbolNothingChanges) {
     EXPECT_EQ(b.types, (std::vector<uint16_t>{6, 6}));
     ASSERT_EQ(a.wad.size(), b.wad.size());
     size_t things = 0;
-    for (const enginetest::Entry& e : enginetest::Directory(b.wad)) {
+    for (const testsupport::WadEntry& e : testsupport::Directory(b.wad)) {
       if (e.name == "THINGS") things = static_cast<size_t>(e.offset);
     }
     EXPECT_EQ(enginetest::Differences(a.wad, b.wad), (std::vector<size_t>{things + 10 + 6}));
