@@ -1,6 +1,8 @@
 // Whole screens of the merger: frame, dialog, work and closing text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <functional>
 #include <span>
@@ -21,6 +23,13 @@ using testsupport::TypedDos;
 using platform::MemoryConsole;
 
 constexpr uint8_t kUp = 72, kDown = 80, kLeft = 75;
+
+// An attribute dump of the whole screen: the rows given, then blank rows to
+// the bottom.
+std::string BlankBelow(std::string rows) {
+  for (auto n = std::count(rows.begin(), rows.end(), '\n'); n < 25; ++n) rows += "07x80\n";
+  return rows;
+}
 
 const char* const kFrame = R"(                 VELLUMAR v3.2 - by the VELLUMAR developers - VERSION 951116
 
@@ -49,7 +58,8 @@ const char* const kFrame = R"(                 VELLUMAR v3.2 - by the VELLUMAR d
  Press ESC at any time to abort program and return to DOS.
 )";
 
-const char* const kFrameAttributes = R"(1Fx80
+// Rows below the last one given are blank (07x80).
+const std::string kFrameAttributes = BlankBelow(R"(1Fx80
 07x80
 07x80
 07x80
@@ -74,7 +84,7 @@ const char* const kFrameAttributes = R"(1Fx80
 07x80
 07x80
 70x7 74x3 70x70
-)";
+)");
 
 const char* const kMenuEscScreen = R"(                 VELLUMAR v3.2 - by the VELLUMAR developers - VERSION 951116
 
@@ -102,7 +112,8 @@ Operation aborted by user request!
 
 
 )";
-const char* const kMenuEscAttributes = R"(1Fx80
+// Rows below the last one given are blank (07x80).
+const std::string kMenuEscAttributes = BlankBelow(R"(1Fx80
 07x80
 0Cx76 07x4
 0Cx73 07x7
@@ -120,14 +131,7 @@ const char* const kMenuEscAttributes = R"(1Fx80
 07x2 0Fx8 01x67 07x3
 0Fx80
 0Fx34 07x46
-07x80
-07x80
-07x80
-07x80
-07x80
-07x80
-07x80
-)";
+)");
 const char* const kSuccessScreen = R"(                 VELLUMAR v3.2 - by the VELLUMAR developers - VERSION 951116
 
 [√] Opening <GAMES>\DOOM\DOOM.WAD
@@ -154,7 +158,8 @@ example: VARNOLT anywad /GFX @:DTOD2
 
 
 )";
-const char* const kSuccessAttributes = R"(1Fx80
+// Rows below the last one given are blank (07x80).
+const std::string kSuccessAttributes = BlankBelow(R"(1Fx80
 07x80
 07x1 0Fx1 07x78
 07x1 0Fx1 07x78
@@ -174,12 +179,7 @@ const char* const kSuccessAttributes = R"(1Fx80
 07x80
 07x80
 0Ex66 07x14
-07x80
-07x80
-07x80
-07x80
-07x80
-)";
+)");
 
 // The three fixture games in dir/doom, dir/doom2 and dir/heretic.
 void WriteGames(const TempDir& dir) {

@@ -53,15 +53,10 @@ int SumAfter(const std::string& output, const std::string& key) {
   return sum;
 }
 
-class Audit : public testing::TestWithParam<LabelCase> {};
+class Audit : public LabelLevelsTest {};
 
 TEST_P(Audit, EveryLevelPlaysLikeItsOriginal) {
   const LabelCase& c = GetParam();
-  TempDir dir;
-  std::string skip, error;
-  const LabelLevels all = ConvertLabel(c, dir, skip, error);
-  if (!skip.empty()) GTEST_SKIP() << skip;
-  ASSERT_TRUE(error.empty()) << error;
   const Reference& ref = *all.ref;
 
   int thingsConverted = 0, left = 0, stuck = 0, wide = 0, bossesStuck = 0, noneFits = 0, gatesShut = 0, gatesOpened = 0, gatesKept = 0;

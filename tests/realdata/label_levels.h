@@ -3,6 +3,8 @@
 // for the engine runs.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <ostream>
 #include <string>
@@ -55,5 +57,20 @@ struct LabelLevels {
 // slot the target cannot load goes into its last slot with /REMAP. Empty
 // `skip` and `error` on success; `skip` says what is missing to run at all.
 LabelLevels ConvertLabel(const LabelCase& c, const TempDir& dir, std::string& skip, std::string& error);
+
+// A test over the levels of one case, converted before the test body runs;
+// skipped where the data or the programs are missing.
+class LabelLevelsTest : public testing::TestWithParam<LabelCase> {
+ protected:
+  void SetUp() override {
+    std::string skip, error;
+    all = ConvertLabel(GetParam(), dir, skip, error);
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    ASSERT_TRUE(error.empty()) << error;
+  }
+
+  TempDir dir;
+  LabelLevels all;
+};
 
 }  // namespace realdata

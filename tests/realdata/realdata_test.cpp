@@ -48,15 +48,10 @@ std::vector<LabelCase> EngineCases() {
   return cases;
 }
 
-class RealData : public testing::TestWithParam<LabelCase> {};
+class RealData : public LabelLevelsTest {};
 
 TEST_P(RealData, EveryLevelRunsInTheEngine) {
   const LabelCase& c = GetParam();
-  TempDir dir;
-  std::string skip, error;
-  const LabelLevels all = ConvertLabel(c, dir, skip, error);
-  if (!skip.empty()) GTEST_SKIP() << skip;
-  ASSERT_TRUE(error.empty()) << error;
 
   std::vector<LevelRun> runs;
   for (const ConvertedLevel& l : all.levels) runs.push_back({&l, {}, {}});
