@@ -345,6 +345,16 @@ TEST_F(TargetCheck, IwadAndPatchWadAreLookedForInTheGameDirectories) {
       << r.output;
 }
 
+// A named IWAD keeps the user's spelling: of two files that differ only in
+// case, the one written is read.
+TEST_F(TargetCheck, ANamedIwadIsTheFileAsWritten) {
+  mergerfix::WriteGame(dir.path(), "Game.wad", TargetGame());
+  wadgen::WriteFile(dir / "GAME.WAD", Bytes(64, 'x'));
+  Outcome r = Varnolt({In(), Out(), "/TO=H", "/IWAD=" + dir.path() + "/Game.wad"});
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("(IWAD: " + dir.path() + "/Game.wad)"), std::string::npos) << r.output;
+}
+
 TEST_F(TargetCheck, ABrokenIwadStopsTheRunBeforeAnythingIsWritten) {
   wadgen::WriteFile(games + "/HERETIC.WAD", Bytes{'J', 'U', 'N', 'K', 0, 0, 0, 0, 0, 0, 0, 0});
   const Outcome r = Varnolt({In(), Out(), "/TO=H"});

@@ -19,7 +19,7 @@ ConversionSettings Read(const std::map<std::string, std::string>& symbols) {
     auto it = symbols.find(std::string(name));
     return it == symbols.end() ? std::string() : it->second;
   };
-  return varnolt::ReadSettings(lookup, [] { return platform::DosTime{12, 34, 56, 78}; });
+  return varnolt::ReadSettings(lookup, lookup, [] { return platform::DosTime{12, 34, 56, 78}; });
 }
 
 TEST(ReadSettings, FromSymbolText) {

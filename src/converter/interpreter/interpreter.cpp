@@ -202,9 +202,18 @@ void HandleText(VarnoltState& state, const StreamText& stream) {
   }
 }
 
-// SOURCE or DEST in the user's spelling with the default extension; a name
-// too long to hold is refused, never cut.
+// SOURCE or DEST in the user's spelling with the default extension.
 std::string WadName(VarnoltState& state, std::string_view symbol) {
+  std::string name = FileNameValue(state, symbol);
+  if (name.empty()) return name;
+  name = DefaultExtensionAsWritten(name, "WAD");
+  if (name.size() > kShortStringLength) FatalError(ErrorCode::kNameTooLong, name);
+  return name;
+}
+
+}  // namespace
+
+std::string FileNameValue(VarnoltState& state, std::string_view symbol) {
   std::string name = Lookup(state, symbol);
   if (name.empty()) return name;
   if (!HasSymbol(state.symbols, symbol)) {
@@ -212,12 +221,9 @@ std::string WadName(VarnoltState& state, std::string_view symbol) {
   } else if (auto written = state.writtenValues.find(symbol); written != state.writtenValues.end()) {
     name = written->second;
   }
-  name = DefaultExtensionAsWritten(name, "WAD");
   if (name.size() > kShortStringLength) FatalError(ErrorCode::kNameTooLong, name);
   return name;
 }
-
-}  // namespace
 
 std::optional<Section> SectionFromHeader(std::string_view token) {
   std::string_view key = token.substr(1, 3);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "varnolt_state.h"
@@ -15,5 +16,10 @@ std::optional<Section> SectionFromHeader(std::string_view token);
 // response file is open. Fatal errors unwind as FatalErrorSignal with the
 // stream left where the error arose.
 void RunInterpreter(VarnoltState& state);
+
+// The value of a symbol that names a file, in the user's spelling (the
+// environment's value where no argument or response file defines it); empty
+// when undefined. A name too long to hold is refused, never cut.
+std::string FileNameValue(VarnoltState& state, std::string_view symbol);
 
 }  // namespace varnolt

@@ -68,7 +68,7 @@ int32_t ReadSeed(std::string_view value, const std::function<platform::DosTime()
 
 }  // namespace
 
-ConversionSettings ReadSettings(const SymbolLookup& lookup,
+ConversionSettings ReadSettings(const SymbolLookup& lookup, const SymbolLookup& fileName,
                                 const std::function<platform::DosTime()>& clock) {
   ConversionSettings settings;
   settings.from = GameNamed(lookup("FROM")).value_or(kGameDoom);
@@ -83,9 +83,9 @@ ConversionSettings ReadSettings(const SymbolLookup& lookup,
   settings.fitMonsters = !lookup("FITMONSTERS").empty();
   TargetSettings& t = settings.target;
   t.toGiven = GameNamed(lookup("TO")).has_value();
-  t.iwad = lookup("IWAD");
-  t.patchWad = lookup("PATCHWAD");
-  t.sourceIwad = lookup("SOURCEIWAD");
+  t.iwad = fileName("IWAD");
+  t.patchWad = fileName("PATCHWAD");
+  t.sourceIwad = fileName("SOURCEIWAD");
   t.safeTexture = lookup("SAFETEXTURE");
   t.safeFlat = lookup("SAFEFLAT");
   t.safe = !lookup("SAFE").empty();

@@ -17,7 +17,8 @@ using SymbolLookup = std::function<std::string(std::string_view)>;
 // default. REMAP: empty is off, a decimal number gives its low 16 bits, other
 // text 1. SEED: a signed 32-bit decimal (0 if invalid); "SEED" (defined
 // without a value) seeds from the clock. MIX, GFX, DEBUG: defined at all.
-ConversionSettings ReadSettings(const SymbolLookup& lookup,
+// IWAD, PATCHWAD and SOURCEIWAD name files: fileName gives them as written.
+ConversionSettings ReadSettings(const SymbolLookup& lookup, const SymbolLookup& fileName,
                                 const std::function<platform::DosTime()>& clock);
 
 }  // namespace varnolt

@@ -49,8 +49,9 @@ int RunMainSequence(VarnoltState& state, const VarnoltInvocation& invocation) {
     return 0;
   }
   auto lookup = [&state](std::string_view name) { return LookupSymbol(state.symbols, state.env, name); };
+  auto fileName = [&state](std::string_view name) { return FileNameValue(state, name); };
   ConvertWadInput input{
-      state.rules, ReadSettings(lookup, invocation.clock), state.sourceName, state.destName, state.out,
+      state.rules, ReadSettings(lookup, fileName, invocation.clock), state.sourceName, state.destName, state.out,
       invocation.clock, GameDirectories(invocation),
   };
   input.writeHook = invocation.writeHook;
