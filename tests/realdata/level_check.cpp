@@ -5,11 +5,15 @@
 
 #include "realdata/wad_image.h"
 #include "wad/bytes.h"
+#include "wad/map_records.h"
 
 namespace realdata {
 namespace {
 
-constexpr size_t kThingSize = 10, kLinedefSize = 14, kSidedefSize = 30, kSectorSize = 26;
+using wad::kLinedefSize;
+using wad::kSectorSize;
+using wad::kSidedefSize;
+using wad::kThingSize;
 constexpr size_t kExamples = 8;
 
 bool IsDoomFamily(Game g) { return g != Game::kHeretic; }

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "wad/bytes.h"
+#include "wad/map_records.h"
 
 namespace testsupport {
 
-constexpr size_t kThingSize = 10;  // x, y, angle, type, flags: five 16-bit fields
+// x, y, angle, type, flags: five 16-bit fields.
+using wad::kThingSize;
 
 struct Thing {
   int16_t x = 0;

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "wad/bytes.h"
+#include "wad/map_records.h"
 
 namespace varnolt {
 namespace {
@@ -16,7 +17,6 @@ using games::BossEffect;
 using games::BossTrigger;
 using games::Game;
 
-constexpr size_t kThingSize = 10, kLinedefSize = 14, kSidedefSize = 30, kSectorSize = 26;
 constexpr uint16_t kNoSide = 0xFFFF;
 constexpr uint16_t kMultiplayerOnly = 0x0010;
 // A door stops this far below the ceiling it opens to.
@@ -26,9 +26,9 @@ constexpr int kDoorLip = 4;
 // spawned in a single-player game.
 uint8_t SkillsHolding(std::span<const uint8_t> things, uint16_t type) {
   uint8_t skills = 0;
-  for (size_t p = 0; p + kThingSize <= things.size(); p += kThingSize) {
-    const uint16_t flags = wad::GetU16(things.data() + p + 8);
-    if (wad::GetU16(things.data() + p + 6) == type && (flags & kMultiplayerOnly) == 0) skills |= flags & 7;
+  for (size_t p = 0; p + wad::kThingSize <= things.size(); p += wad::kThingSize) {
+    const uint16_t flags = wad::GetU16(things.data() + p + wad::kThingOptionsAt);
+    if (wad::GetU16(things.data() + p + wad::kThingTypeAt) == type && (flags & kMultiplayerOnly) == 0) skills |= flags & 7;
   }
   return skills;
 }
@@ -43,25 +43,25 @@ struct Geometry {
 
 Geometry ReadGeometry(const BossLevel& level) {
   Geometry g;
-  const size_t sectorCount = level.sectors.size() / kSectorSize;
+  const size_t sectorCount = level.sectors.size() / wad::kSectorSize;
   for (size_t i = 0; i < sectorCount; ++i) {
-    const uint8_t* r = level.sectors.data() + i * kSectorSize;
-    g.floors.push_back(wad::GetS16(r));
-    g.ceilings.push_back(wad::GetS16(r + 2));
-    g.tags.push_back(wad::GetU16(r + 24));
+    const uint8_t* r = level.sectors.data() + i * wad::kSectorSize;
+    g.floors.push_back(wad::GetS16(r + wad::kSectorFloorHeightAt));
+    g.ceilings.push_back(wad::GetS16(r + wad::kSectorCeilingHeightAt));
+    g.tags.push_back(wad::GetU16(r + wad::kSectorTagAt));
   }
   g.neighbours.resize(sectorCount);
   g.twoSidedSides.resize(sectorCount);
-  const size_t sideCount = level.sidedefs.size() / kSidedefSize;
+  const size_t sideCount = level.sidedefs.size() / wad::kSidedefSize;
   auto sectorOf = [&](uint16_t side) -> std::optional<size_t> {
     if (side == kNoSide || side >= sideCount) return std::nullopt;
-    size_t sector = wad::GetU16(level.sidedefs.data() + side * kSidedefSize + 28);
+    size_t sector = wad::GetU16(level.sidedefs.data() + side * wad::kSidedefSize + wad::kSidedefSectorAt);
     if (sector >= sectorCount) return std::nullopt;
     return sector;
   };
-  for (size_t p = 0; p + kLinedefSize <= level.linedefs.size(); p += kLinedefSize) {
-    const uint16_t right = wad::GetU16(level.linedefs.data() + p + 10);
-    const uint16_t left = wad::GetU16(level.linedefs.data() + p + 12);
+  for (size_t p = 0; p + wad::kLinedefSize <= level.linedefs.size(); p += wad::kLinedefSize) {
+    const uint16_t right = wad::GetU16(level.linedefs.data() + p + wad::kLinedefFrontSideAt);
+    const uint16_t left = wad::GetU16(level.linedefs.data() + p + wad::kLinedefBackSideAt);
     std::optional<size_t> a = sectorOf(right), b = sectorOf(left);
     if (!a || !b) continue;
     for (size_t s : {*a, *b}) {
@@ -95,7 +95,7 @@ std::optional<SectorHeights> HeightsAfter(BossAction action, const Geometry& g, 
     case BossAction::kRaiseFloorToTexture: {
       std::optional<int> shortest;
       for (size_t side : g.twoSidedSides[s]) {
-        const uint8_t* lower = level.sidedefs.data() + side * kSidedefSize + 12;
+        const uint8_t* lower = level.sidedefs.data() + side * wad::kSidedefSize + wad::kSidedefLowerAt;
         if (lower[0] == '-' && lower[1] == 0) continue;  // no texture
         std::optional<int> height = level.textureHeight ? level.textureHeight(lower) : std::nullopt;
         if (!height) return std::nullopt;

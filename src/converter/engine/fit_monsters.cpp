@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "games/things.h"
-#include "map_records.h"
 #include "wad/bytes.h"
+#include "wad/map_records.h"
 
 namespace varnolt {
 namespace {
@@ -41,13 +41,13 @@ std::optional<uint16_t> FittingType(games::Game to, const games::ThingType& orig
 FitReport FitMonsters(games::Game from, games::Game to, std::span<const uint8_t> things,
                       std::span<const uint8_t> converted, const wad::LevelGeometry& geometry) {
   FitReport report;
-  const size_t count = std::min(things.size(), converted.size()) / kThingSize;
+  const size_t count = std::min(things.size(), converted.size()) / wad::kThingSize;
   for (size_t i = 0; i < count; ++i) {
-    const uint8_t* was = things.data() + i * kThingSize;
-    const uint8_t* now = converted.data() + i * kThingSize;
-    if ((wad::GetU16(now + kThingOptionsAt) & 7) == 0) continue;  // spawned at no skill
-    const games::ThingType* original = games::FindThingType(from, wad::GetU16(was + kThingTypeAt));
-    const games::ThingType* chosen = games::FindThingType(to, wad::GetU16(now + kThingTypeAt));
+    const uint8_t* was = things.data() + i * wad::kThingSize;
+    const uint8_t* now = converted.data() + i * wad::kThingSize;
+    if ((wad::GetU16(now + wad::kThingOptionsAt) & 7) == 0) continue;  // spawned at no skill
+    const games::ThingType* original = games::FindThingType(from, wad::GetU16(was + wad::kThingTypeAt));
+    const games::ThingType* chosen = games::FindThingType(to, wad::GetU16(now + wad::kThingTypeAt));
     if (original == nullptr || chosen == nullptr || !games::IsMonster(*original) || !games::IsMonster(*chosen)) continue;
     if (chosen->height <= original->height) continue;  // fits wherever the original did
     std::optional<size_t> sector = wad::SectorAt(geometry, wad::GetS16(was), wad::GetS16(was + 2));

@@ -6,11 +6,11 @@
 #include <set>
 
 #include "wad/bytes.h"
+#include "wad/map_records.h"
 
 namespace varnolt {
 namespace {
 
-constexpr size_t kLinedefSize = 14, kSidedefSize = 30, kSectorSize = 26;
 
 // HERETIC's locked doors that stay open: blue 32, green 33 (the red keys
 // become green keys), yellow 34; as DOOM's switches, they stay open.
@@ -35,8 +35,8 @@ std::optional<uint16_t> LockedDoorFor(uint16_t doomSpecial) {
 KeyDoorReport LockKeyDoors(std::span<const uint8_t> linedefs, std::span<const uint8_t> sidedefs,
                            std::span<const uint8_t> sectors) {
   KeyDoorReport report;
-  const size_t sideCount = sidedefs.size() / kSidedefSize, sectorCount = sectors.size() / kSectorSize;
-  auto tagOf = [&](size_t sector) { return wad::GetU16(sectors.data() + sector * kSectorSize + 24); };
+  const size_t sideCount = sidedefs.size() / wad::kSidedefSize, sectorCount = sectors.size() / wad::kSectorSize;
+  auto tagOf = [&](size_t sector) { return wad::GetU16(sectors.data() + sector * wad::kSectorSize + 24); };
   // A door line opens the sector behind it; the switch opened every sector
   // of its tag. The switches of a tag become door lines when they stand on
   // those sectors and leave none of them without one.
@@ -46,14 +46,14 @@ KeyDoorReport LockKeyDoors(std::span<const uint8_t> linedefs, std::span<const ui
     std::optional<size_t> backSector;  // when it is one of the tag's sectors
   };
   std::map<uint16_t, std::vector<Candidate>> byTag;
-  for (size_t i = 0; i < linedefs.size() / kLinedefSize; ++i) {
-    const uint8_t* line = linedefs.data() + i * kLinedefSize;
-    std::optional<uint16_t> locked = LockedDoorFor(wad::GetU16(line + 6));
+  for (size_t i = 0; i < linedefs.size() / wad::kLinedefSize; ++i) {
+    const uint8_t* line = linedefs.data() + i * wad::kLinedefSize;
+    std::optional<uint16_t> locked = LockedDoorFor(wad::GetU16(line + wad::kLinedefSpecialAt));
     if (!locked) continue;
-    const uint16_t back = wad::GetU16(line + 12), tag = wad::GetU16(line + 8);
+    const uint16_t back = wad::GetU16(line + wad::kLinedefBackSideAt), tag = wad::GetU16(line + wad::kLinedefTagAt);
     Candidate c{i, *locked, std::nullopt};
     if (back < sideCount) {
-      const size_t sector = wad::GetU16(sidedefs.data() + back * kSidedefSize + 28);
+      const size_t sector = wad::GetU16(sidedefs.data() + back * wad::kSidedefSize + wad::kSidedefSectorAt);
       if (sector < sectorCount && tag != 0 && tagOf(sector) == tag) c.backSector = sector;
     }
     byTag[tag].push_back(c);

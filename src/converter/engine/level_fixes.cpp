@@ -11,9 +11,9 @@
 #include "engine_state.h"
 #include "fit_monsters.h"
 #include "key_doors.h"
-#include "map_records.h"
 #include "wad_image.h"
 #include "wad/bytes.h"
+#include "wad/map_records.h"
 
 namespace varnolt {
 namespace {
@@ -203,7 +203,7 @@ void PlanLevelFixes(EngineState& s, platform::DosFile& file) {
       const FitReport report = FitMonsters(from.game, to.game, lumps->things, converted, geometry);
       if (report.fitted + report.left > 0) PrintReport(s.input.out, where, report);
       for (const ThingTypeChange& c : report.changes) {
-        const size_t field = c.thing * kThingSize + kThingTypeAt;
+        const size_t field = c.thing * wad::kThingSize + wad::kThingTypeAt;
         wad::PutU16(converted.data() + field, c.type);
         s.levelPatches.push_back({lumps->thingsOffset + static_cast<int64_t>(field), c.type});
       }
@@ -217,8 +217,8 @@ void PlanLevelFixes(EngineState& s, platform::DosFile& file) {
       level.linedefs = lumps->linedefs;
       level.sidedefs = lumps->sidedefs;
       level.sectors = lumps->sectors;
-      level.convertedLinedefSpecials = ConvertedSpecials(s.input.rules.linedefActions, lumps->linedefs, kLinedefSize, kLinedefSpecialAt);
-      level.convertedSectorSpecials = ConvertedSpecials(s.input.rules.sectorActions, lumps->sectors, kSectorSize, kSectorSpecialAt);
+      level.convertedLinedefSpecials = ConvertedSpecials(s.input.rules.linedefActions, lumps->linedefs, wad::kLinedefSize, wad::kLinedefSpecialAt);
+      level.convertedSectorSpecials = ConvertedSpecials(s.input.rules.sectorActions, lumps->sectors, wad::kSectorSize, wad::kSectorSpecialAt);
       level.textureHeight = [&textures](const uint8_t* name) { return textures.Of(name); };
       const BossGateReport report = CheckBossGates(level);
       if (report.relevant) {
@@ -227,9 +227,9 @@ void PlanLevelFixes(EngineState& s, platform::DosFile& file) {
           s.levelNotes.push_back({found.marker, "cannot be finished (boss ending lost, no exit line)"});
         }
         for (const SectorHeights& h : report.changes) {
-          const int64_t record = lumps->sectorsOffset + static_cast<int64_t>(h.sector * kSectorSize);
-          s.levelPatches.push_back({record + static_cast<int64_t>(kSectorFloorHeightAt), static_cast<uint16_t>(h.floor)});
-          s.levelPatches.push_back({record + static_cast<int64_t>(kSectorCeilingHeightAt), static_cast<uint16_t>(h.ceiling)});
+          const int64_t record = lumps->sectorsOffset + static_cast<int64_t>(h.sector * wad::kSectorSize);
+          s.levelPatches.push_back({record + static_cast<int64_t>(wad::kSectorFloorHeightAt), static_cast<uint16_t>(h.floor)});
+          s.levelPatches.push_back({record + static_cast<int64_t>(wad::kSectorCeilingHeightAt), static_cast<uint16_t>(h.ceiling)});
         }
       }
     }
@@ -240,7 +240,7 @@ void PlanLevelFixes(EngineState& s, platform::DosFile& file) {
                     << report.lost << "\n";
       }
       for (const LineSpecial& c : report.changes) {
-        s.levelPatches.push_back({lumps->linedefsOffset + static_cast<int64_t>(c.line * kLinedefSize + kLinedefSpecialAt), c.special});
+        s.levelPatches.push_back({lumps->linedefsOffset + static_cast<int64_t>(c.line * wad::kLinedefSize + wad::kLinedefSpecialAt), c.special});
       }
     }
   }

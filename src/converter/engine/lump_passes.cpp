@@ -8,8 +8,8 @@
 #include <tuple>
 
 #include "lookups.h"
-#include "map_records.h"
 #include "wad/bytes.h"
+#include "wad/map_records.h"
 
 namespace varnolt {
 namespace {
@@ -121,11 +121,11 @@ uint8_t* BytesOf(std::vector<Region>& regions, const HandledLump& l) {
 size_t RecordSize(Pass pass) {
   switch (pass) {
     case Pass::kLinedefs:
-      return kLinedefSize;
+      return wad::kLinedefSize;
     case Pass::kSectors:
-      return kSectorSize;
+      return wad::kSectorSize;
     case Pass::kSidedefs:
-      return kSidedefSize;
+      return wad::kSidedefSize;
     case Pass::kThings:
       return kThingRecordSize;
     case Pass::kNone:
@@ -204,7 +204,7 @@ void LumpConverter::Records(Pass pass, uint8_t* records, int64_t k) {
   switch (pass) {
     case Pass::kLinedefs: {
       const SpecialLookupCache::View specials = lookups_->linedefSpecials.view();
-      for (int64_t i = 0; i < k; ++i) hits += static_cast<uint32_t>(specials.Map(records + i * kLinedefSize + kLinedefSpecialAt));
+      for (int64_t i = 0; i < k; ++i) hits += static_cast<uint32_t>(specials.Map(records + i * wad::kLinedefSize + wad::kLinedefSpecialAt));
       c.lactions = static_cast<uint16_t>(c.lactions + hits);
       break;
     }
@@ -212,16 +212,16 @@ void LumpConverter::Records(Pass pass, uint8_t* records, int64_t k) {
       // Per chunk: the specials first, then the flats.
       if (r.sectorActions.count > 0) {
         const SpecialLookupCache::View specials = lookups_->sectorSpecials.view();
-        for (int64_t i = 0; i < k; ++i) hits += static_cast<uint32_t>(specials.Map(records + i * kSectorSize + kSectorSpecialAt));
+        for (int64_t i = 0; i < k; ++i) hits += static_cast<uint32_t>(specials.Map(records + i * wad::kSectorSize + wad::kSectorSpecialAt));
         c.sactions = static_cast<uint16_t>(c.sactions + hits);
         hits = 0;
       }
       if (r.floors.count > 0) {
         const NameLookupCache::View flats = lookups_->flats.view();
         for (int64_t i = 0; i < k; ++i) {
-          uint8_t* sector = records + i * kSectorSize;
-          hits += static_cast<uint32_t>(flats.Replace(sector + kSectorCeilingAt));
-          hits += static_cast<uint32_t>(flats.Replace(sector + kSectorFloorAt));
+          uint8_t* sector = records + i * wad::kSectorSize;
+          hits += static_cast<uint32_t>(flats.Replace(sector + wad::kSectorCeilingAt));
+          hits += static_cast<uint32_t>(flats.Replace(sector + wad::kSectorFloorAt));
         }
         c.floors = static_cast<uint16_t>(c.floors + hits);
       }
@@ -229,10 +229,10 @@ void LumpConverter::Records(Pass pass, uint8_t* records, int64_t k) {
     case Pass::kSidedefs: {
       const NameLookupCache::View textures = lookups_->textures.view();
       for (int64_t i = 0; i < k; ++i) {
-        uint8_t* side = records + i * kSidedefSize;
-        hits += static_cast<uint32_t>(textures.Replace(side + kSidedefMiddleAt));
-        hits += static_cast<uint32_t>(textures.Replace(side + kSidedefLowerAt));
-        hits += static_cast<uint32_t>(textures.Replace(side + kSidedefUpperAt));
+        uint8_t* side = records + i * wad::kSidedefSize;
+        hits += static_cast<uint32_t>(textures.Replace(side + wad::kSidedefMiddleAt));
+        hits += static_cast<uint32_t>(textures.Replace(side + wad::kSidedefLowerAt));
+        hits += static_cast<uint32_t>(textures.Replace(side + wad::kSidedefUpperAt));
       }
       c.textures = static_cast<uint16_t>(c.textures + hits);
       break;

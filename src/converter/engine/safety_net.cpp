@@ -6,13 +6,13 @@
 #include <span>
 
 #include "converter/rules/rules.h"
-#include "map_records.h"
 #include "wad/bytes.h"
+#include "wad/map_records.h"
 
 namespace varnolt {
 namespace {
 
-constexpr size_t kSectorFlats[] = {kSectorFloorAt, kSectorCeilingAt};
+constexpr size_t kSectorFlats[] = {wad::kSectorFloorAt, wad::kSectorCeilingAt};
 
 bool StartsWith(const wad::LumpName& name, const char* prefix) {
   return std::memcmp(name.data(), prefix, std::strlen(prefix)) == 0;
@@ -146,8 +146,8 @@ void SafetyNet::Apply(WadImage& image, const ImageLevel& level, LevelFindings& f
           item.fixed = true;
         }
         ImageLump* lump = LevelLump(image, level, textures ? "SIDEDEFS" : "SECTORS");
-        const size_t size = textures ? kSidedefSize : kSectorSize;
-        const std::span<const size_t> fields = textures ? std::span<const size_t>(kSideTextureAt) : kSectorFlats;
+        const size_t size = textures ? wad::kSidedefSize : wad::kSectorSize;
+        const std::span<const size_t> fields = textures ? std::span<const size_t>(wad::kSideTextureAt) : kSectorFlats;
         for (size_t at = 0; lump && at + size <= lump->data.size(); at += size) {
           for (size_t field : fields) {
             uint8_t* p = lump->data.data() + at + field;
@@ -164,8 +164,8 @@ void SafetyNet::Apply(WadImage& image, const ImageLevel& level, LevelFindings& f
         std::vector<uint8_t> kept;
         for (size_t at = 0; at + kThingRecordSize <= lump->data.size(); at += kThingRecordSize) {
           const uint8_t* thing = lump->data.data() + at;
-          const bool spawned = (wad::GetU16(thing + kThingOptionsAt) & kSkillBits) != 0;
-          if (spawned && HasNumber(g, wad::GetU16(thing + kThingTypeAt))) continue;
+          const bool spawned = (wad::GetU16(thing + wad::kThingOptionsAt) & kSkillBits) != 0;
+          if (spawned && HasNumber(g, wad::GetU16(thing + wad::kThingTypeAt))) continue;
           kept.insert(kept.end(), thing, thing + kThingRecordSize);
         }
         lump->data = std::move(kept);
@@ -177,7 +177,7 @@ void SafetyNet::Apply(WadImage& image, const ImageLevel& level, LevelFindings& f
       case Kind::kSectorSpecials: {
         const bool lines = g.kind == Kind::kLinedefSpecials;
         ImageLump* lump = LevelLump(image, level, lines ? "LINEDEFS" : "SECTORS");
-        const size_t size = lines ? kLinedefSize : kSectorSize, field = lines ? kLinedefSpecialAt : kSectorSpecialAt;
+        const size_t size = lines ? wad::kLinedefSize : wad::kSectorSize, field = lines ? wad::kLinedefSpecialAt : wad::kSectorSpecialAt;
         for (size_t at = 0; lump && at + size <= lump->data.size(); at += size) {
           uint8_t* p = lump->data.data() + at + field;
           if (HasNumber(g, wad::GetU16(p))) wad::PutU16(p, 0);

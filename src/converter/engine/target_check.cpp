@@ -9,8 +9,8 @@
 #include "games/specials.h"
 #include "games/things.h"
 #include "converter/rules/rules.h"
-#include "map_records.h"
 #include "wad/bytes.h"
+#include "wad/map_records.h"
 
 namespace varnolt {
 namespace {
@@ -130,9 +130,9 @@ LevelFindings CheckLevel(WadImage& image, const ImageLevel& level, const TargetV
 
   if (const ImageLump* sides = LevelLump(image, level, "SIDEDEFS")) {
     const wad::LumpName none = wad::MakeLumpName("-");
-    for (size_t at = 0; at + kSidedefSize <= sides->data.size(); at += kSidedefSize) {
+    for (size_t at = 0; at + wad::kSidedefSize <= sides->data.size(); at += wad::kSidedefSize) {
       std::vector<wad::LumpName> missing;
-      for (size_t field : kSideTextureAt) {
+      for (size_t field : wad::kSideTextureAt) {
         const wad::LumpName name = UpperName(sides->data.data() + at + field);
         if (name == none || target.names.FindTexture(name) != nullptr) continue;
         if (std::find(missing.begin(), missing.end(), name) == missing.end()) missing.push_back(name);
@@ -141,25 +141,25 @@ LevelFindings CheckLevel(WadImage& image, const ImageLevel& level, const TargetV
     }
   }
   if (const ImageLump* sectors = LevelLump(image, level, "SECTORS")) {
-    for (size_t at = 0; at + kSectorSize <= sectors->data.size(); at += kSectorSize) {
+    for (size_t at = 0; at + wad::kSectorSize <= sectors->data.size(); at += wad::kSectorSize) {
       const uint8_t* sector = sectors->data.data() + at;
-      const wad::LumpName floor = UpperName(sector + kSectorFloorAt), ceiling = UpperName(sector + kSectorCeilingAt);
+      const wad::LumpName floor = UpperName(sector + wad::kSectorFloorAt), ceiling = UpperName(sector + wad::kSectorCeilingAt);
       if (!target.names.HasFlat(floor)) ++flats[floor];
       if (ceiling != floor && !target.names.HasFlat(ceiling)) ++flats[ceiling];
-      const uint16_t special = wad::GetU16(sector + kSectorSpecialAt);
+      const uint16_t special = wad::GetU16(sector + wad::kSectorSpecialAt);
       if (!games::GameHasSectorSpecial(target.game, special)) ++sectorSpecials[special];
     }
   }
   if (const ImageLump* lump = LevelLump(image, level, "THINGS")) {
     for (size_t at = 0; at + kThingRecordSize <= lump->data.size(); at += kThingRecordSize) {
-      const uint16_t type = wad::GetU16(lump->data.data() + at + kThingTypeAt);
-      const uint16_t options = wad::GetU16(lump->data.data() + at + kThingOptionsAt);
+      const uint16_t type = wad::GetU16(lump->data.data() + at + wad::kThingTypeAt);
+      const uint16_t options = wad::GetU16(lump->data.data() + at + wad::kThingOptionsAt);
       if ((options & kSkillBits) != 0 && !games::GameHasThingType(target.game, type)) ++things[type];
     }
   }
   if (const ImageLump* lines = LevelLump(image, level, "LINEDEFS")) {
-    for (size_t at = 0; at + kLinedefSize <= lines->data.size(); at += kLinedefSize) {
-      const uint16_t special = wad::GetU16(lines->data.data() + at + kLinedefSpecialAt);
+    for (size_t at = 0; at + wad::kLinedefSize <= lines->data.size(); at += wad::kLinedefSize) {
+      const uint16_t special = wad::GetU16(lines->data.data() + at + wad::kLinedefSpecialAt);
       if (!games::GameHasLinedefSpecial(target.game, special)) ++linedefSpecials[special];
     }
   }

@@ -15,6 +15,7 @@
 #include "converter/base/fatal_error.h"
 #include "converter/base/random.h"
 #include "wad/wad.h"
+#include "wad/map_records.h"
 
 namespace varnolt {
 
@@ -138,7 +139,7 @@ const ObjectDefinition* ObjectNameFor(const ObjectTable& objects, uint16_t numbe
 
 // --- Object conversion of one THINGS lump ----------------------------------
 
-constexpr size_t kThingRecordSize = 10;
+constexpr size_t kThingRecordSize = wad::kThingSize;
 
 struct ThingConversion {
   const RuleTables& rules;

@@ -1,29 +1,37 @@
-// Sizes and field offsets of the map lump records the engine reads.
+// Sizes and field offsets of the map lumps' records.
 #pragma once
 
 #include <cstddef>
 
-namespace varnolt {
+namespace wad {
 
 constexpr size_t kThingSize = 10;
 constexpr size_t kLinedefSize = 14;
 constexpr size_t kSidedefSize = 30;
+constexpr size_t kVertexSize = 4;
 constexpr size_t kSectorSize = 26;
 
 constexpr size_t kThingTypeAt = 6;
 constexpr size_t kThingOptionsAt = 8;
+constexpr size_t kLinedefStartAt = 0;
+constexpr size_t kLinedefEndAt = 2;
 constexpr size_t kLinedefSpecialAt = 6;
+constexpr size_t kLinedefTagAt = 8;
+constexpr size_t kLinedefFrontSideAt = 10;
+constexpr size_t kLinedefBackSideAt = 12;
 constexpr size_t kSidedefUpperAt = 4;
 constexpr size_t kSidedefLowerAt = 12;
 constexpr size_t kSidedefMiddleAt = 20;
 constexpr size_t kSidedefSectorAt = 28;
+constexpr size_t kVertexYAt = 2;
 constexpr size_t kSectorFloorHeightAt = 0;
 constexpr size_t kSectorCeilingHeightAt = 2;
 // The flats' names.
 constexpr size_t kSectorFloorAt = 4;
 constexpr size_t kSectorCeilingAt = 12;
 constexpr size_t kSectorSpecialAt = 22;
+constexpr size_t kSectorTagAt = 24;
 // Upper, lower and middle texture of a sidedef.
 constexpr size_t kSideTextureAt[] = {kSidedefUpperAt, kSidedefLowerAt, kSidedefMiddleAt};
 
-}  // namespace varnolt
+}  // namespace wad
