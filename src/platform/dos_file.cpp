@@ -104,6 +104,11 @@ std::string ResolveForCreate(std::string_view dosName) {
   return Join(base, s.parts.back());
 }
 
+int MissingReason(std::string_view dosName) {
+  struct stat st{};
+  return stat(ResolveForCreate(dosName).c_str(), &st) == 0 ? 0 : errno;
+}
+
 std::optional<std::string> FindFileIn(const std::string& directory, std::string_view name) {
   auto regular = [](const std::string& path) {
     struct stat st{};
@@ -168,18 +173,20 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
 bool DosFile::OpenFlags(std::string_view dosName, int flags) {
   Close();
   std::optional<std::string> path = ResolveExisting(dosName);
-  if (!path) return false;
+  if (!path) return Fail(MissingReason(dosName));
   // Without O_NONBLOCK, opening a FIFO for reading would wait for a writer;
   // like every file that is not regular it is refused below.
   int fd = open(path->c_str(), flags | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
+  if (fd < 0) return Fail(errno);
   struct stat st{};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
       fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    const int error = S_ISDIR(st.st_mode) ? EISDIR : 0;
     close(fd);
-    return false;
+    return Fail(error);
   }
   fd_ = fd;
+  error_ = 0;
   return true;
 }
 
@@ -192,9 +199,9 @@ bool DosFile::Create(std::string_view dosName) {
   if (dosName.empty()) return false;
   std::string path = ResolveForCreate(dosName);
   struct stat st{};
-  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return Fail(S_ISDIR(st.st_mode) ? EISDIR : 0);
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
+  if (fd < 0) return Fail(errno);
   fd_ = fd;
   return true;
 }
@@ -207,6 +214,7 @@ long DosFile::ReadSome(void* buffer, size_t n) {
     ssize_t r = read(fd_, p + done, n - done);
     if (r < 0) {
       if (errno == EINTR) continue;
+      Fail(errno);
       return -1;
     }
     if (r == 0) break;
@@ -216,7 +224,8 @@ long DosFile::ReadSome(void* buffer, size_t n) {
 }
 
 bool DosFile::Read(void* buffer, size_t n) {
-  return ReadSome(buffer, n) == static_cast<long>(n);
+  const long got = ReadSome(buffer, n);
+  return got == static_cast<long>(n) || (got >= 0 && Fail(0));
 }
 
 bool DosFile::Write(const void* buffer, size_t n) {
@@ -227,13 +236,13 @@ bool DosFile::Write(const void* buffer, size_t n) {
     ssize_t w = write(fd_, p + done, n - done);
     if (w < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return Fail(errno);
     }
-    if (w == 0) return false;
+    if (w == 0) return Fail(0);
     done += static_cast<size_t>(w);
   }
   Written(static_cast<int64_t>(n));
-  return !writeHook_ || writeHook_(++writes_);
+  return !writeHook_ || writeHook_(++writes_) || Fail(0);
 }
 
 void DosFile::Written(int64_t n) {
@@ -245,8 +254,8 @@ void DosFile::Written(int64_t n) {
 }
 
 bool DosFile::Seek(int64_t position) {
-  if (fd_ < 0 || position < 0) return false;
-  return lseek(fd_, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(position);
+  if (fd_ < 0 || position < 0) return Fail(0);
+  return lseek(fd_, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(position) || Fail(errno);
 }
 
 std::optional<int64_t> DosFile::Position() const {
@@ -286,7 +295,7 @@ bool DosFile::TryLock(LockMode mode) {
   return r == 0 || errno != EWOULDBLOCK;
 }
 
-bool DosFile::Sync() { return fd_ >= 0 && fsync(fd_) == 0; }
+bool DosFile::Sync() { return (fd_ >= 0 && fsync(fd_) == 0) || Fail(fd_ >= 0 ? errno : 0); }
 
 bool DosFile::Truncate(int64_t size) { return fd_ >= 0 && size >= 0 && ftruncate(fd_, size) == 0; }
 

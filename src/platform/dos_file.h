@@ -98,11 +98,19 @@ class DosFile {
   int Descriptor() const { return fd_; }
   // Flushes nothing of its own (no user-space buffer); reports close errors.
   bool Close();
+  // The errno value of the last operation that failed, 0 when the system
+  // gave no reason (a short read, a file that is no regular file).
+  int LastError() const { return error_; }
 
  private:
   friend class ReplacementFile;
   friend int64_t CopyFileRange(DosFile& from, int64_t fromOffset, DosFile& to, int64_t toOffset, int64_t n);
   bool OpenFlags(std::string_view dosName, int flags);
+  // Keeps the reason of a failure and returns false.
+  bool Fail(int error) const {
+    error_ = error;
+    return false;
+  }
   // Counts bytes written and starts their way to the disk every
   // writeBehind_ bytes, so that a later Sync has less to wait for.
   void Written(int64_t n);
@@ -111,7 +119,12 @@ class DosFile {
   int64_t writes_ = 0;
   int64_t writeBehind_ = 0;  // 0: left to the kernel
   int64_t unsynced_ = 0;
+  mutable int error_ = 0;
 };
+
+// The system's reason why this name names no existing file (ENOENT, EACCES,
+// ELOOP, ENOTDIR ...), 0 when it does.
+int MissingReason(std::string_view dosName);
 
 // Copies n bytes of `from` at fromOffset to `to` at toOffset inside the
 // kernel, moving neither file's position; one write of `to` for its hook.

@@ -383,9 +383,15 @@ class ConverterBadFiles : public ::testing::Test {
 
 TEST_F(ConverterBadFiles, SourceIsADirectoryOrMissing) {
   std::filesystem::create_directory(dir / "LEVELS.WAD");
-  for (const std::string& src : {dir / "LEVELS.WAD", dir / "MISSING.WAD"}) {
+  std::filesystem::create_symlink("LOOP.WAD", dir / "LOOP.WAD");
+  const std::pair<std::string, std::string> cases[] = {
+      {dir / "LEVELS.WAD", "Is a directory"},
+      {dir / "MISSING.WAD", "No such file or directory"},
+      {dir / "LOOP.WAD", "Too many levels of symbolic links"},
+  };
+  for (const auto& [src, reason] : cases) {
     SCOPED_TRACE(src);
-    ExpectRefusedBothWays(src, 17, "ERROR: Cannot open file: " + Typed(src) + "\n");
+    ExpectRefusedBothWays(src, 17, "ERROR: Cannot open file: " + Typed(src) + "\nReason: " + reason + "\n");
   }
   EXPECT_TRUE(std::filesystem::is_directory(dir / "LEVELS.WAD"));
 }
@@ -406,16 +412,33 @@ TEST_F(ConverterBadFiles, DestinationInAMissingDirectory) {
   const std::string dst = dir / "NOWHERE/OUT.WAD";
   Outcome o = Run(dir / "IN.WAD", dst);
   EXPECT_EQ(o.code, 17);
-  EXPECT_EQ(o.output, "Copying source to destination\nERROR: Cannot open file: " + Typed(dst) + "\n");
+  EXPECT_EQ(o.output, "Copying source to destination\nERROR: Cannot open file: " + Typed(dst) +
+                          "\nReason: No such file or directory\n");
   EXPECT_EQ(wadgen::ReadFile(dir / "IN.WAD"), wad);
 }
 
-TEST_F(ConverterBadFiles, DestinationIsADirectory) {
+// A directory, or a loop of symbolic links, is no file to replace: refused
+// as cp refuses it, the name left as it was.
+TEST_F(ConverterBadFiles, DestinationIsADirectoryOrALinkLoop) {
   std::filesystem::create_directory(dir / "OUT.WAD");
-  Outcome o = Run(dir / "IN.WAD", dir / "OUT.WAD");
-  EXPECT_EQ(o.code, 17);
-  EXPECT_EQ(o.output,
-            "Copying source to destination\nERROR: Cannot open file: " + Typed(dir / "OUT.WAD") + "\n");
+  std::filesystem::create_symlink("LOOP.WAD", dir / "LOOP.WAD");
+  const std::pair<std::string, std::string> cases[] = {
+      {dir / "OUT.WAD", "Is a directory"},
+      {dir / "LOOP.WAD", "Too many levels of symbolic links"},
+  };
+  for (const auto& [dst, reason] : cases) {
+    SCOPED_TRACE(dst);
+    for (bool held : {false, true}) {  // written as converted, or after the conversion in memory
+      Outcome o = Varnolt(dir, {"/SOURCE=" + Typed(dir / "IN.WAD"), "/DEST=" + Typed(dst),
+                                held ? "/LEVELSONLY" : "/DEBUG=", "@" + Typed(dir / "RULES.RSP")});
+      EXPECT_EQ(o.code, 17);
+      EXPECT_NE(o.output.find("ERROR: Cannot open file: " + Typed(dst) + "\nReason: " + reason + "\n"),
+                std::string::npos)
+          << o.output;
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "OUT.WAD"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "LOOP.WAD"));
   EXPECT_EQ(wadgen::ReadFile(dir / "IN.WAD"), wad);
 }
 
@@ -429,13 +452,14 @@ TEST_F(ConverterBadFiles, ReadOnlyDirectory) {
 
   Outcome copy = Run(dir / "IN.WAD", ro + "/OUT.WAD");
   EXPECT_EQ(copy.code, 17);
-  EXPECT_EQ(copy.output,
-            "Copying source to destination\nERROR: Cannot open file: " + Typed(ro + "/OUT.WAD") + "\n");
+  EXPECT_EQ(copy.output, "Copying source to destination\nERROR: Cannot open file: " + Typed(ro + "/OUT.WAD") +
+                             "\nReason: Read-only file system\n");
   EXPECT_EQ(wadgen::ReadFile(dir / "IN.WAD"), wad);
 
   Outcome inPlace = Run(ro + "/WORK.WAD", "");
   EXPECT_EQ(inPlace.code, 17);
-  EXPECT_EQ(inPlace.output, "ERROR: Cannot open file: " + Typed(ro + "/WORK.WAD") + "\n");
+  EXPECT_EQ(inPlace.output,
+            "ERROR: Cannot open file: " + Typed(ro + "/WORK.WAD") + "\nReason: Read-only file system\n");
   EXPECT_EQ(wadgen::ReadFile(ro + "/WORK.WAD"), wad);
 }
 
@@ -460,7 +484,8 @@ TEST_F(ConverterBadFiles, FullDisk) {
     EXPECT_EQ(o.code, 19);
     // The copy converts as it goes, so the settings line comes first.
     EXPECT_EQ(o.output, "Copying source to destination\nProcessing with REMAP=OFF,MIX=OFF,SEED=0\n"
-                        "ERROR: Cannot write to file: " + Typed(small + "/OUT.WAD") + "\n");
+                        "ERROR: Cannot write to file: " + Typed(small + "/OUT.WAD") +
+                            "\nReason: No space left on device\n");
     EXPECT_EQ(wadgen::ReadFile(dir / "BIG.WAD"), bigWad);
     if (earlier) {
       EXPECT_EQ(wadgen::ReadFile(small + "/OUT.WAD"), wad);
@@ -504,18 +529,34 @@ TEST_F(ConverterBadFiles, FileInUseAndInterrupted) {
 TEST_F(ConverterBadFiles, SameFileAsSourceAndDestination) {
   // Another spelling or a symbolic link of the source as the destination:
   // converted in place, never truncated. A hard link is a name of its own:
-  // the converted file takes the source's name, the link keeps the bytes.
+  // named as the destination, it gets the conversion and the source's name
+  // keeps the source; another hard link keeps the earlier bytes.
   std::filesystem::create_symlink("IN.WAD", dir / "SYMLINK.WAD");
-  for (const std::string& dest : {dir.path() + "/./in.wad", dir / "SYMLINK.WAD", dir / "HARDLINK.WAD"}) {
-    SCOPED_TRACE(dest);
-    ASSERT_TRUE(wadgen::WriteFile(dir / "IN.WAD", wad));
-    std::filesystem::remove(dir / "HARDLINK.WAD");
-    std::filesystem::create_hard_link(dir / "IN.WAD", dir / "HARDLINK.WAD");
-    Outcome o = Run(dir / "IN.WAD", dest);
-    EXPECT_EQ(o.code, 0) << o.output;
-    EXPECT_EQ(wadgen::ReadFile(dir / "IN.WAD"), BuildLevel({}, true));
-    EXPECT_EQ(wadgen::ReadFile(dir / "HARDLINK.WAD"), wad);
-    EXPECT_TRUE(std::filesystem::is_symlink(dir / "SYMLINK.WAD"));
+  struct Case {
+    std::string dest, converted, kept;
+  };
+  const Case cases[] = {
+      {dir.path() + "/./in.wad", "IN.WAD", "HARDLINK.WAD"},
+      {dir / "SYMLINK.WAD", "IN.WAD", "HARDLINK.WAD"},
+      {dir / "HARDLINK.WAD", "HARDLINK.WAD", "IN.WAD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dest);
+    for (const char* held : {"/DEBUG=", "/LEVELSONLY"}) {
+      SCOPED_TRACE(held);
+      ASSERT_TRUE(wadgen::WriteFile(dir / "IN.WAD", wad));
+      const std::vector<std::string> plain = {"/SOURCE=" + Typed(dir / "IN.WAD"), "/DEST=" + Typed(dir / "NEW.WAD"),
+                                              held, "@" + Typed(dir / "RULES.RSP")};
+      ASSERT_EQ(Varnolt(dir, plain).code, 0);
+      std::filesystem::remove(dir / "HARDLINK.WAD");
+      std::filesystem::create_hard_link(dir / "IN.WAD", dir / "HARDLINK.WAD");
+      Outcome o = Varnolt(dir, {"/SOURCE=" + Typed(dir / "IN.WAD"), "/DEST=" + Typed(c.dest), held,
+                                "@" + Typed(dir / "RULES.RSP")});
+      EXPECT_EQ(o.code, 0) << o.output;
+      EXPECT_EQ(wadgen::ReadFile(dir / c.converted), wadgen::ReadFile(dir / "NEW.WAD"));
+      EXPECT_EQ(wadgen::ReadFile(dir / c.kept), wad);
+      EXPECT_TRUE(std::filesystem::is_symlink(dir / "SYMLINK.WAD"));
+    }
   }
 }
 

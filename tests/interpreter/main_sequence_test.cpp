@@ -38,7 +38,7 @@ TEST(MainSequence, SourceGivenStartsTheConversion) {
   // The engine reports the missing source under its default extension.
   Session session;
   EXPECT_EQ(session.Program({"NOSUCH", "/DEBUG"}), 17);
-  EXPECT_EQ(session.out.str(), "ERROR: Cannot open file: NOSUCH.WAD\n");
+  EXPECT_EQ(session.out.str(), "ERROR: Cannot open file: NOSUCH.WAD\nReason: No such file or directory\n");
 }
 
 TEST(MainSequence, HelpCanBeUndefined) {

@@ -1,6 +1,7 @@
 // The conversion driver: settings, the work file, level numbering and
 // renaming, and the summary.
 #include <cstring>
+#include <filesystem>
 #include <iomanip>
 #include <optional>
 
@@ -11,10 +12,17 @@
 namespace varnolt {
 namespace {
 
-bool IsSameFile(const std::string& a, const std::string& b) {
-  std::optional<platform::FileIdentity> ia = platform::IdentityOf(a);
-  std::optional<platform::FileIdentity> ib = platform::IdentityOf(b);
-  return ia && ib && *ia == *ib;
+// Two names of one directory entry, a symbolic link followed: another hard
+// link of the file is a name of its own, which the output replaces.
+bool IsSameEntry(const std::string& a, const std::string& b) {
+  std::optional<std::string> pa = platform::ResolveExisting(a);
+  std::optional<std::string> pb = platform::ResolveExisting(b);
+  if (!pa || !pb) return false;
+  std::error_code error;
+  std::filesystem::path ca = std::filesystem::canonical(*pa, error);
+  if (error) return false;
+  std::filesystem::path cb = std::filesystem::canonical(*pb, error);
+  return !error && ca == cb;
 }
 
 void PrintSettings(EngineState& s) {
@@ -178,7 +186,7 @@ void ConvertInPlace(EngineState& s) {
     case platform::ReplacementFile::Status::kFailed:
       break;
   }
-  FatalError(ErrorCode::kCannotWrite, s.destName);
+  FatalFileError(ErrorCode::kCannotWrite, s.destName, s.output.LastError());
 }
 
 void ConvertToNewFile(EngineState& s) {
@@ -189,7 +197,9 @@ void ConvertToNewFile(EngineState& s) {
   // copy, naming the destination.
   std::optional<ErrorCode> problem = ReadDirectory(s, s.source);
   LockDestination(s);
-  if (CreateOutput(s) != platform::ReplacementFile::Status::kCreated) FatalError(ErrorCode::kCannotOpen, s.destName);
+  if (CreateOutput(s) != platform::ReplacementFile::Status::kCreated) {
+    FatalFileError(ErrorCode::kCannotOpen, s.destName, s.output.LastError());
+  }
   if (problem) FatalError(*problem, s.destName);
   ConvertIntoOutput(s, s.sourceStamp.size);
   CommitOutput(s);
@@ -214,9 +224,9 @@ void ConvertWad(const ConvertWadInput& input, ConversionResult& result) {
   s.sourceName = input.sourceName;
   s.destName = input.destName;
   const std::string output = s.destName.empty() ? s.sourceName : s.destName;
-  // The same file under another name is converted in place: copying it
+  // The source under another spelling is converted in place: copying it
   // onto itself would empty it first.
-  const bool inPlace = s.destName.empty() || IsSameFile(s.sourceName, s.destName);
+  const bool inPlace = s.destName.empty() || IsSameEntry(s.sourceName, s.destName);
   if (s.destName.empty()) s.destName = s.sourceName;
   else if (inPlace) s.sourceName = s.destName;
   if (s.settings.target.NeedsImage()) {

@@ -61,7 +61,7 @@ void WriteWholeOutput(EngineState& s, std::span<const uint8_t> bytes, bool inPla
     case platform::ReplacementFile::Status::kFailed:
       break;
   }
-  FatalError(inPlace ? ErrorCode::kCannotWrite : ErrorCode::kCannotOpen, s.destName);
+  FatalFileError(inPlace ? ErrorCode::kCannotWrite : ErrorCode::kCannotOpen, s.destName, s.output.LastError());
 }
 
 }  // namespace varnolt

@@ -15,17 +15,17 @@ void CheckInterrupt(EngineState& s) {
 void ReadBlock(EngineState& s, platform::DosFile& file, uint8_t* buffer, size_t byteCount) {
   CheckInterrupt(s);
   if (byteCount == 0) return;
-  if (!file.Read(buffer, byteCount)) FatalError(ErrorCode::kCannotRead, s.sourceName);
+  if (!file.Read(buffer, byteCount)) FatalFileError(ErrorCode::kCannotRead, s.sourceName, file.LastError());
 }
 
 void WriteBlock(EngineState& s, platform::DosFile& file, const uint8_t* buffer, size_t byteCount) {
   CheckInterrupt(s);
   if (byteCount == 0) return;
-  if (!file.Write(buffer, byteCount)) FatalError(ErrorCode::kCannotWrite, s.destName);
+  if (!file.Write(buffer, byteCount)) FatalFileError(ErrorCode::kCannotWrite, s.destName, file.LastError());
 }
 
 void SeekTo(EngineState& s, platform::DosFile& file, int64_t position) {
-  if (!file.Seek(position)) FatalError(ErrorCode::kCannotRead, s.sourceName);
+  if (!file.Seek(position)) FatalFileError(ErrorCode::kCannotRead, s.sourceName, file.LastError());
 }
 
 int64_t CurrentPosition(EngineState& s, platform::DosFile& file) {

@@ -1,6 +1,8 @@
 // The files of a run: the source read once and locked, an existing
 // destination locked, the output written beside its final name and
 // committed only when the run has succeeded.
+#include <cerrno>
+
 #include "engine_state.h"
 
 namespace varnolt {
@@ -18,9 +20,12 @@ void Lock(platform::DosFile& file, platform::LockMode mode, const std::string& n
 
 void OpenSource(EngineState& s, bool forWriting) {
   s.openName = s.sourceName;
-  bool opened = forWriting ? !platform::IsWriteProtected(s.sourceName) && s.source.OpenReadWrite(s.sourceName)
-                           : s.source.OpenRead(s.sourceName);
-  if (!opened) FatalError(ErrorCode::kCannotOpen, s.openName);
+  // A write-protected file is refused as DOS refuses a read-only one, even to
+  // a user who could override its permission bits.
+  if (forWriting && platform::IsWriteProtected(s.sourceName)) FatalFileError(ErrorCode::kCannotOpen, s.openName, EACCES);
+  if (!(forWriting ? s.source.OpenReadWrite(s.sourceName) : s.source.OpenRead(s.sourceName))) {
+    FatalFileError(ErrorCode::kCannotOpen, s.openName, s.source.LastError());
+  }
   // Readers share the source; a run that replaces it excludes them.
   Lock(s.source, forWriting ? platform::LockMode::kExclusive : platform::LockMode::kShared, s.sourceName);
   std::optional<platform::FileStamp> stamp = s.source.Stamp();
@@ -30,10 +35,11 @@ void OpenSource(EngineState& s, bool forWriting) {
 
 void LockDestination(EngineState& s) {
   s.openName = s.destName;
-  if (platform::IsWriteProtected(s.destName)) FatalError(ErrorCode::kCannotOpen, s.openName);
+  if (platform::IsWriteProtected(s.destName)) FatalFileError(ErrorCode::kCannotOpen, s.openName, EACCES);
   // A destination that does not exist yet has nothing to guard: two runs
-  // that make it each rename a whole file.
-  if (!s.destinationLock.OpenRead(s.destName)) return;
+  // that make it each rename a whole file. A hard link of the source is
+  // guarded by the source's lock, which a second one would conflict with.
+  if (!s.destinationLock.OpenRead(s.destName) || s.destinationLock.Identity() == s.sourceStamp.identity) return;
   Lock(s.destinationLock, platform::LockMode::kExclusive, s.destName);
 }
 
@@ -53,7 +59,7 @@ void CheckSourceUnchanged(EngineState& s) {
 void CommitOutput(EngineState& s) {
   CheckSourceUnchanged(s);
   CheckInterrupt(s);
-  if (!s.output.Commit()) FatalError(ErrorCode::kCannotWrite, s.destName);
+  if (!s.output.Commit()) FatalFileError(ErrorCode::kCannotWrite, s.destName, s.output.LastError());
 }
 
 }  // namespace varnolt

@@ -1,12 +1,15 @@
 // RunInterpreter: what the first token of each text of the stream does.
 #include "interpreter.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "converter/base/fatal_error.h"
 #include "converter/rules/rules.h"
 #include "messages.h"
+#include "platform/dos_file.h"
 #include "response_files.h"
 #include "short_text.h"
 #include "symbol_table.h"
@@ -24,9 +27,10 @@ constexpr SectionHeader kSectionHeaders[] = {
     {"OBJ", Section::kObjects},
 };
 
-std::string Lookup(VarnoltState& state, std::string_view name) {
-  return LookupSymbol(state.symbols, state.env, name);
-}
+std::string Lookup(VarnoltState& state, std::string_view name) { return ReadSymbol(state, name); }
+
+// A word of the command line itself, not of VARNOLT or a response file.
+bool FromCommandLine(const VarnoltState& state) { return state.responseDepth == 0 && state.argIndex >= 1; }
 
 // After name was (re)defined or undefined.
 void KeepWrittenValue(VarnoltState& state, std::string_view name, std::string_view written) {
@@ -44,6 +48,7 @@ void DefineAsWritten(VarnoltState& state, std::string_view text, std::string_vie
   DefineFromText(state.symbols, text, state.out);
   size_t equals = text.find('=');
   if (text.empty() || equals == 0) return;
+  if (FromCommandLine(state)) state.commandLineSymbols.push_back(CutShort(text.substr(0, equals)));
   if (equals == std::string::npos) {
     KeepWrittenValue(state, CutShort(text), text);
   } else {
@@ -150,6 +155,7 @@ void RunKeyword(VarnoltState& state, const std::string& token, std::string& rest
 // A word of the variable or the command line: the source, then the
 // destination.
 void TakeBareWord(VarnoltState& state, const std::string& token, std::string_view written) {
+  if (FromCommandLine(state)) state.commandLineWords.emplace_back(written);
   for (std::string_view name : {"SOURCE", "DEST"}) {
     if (Lookup(state, name).empty()) {
       DefineSymbol(state.symbols, name, token);
@@ -211,7 +217,33 @@ std::string WadName(VarnoltState& state, std::string_view symbol) {
   return name;
 }
 
+// A shell glob expands to existing files only: three file names where the
+// second exists would overwrite it with a conversion of the first.
+void RefuseGlob(const VarnoltState& state) {
+  const std::vector<std::string>& words = state.commandLineWords;
+  if (words.size() <= 2 || !platform::ResolveExisting(DefaultExtensionAsWritten(words[1], "WAD"))) return;
+  std::string extra;
+  for (size_t i = 2; i < words.size(); ++i) extra += (i > 2 ? " " : "") + words[i];
+  throw FatalErrorSignal{ErrorCode::kTooManyFileNames, extra,
+                         "One run converts one file; for several: mkdir new; for f in *.wad; do varnolt \"$f\" "
+                         "\"new/$f\" @:DTOH; done"};
+}
+
 }  // namespace
+
+std::string ReadSymbol(VarnoltState& state, std::string_view name) {
+  if (!state.symbolsRead.contains(name)) state.symbolsRead.emplace(name);
+  return LookupSymbol(state.symbols, state.env, name);
+}
+
+std::vector<std::string> UnusedSymbols(const VarnoltState& state) {
+  std::vector<std::string> unused;
+  for (const std::string& name : state.commandLineSymbols) {
+    if (state.symbolsRead.contains(name)) continue;
+    if (std::find(unused.begin(), unused.end(), name) == unused.end()) unused.push_back(name);
+  }
+  return unused;
+}
 
 std::string FileNameValue(VarnoltState& state, std::string_view symbol) {
   std::string name = Lookup(state, symbol);
@@ -237,6 +269,7 @@ void RunInterpreter(VarnoltState& state) {
   state.currentSection = Section::kThings;
   StartStream(state);
   while (std::optional<StreamText> text = NextStreamText(state)) HandleText(state, *text);
+  RefuseGlob(state);
   state.sourceName = WadName(state, "SOURCE");
   state.destName = WadName(state, "DEST");
 }

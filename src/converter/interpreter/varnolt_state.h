@@ -3,6 +3,7 @@
 
 #include <array>
 #include <map>
+#include <set>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -57,6 +58,13 @@ struct VarnoltState {
 
   std::string sourceName;
   std::string destName;
+
+  // What the command line itself gave, outside response files: its bare
+  // words as written, and the names of the symbols it defined, in order.
+  std::vector<std::string> commandLineWords;
+  std::vector<std::string> commandLineSymbols;
+  // Every symbol name that a directive, a rule or a setting looked up.
+  std::set<std::string, std::less<>> symbolsRead;
 };
 
 }  // namespace varnolt
