@@ -113,6 +113,8 @@ class TargetCheck : public testing::Test {
   Bytes source;
 };
 
+const std::string kWayOut = "Target check: /SAFE replaces the missing names with look-alikes";
+
 TEST_F(TargetCheck, OneLinePerLevelWithFindingsThenTheClosingLine) {
   const int sides = SidesUsing(LumpOf(source, "SIDEDEFS"), "AQWALL");
   ASSERT_GT(sides, 0);
@@ -122,7 +124,14 @@ TEST_F(TargetCheck, OneLinePerLevelWithFindingsThenTheClosingLine) {
             "E1M1: textures AQWALL (" + std::to_string(sides) +
                 " sides); flats AQFLAT (3 sectors); things 3004 (2); specials 124 (1 line); sector specials 17 (1 "
                 "sector)\n"
-                "Target check: 2 levels, 5 missing names in 1 levels (IWAD: " + games + "/HERETIC.WAD)\n");
+                "Target check: 2 levels, 5 missing names in 1 levels (IWAD: " + games + "/HERETIC.WAD)\n" +
+                kWayOut + "; /GFX uses the merger's patch WAD instead, made by: vellumar --target HERETIC\n");
+  // With GFX only SAFE is left to say; with SAFE the names are replaced and
+  // there is nothing to say.
+  r = Varnolt({In(), Out(), "/FROM=D", "/TO=H", "/GFX", "/PATCHWAD=" + Typed(dir / "IN.WAD")});
+  EXPECT_NE(r.output.find(")\n" + kWayOut + "\n"), std::string::npos) << r.output;
+  r = Varnolt({In(), Out(), "/FROM=D", "/TO=H", "/SAFE"});
+  EXPECT_EQ(r.output.find(kWayOut), std::string::npos) << r.output;
   // The check reads; the conversion is written as without it.
   Varnolt({In(), Typed(dir / "PLAIN.WAD"), "/FROM=D", "/TO=H"}, std::vector<std::string>{});
   EXPECT_EQ(wadgen::ReadFile(dir / "OUT.WAD"), wadgen::ReadFile(dir / "PLAIN.WAD"));

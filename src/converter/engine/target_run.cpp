@@ -179,6 +179,20 @@ std::vector<LevelFindings> CheckTarget(EngineState& s, TargetRun& t, WadImage& i
   return findings;
 }
 
+namespace {
+
+// A level that names what its game lacks stops the engine: the two ways to a
+// level that loads.
+void PrintWayOut(std::ostream& out, bool gfx, games::Game target) {
+  out << "Target check: /SAFE replaces the missing names with look-alikes";
+  if (!gfx) {
+    out << "; /GFX uses the merger's patch WAD instead, made by: vellumar --target " << games::Facts(target).name;
+  }
+  out << "\n";
+}
+
+}  // namespace
+
 void PrintTargetRun(EngineState& s, const TargetRun& t, const std::vector<LevelFindings>& findings) {
   std::ostream& out = s.input.out;
   for (const std::string& note : t.notes) out << note << "\n";
@@ -186,6 +200,7 @@ void PrintTargetRun(EngineState& s, const TargetRun& t, const std::vector<LevelF
   if (t.checked) {
     PrintTargetCheck(out, findings, t.iwadName);
     for (const LevelFindings& f : findings) missing += f.Missing();
+    if (missing > 0 && !s.settings.target.safe) PrintWayOut(out, s.settings.gfx, t.game);
   }
   const bool lookedInVain = s.settings.target.toGiven && !t.checked;
   if (s.settings.target.strict && (missing > 0 || lookedInVain)) s.result.strictFailed = true;
