@@ -1,5 +1,6 @@
 // The conversion driver: settings, the work file, level numbering and
 // renaming, and the summary.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <iomanip>
@@ -36,7 +37,7 @@ void PrintSettings(EngineState& s) {
 // An IWAD that holds more than levels and music brings the source game's
 // tables and graphics, which mask the target's when the output is loaded.
 void WarnOfIwad(EngineState& s) {
-  if (!s.sourceIsIwad || s.settings.target.levelsOnly) return;
+  if (!s.sourceIsIwad || s.settings.target.KeepsOnlyLevels()) return;
   std::vector<bool> levelOrMusic(static_cast<size_t>(s.entryCount), false);
   for (const EngineState::FoundLevel& l : s.levels) {
     if (l.number > 0) levelOrMusic[static_cast<size_t>(l.marker)] = true;
@@ -58,6 +59,38 @@ std::optional<int> MarkerNumber(const uint8_t* c) {
   return std::nullopt;
 }
 
+std::string MarkerName(EngineState& s, const EngineState::FoundLevel& l) {
+  return wad::LumpNameText(wad::ReadLumpName(s.EntryName(l.marker)));
+}
+
+// LEVELS: the levels not named, and their music, are left out as if the
+// source had none; a name the source lacks stops the run.
+void PickLevels(EngineState& s) {
+  const std::vector<std::string>& wanted = s.settings.target.levels;
+  if (wanted.empty()) return;
+  std::string lacking;
+  for (const std::string& name : wanted) {
+    const bool found = std::any_of(s.levels.begin(), s.levels.end(), [&](const EngineState::FoundLevel& l) {
+      return l.number > 0 && MarkerName(s, l) == name;
+    });
+    if (!found) lacking += (lacking.empty() ? "" : " ") + name;
+  }
+  if (!lacking.empty()) {
+    std::string held;
+    for (const EngineState::FoundLevel& l : s.levels) {
+      if (l.number > 0) held += " " + MarkerName(s, l);
+    }
+    throw FatalErrorSignal{ErrorCode::kLevelNotFound, lacking,
+                           "Levels of " + s.sourceName + ":" + (held.empty() ? " none" : held)};
+  }
+  for (EngineState::FoundLevel& l : s.levels) {
+    if (l.number <= 0) continue;
+    if (std::find(wanted.begin(), wanted.end(), MarkerName(s, l)) != wanted.end()) continue;
+    std::erase(s.musicLumps, l.music);
+    l = {};
+  }
+}
+
 void ScanDirectory(EngineState& s) {
   for (int i = 0; i < s.entryCount; ++i) {
     std::optional<int> n = MarkerNumber(s.EntryName(i));
@@ -70,6 +103,7 @@ void ScanDirectory(EngineState& s) {
       s.Level(*n).number = static_cast<int16_t>(*n);
     }
   }
+  PickLevels(s);
 }
 
 void RenumberLevels(EngineState& s) {
@@ -136,12 +170,12 @@ void ConvertHeld(EngineState& s, bool inPlace) {
 
   std::vector<LevelFindings> findings;
   bool changed = false;
-  if (target.checked || s.settings.target.levelsOnly) {
+  if (target.checked || s.settings.target.KeepsOnlyLevels()) {
     WadImage image;
     if (ParseWadImage(bytes, image)) FatalError(ErrorCode::kCannotRead, s.sourceName);
     const std::vector<size_t> entries = ConvertedMarkers(s);
     std::vector<size_t> markers = entries;
-    if (s.settings.target.levelsOnly) {
+    if (s.settings.target.KeepsOnlyLevels()) {
       markers = KeepLevelsOnly(s, image, markers);
       changed = true;
     }
