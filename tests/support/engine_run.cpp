@@ -71,11 +71,14 @@ std::vector<unsigned char> StillDemo(Engine engine, int episode, int map, int ti
 // The processes whose parent chain leads to pid, from /proc.
 std::set<pid_t> DescendantsOf(pid_t pid) {
   std::vector<std::pair<pid_t, pid_t>> parents;  // (process, parent)
+  // Processes come and go while /proc is read: errors end the listing,
+  // never the test.
   std::error_code ec;
-  for (const fs::directory_entry& e : fs::directory_iterator("/proc", ec)) {
-    const std::string name = e.path().filename();
+  for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path path = it->path();
+    const std::string name = path.filename();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(e.path() / "stat");
+    std::ifstream stat(path / "stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     // "pid (command) state ppid ...": the command may hold blanks and ")".
     const size_t close = text.rfind(')');
@@ -83,7 +86,7 @@ std::set<pid_t> DescendantsOf(pid_t pid) {
     char state = 0;
     int ppid = 0;
     if (sscanf(text.c_str() + close + 1, " %c %d", &state, &ppid) != 2) continue;
-    parents.emplace_back(static_cast<pid_t>(std::stoi(name)), static_cast<pid_t>(ppid));
+    parents.emplace_back(static_cast<pid_t>(std::strtol(name.c_str(), nullptr, 10)), static_cast<pid_t>(ppid));
   }
   std::set<pid_t> found{pid};
   for (bool grew = true; grew;) {

@@ -43,8 +43,9 @@ TEST(EngineRun, MissingIwadIsASkipReason) {
 
 // True when a process whose command line holds marker is still there.
 bool AnyProcessHolds(const std::string& marker) {
-  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
-    std::ifstream f(e.path() / "cmdline");
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+    std::ifstream f(it->path() / "cmdline");
     std::string line((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     if (line.find(marker) != std::string::npos) return true;
   }
