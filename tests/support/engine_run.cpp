@@ -68,6 +68,27 @@ std::vector<unsigned char> StillDemo(Engine engine, int episode, int map, int ti
   return d;
 }
 
+// A file of /proc, read with plain calls: its process may end while it is
+// read, which streams report by throwing.
+std::string ReadProcFile(const fs::path& path) {
+  std::string text;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+  close(fd);
+  return text;
+}
+
+}  // namespace
+
+std::string ProcessFile(int pid, const char* file) {
+  return ReadProcFile(fs::path("/proc") / std::to_string(pid) / file);
+}
+
+namespace {
+
 // The processes whose parent chain leads to pid, from /proc.
 std::set<pid_t> DescendantsOf(pid_t pid) {
   std::vector<std::pair<pid_t, pid_t>> parents;  // (process, parent)
@@ -78,8 +99,7 @@ std::set<pid_t> DescendantsOf(pid_t pid) {
     const fs::path path = it->path();
     const std::string name = path.filename();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(path / "stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::string text = ReadProcFile(path / "stat");
     // "pid (command) state ppid ...": the command may hold blanks and ")".
     const size_t close = text.rfind(')');
     if (close == std::string::npos) continue;

@@ -33,6 +33,9 @@ Result RunEngine(const std::string& binary, Engine engine, const std::string& iw
                  const std::vector<std::string>& pwads, int episode, int map, int tics = 70, int skill = 3,
                  int timeoutSeconds = 60);
 
+// The contents of /proc/PID/FILE, empty once the process is gone.
+std::string ProcessFile(int pid, const char* file);
+
 // "/usr/share/games/doom/freedoom1.wad" or "freedoom2.wad".
 std::string FreedoomIwad(int n);
 // A file of the shared test data folder beside the project.

@@ -45,9 +45,9 @@ TEST(EngineRun, MissingIwadIsASkipReason) {
 bool AnyProcessHolds(const std::string& marker) {
   std::error_code ec;
   for (std::filesystem::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
-    std::ifstream f(it->path() / "cmdline");
-    std::string line((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (line.find(marker) != std::string::npos) return true;
+    const std::string name = it->path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (enginerun::ProcessFile(std::stoi(name), "cmdline").find(marker) != std::string::npos) return true;
   }
   return false;
 }
