@@ -33,7 +33,7 @@ Pass PassFor(const RuleTables& r, const uint8_t* name) {
 // Reads, changes and writes back a lump in place chunk by chunk; every
 // chunk is written back, changed or not.
 void ChunkedPass(EngineState& s, LumpConverter& converter, const HandledLump& lump) {
-  platform::DosFile& work = *s.work;
+  const WorkFile& work = s.work;
   SeekTo(s, work, lump.offset);
   const size_t recordSize = RecordSize(lump.pass);
   int64_t remaining = lump.recordBytes / static_cast<int64_t>(recordSize);
@@ -51,7 +51,7 @@ void ChunkedPass(EngineState& s, LumpConverter& converter, const HandledLump& lu
 }
 
 void ThingsPass(EngineState& s, LumpConverter& converter, const HandledLump& lump) {
-  platform::DosFile& work = *s.work;
+  const WorkFile& work = s.work;
   SeekTo(s, work, lump.offset);
   size_t bytes = static_cast<size_t>(lump.recordBytes);
   // A lump larger than the buffer still converts as a whole.
@@ -77,43 +77,6 @@ std::vector<HandledLump> HandledLumps(const EngineState& s) {
     lumps.push_back(l);
   }
   return lumps;
-}
-
-// Runs of lump bytes that overlap or touch, each read into memory whole.
-struct Region {
-  int64_t offset = 0;
-  std::vector<uint8_t> bytes;
-  int64_t End() const { return offset + static_cast<int64_t>(bytes.size()); }
-};
-
-std::vector<Region> RegionsOf(const std::vector<HandledLump>& lumps) {
-  std::vector<std::pair<int64_t, int64_t>> spans;
-  for (const HandledLump& l : lumps) {
-    if (l.recordBytes > 0) spans.emplace_back(l.offset, l.offset + l.recordBytes);
-  }
-  std::sort(spans.begin(), spans.end());
-  std::vector<std::pair<int64_t, int64_t>> merged;
-  for (const auto& span : spans) {
-    if (!merged.empty() && span.first <= merged.back().second) {
-      merged.back().second = std::max(merged.back().second, span.second);
-    } else {
-      merged.push_back(span);
-    }
-  }
-  std::vector<Region> regions(merged.size());
-  for (size_t i = 0; i < merged.size(); ++i) {
-    regions[i].offset = merged[i].first;
-    regions[i].bytes.resize(static_cast<size_t>(merged[i].second - merged[i].first));
-  }
-  return regions;
-}
-
-// The region that holds the lump's bytes.
-uint8_t* BytesOf(std::vector<Region>& regions, const HandledLump& l) {
-  auto after = std::upper_bound(regions.begin(), regions.end(), l.offset,
-                                [](int64_t offset, const Region& r) { return offset < r.offset; });
-  Region& r = *(after - 1);
-  return r.bytes.data() + (l.offset - r.offset);
 }
 
 }  // namespace
@@ -276,35 +239,6 @@ void RemapLevelLumps(EngineState& s, const std::vector<HandledLump>& lumps) {
     if (l.pass == Pass::kThings) ThingsPass(s, converter, l);
     else ChunkedPass(s, converter, l);
   }
-}
-
-// Overlapping lumps of different passes share a region, so each pass sees
-// what the ones before it made of the bytes, as the passes on the file do.
-void ConvertSourceInMemory(EngineState& s, int64_t fileSize) {
-  RenameInDirectory(s);
-  PlanLevelFixes(s, s.source);
-  const bool writeBack = s.directoryChanged || s.result.counters.names > 0;
-  std::vector<HandledLump> lumps = PlanLumps(s, fileSize);
-  std::vector<Region> regions = RegionsOf(lumps);
-  for (Region& r : regions) {
-    SeekTo(s, s.source, r.offset);
-    ReadBlock(s, s.source, r.bytes.data(), r.bytes.size());
-  }
-  LumpConverter converter(s);
-  for (const HandledLump& l : lumps) converter.Lump(l, l.recordBytes > 0 ? BytesOf(regions, l) : s.lumpBuffer.data());
-
-  CheckSourceUnchanged(s);
-  // The last moment to stop with the file as it was; from here on the
-  // write-back is finished whatever arrives.
-  CheckInterrupt(s);
-  s.interruptible = false;
-  for (const Region& r : regions) {
-    SeekTo(s, s.source, r.offset);
-    WriteBlock(s, s.source, r.bytes.data(), r.bytes.size());
-  }
-  ApplyLevelFixes(s);
-  if (writeBack) WriteDirectory(s);
-  if (!s.source.Sync()) FatalError(ErrorCode::kCannotWrite, s.destName);
 }
 
 }  // namespace varnolt

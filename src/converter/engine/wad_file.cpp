@@ -12,43 +12,37 @@ void CheckInterrupt(EngineState& s) {
   if (s.interruptible && s.interrupts.Requested()) FatalError(ErrorCode::kInterrupted, s.finalName);
 }
 
-void ReadBlock(EngineState& s, platform::DosFile& file, uint8_t* buffer, size_t byteCount) {
+void ReadBlock(EngineState& s, const WorkFile& file, uint8_t* buffer, size_t byteCount) {
   CheckInterrupt(s);
   if (byteCount == 0) return;
-  if (!file.Read(buffer, byteCount)) FatalError(ErrorCode::kCannotRead, s.sourceName);
+  if (!file.file->Read(buffer, byteCount)) FatalError(ErrorCode::kCannotRead, file.name);
 }
 
-void WriteBlock(EngineState& s, platform::DosFile& file, const uint8_t* buffer, size_t byteCount) {
+void WriteBlock(EngineState& s, const WorkFile& file, const uint8_t* buffer, size_t byteCount) {
   CheckInterrupt(s);
   if (byteCount == 0) return;
-  if (!file.Write(buffer, byteCount)) FatalError(ErrorCode::kCannotWrite, s.destName);
+  if (!file.file->Write(buffer, byteCount)) FatalError(ErrorCode::kCannotWrite, file.name);
 }
 
-void SeekTo(EngineState& s, platform::DosFile& file, int64_t position) {
-  if (!file.Seek(position)) FatalError(ErrorCode::kCannotRead, s.sourceName);
+void SeekTo(EngineState&, const WorkFile& file, int64_t position) {
+  if (!file.file->Seek(position)) FatalError(ErrorCode::kCannotRead, file.name);
 }
 
-int64_t CurrentPosition(EngineState& s, platform::DosFile& file) {
-  std::optional<int64_t> p = file.Position();
-  if (!p) FatalError(ErrorCode::kCannotRead, s.sourceName);
+int64_t CurrentPosition(EngineState&, const WorkFile& file) {
+  std::optional<int64_t> p = file.file->Position();
+  if (!p) FatalError(ErrorCode::kCannotRead, file.name);
   return *p;
 }
 
-int64_t FileSize(EngineState& s, platform::DosFile& file) {
-  std::optional<int64_t> size = file.Size();
-  if (!size) FatalError(ErrorCode::kCannotRead, s.sourceName);
-  return *size;
-}
-
-int64_t KernelCopy(EngineState& s, platform::DosFile& from, platform::DosFile& to, int64_t offset, int64_t count) {
+int64_t KernelCopy(EngineState& s, const WorkFile& from, const WorkFile& to, int64_t offset, int64_t count) {
   // In pieces, so that a signal is seen during a long copy.
   constexpr int64_t kPiece = 16 << 20;
   int64_t done = 0;
   while (done < count && !s.kernelCopyRefused) {
     CheckInterrupt(s);
     const int64_t n = std::min(kPiece, count - done);
-    const int64_t copied = s.input.copyRange(from, offset + done, to, offset + done, n);
-    if (copied < 0) FatalError(ErrorCode::kCannotWrite, s.destName);
+    const int64_t copied = s.input.copyRange(*from.file, offset + done, *to.file, offset + done, n);
+    if (copied < 0) FatalError(ErrorCode::kCannotWrite, to.name);
     if (copied < n) s.kernelCopyRefused = true;
     done += std::clamp<int64_t>(copied, 0, n);
   }
@@ -82,8 +76,8 @@ std::optional<ErrorCode> ReadDirectory(EngineState& s, platform::DosFile& file) 
 
 void WriteDirectory(EngineState& s) {
   if (s.entryCount == 0) return;
-  SeekTo(s, *s.work, s.directoryOffset);
-  WriteBlock(s, *s.work, s.directory.data(), static_cast<size_t>(s.entryCount) * wad::kWadDirEntrySize);
+  SeekTo(s, s.work, s.directoryOffset);
+  WriteBlock(s, s.work, s.directory.data(), static_cast<size_t>(s.entryCount) * wad::kWadDirEntrySize);
 }
 
 }  // namespace varnolt

@@ -17,10 +17,9 @@ void Lock(platform::DosFile& file, platform::LockMode mode, const std::string& n
 }  // namespace
 
 void OpenSource(EngineState& s, bool forWriting) {
-  s.openName = s.sourceName;
   bool opened = forWriting ? !platform::IsWriteProtected(s.sourceName) && s.source.OpenReadWrite(s.sourceName)
                            : s.source.OpenRead(s.sourceName);
-  if (!opened) FatalError(ErrorCode::kCannotOpen, s.openName);
+  if (!opened) FatalError(ErrorCode::kCannotOpen, s.sourceName);
   // Readers share the source; a run that replaces it excludes them.
   Lock(s.source, forWriting ? platform::LockMode::kExclusive : platform::LockMode::kShared, s.sourceName);
   std::optional<platform::FileStamp> stamp = s.source.Stamp();
@@ -29,30 +28,40 @@ void OpenSource(EngineState& s, bool forWriting) {
 }
 
 void LockDestination(EngineState& s) {
-  s.openName = s.destName;
-  if (platform::IsWriteProtected(s.destName)) FatalError(ErrorCode::kCannotOpen, s.openName);
+  if (platform::IsWriteProtected(s.destName)) FatalError(ErrorCode::kCannotOpen, s.destName);
   // A destination that does not exist yet has nothing to guard: two runs
   // that make it each rename a whole file.
   if (!s.destinationLock.OpenRead(s.destName)) return;
   Lock(s.destinationLock, platform::LockMode::kExclusive, s.destName);
 }
 
-platform::ReplacementFile::Status CreateOutput(EngineState& s) {
-  platform::ReplacementFile::Status status = s.output.Create(s.finalName, "varnolt", s.input.writeHook);
-  if (status == platform::ReplacementFile::Status::kCreated) s.work = &s.output.File();
-  return status;
+OutputPlace OpenOutput(EngineState& s, bool inPlace) {
+  switch (s.output.Create(s.finalName, "varnolt", s.input.writeHook)) {
+    case platform::ReplacementFile::Status::kCreated:
+      s.work = {&s.output.File(), s.destName};
+      return OutputPlace::kNewFile;
+    case platform::ReplacementFile::Status::kDirectoryRefused:
+      if (!inPlace) break;
+      s.input.out << "WARNING: Directory of " << s.sourceName << " is not writable: converting the file in place\n";
+      s.work = s.Source();
+      return OutputPlace::kSource;
+    case platform::ReplacementFile::Status::kFailed:
+      break;
+  }
+  FatalError(inPlace ? ErrorCode::kCannotWrite : ErrorCode::kCannotOpen, s.destName);
 }
 
-void CheckSourceUnchanged(EngineState& s) {
+void PassPointOfNoReturn(EngineState& s) {
   std::optional<platform::FileStamp> now = s.source.Stamp();
   if (!now || *now != s.sourceStamp || platform::IdentityOf(s.input.sourceName) != now->identity) {
     FatalError(ErrorCode::kSourceChanged, s.input.sourceName);
   }
+  CheckInterrupt(s);
+  s.interruptible = false;
 }
 
 void CommitOutput(EngineState& s) {
-  CheckSourceUnchanged(s);
-  CheckInterrupt(s);
+  PassPointOfNoReturn(s);
   if (!s.output.Commit()) FatalError(ErrorCode::kCannotWrite, s.destName);
 }
 

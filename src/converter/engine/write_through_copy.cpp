@@ -1,4 +1,4 @@
-// The output, from the source: copied front to back through one window,
+// Into a new file: the source copied front to back through one window,
 // every handled lump converted on its way through where the layout allows,
 // which gives the same file as the copy followed by the passes on it, with
 // half the I/O. Every byte of the source reaches the output here.
@@ -8,8 +8,7 @@
 #include <memory>
 #include <new>
 
-#include "engine_state.h"
-#include "lump_passes.h"
+#include "strategies.h"
 #include "wad/wad.h"
 
 namespace varnolt {
@@ -57,7 +56,7 @@ AlignedBytes AllocateAligned(size_t size) {
 // copies them from file to file at the same offsets.
 class SequentialWindow {
  public:
-  SequentialWindow(EngineState& s, platform::DosFile& source, platform::DosFile& dest, int64_t fileSize)
+  SequentialWindow(EngineState& s, const WorkFile& source, const WorkFile& dest, int64_t fileSize)
       : s_(s), source_(source), dest_(dest), fileSize_(fileSize), buffer_(AllocateAligned(kWindowCapacity)),
         capacity_(kWindowCapacity) {}
 
@@ -129,8 +128,8 @@ class SequentialWindow {
   }
 
   EngineState& s_;
-  platform::DosFile& source_;
-  platform::DosFile& dest_;
+  const WorkFile source_;
+  const WorkFile dest_;
   const int64_t fileSize_;
   AlignedBytes buffer_;
   size_t capacity_;
@@ -142,7 +141,7 @@ class SequentialWindow {
 
 class Stream {
  public:
-  Stream(EngineState& s, platform::DosFile& source, platform::DosFile& dest, int64_t fileSize, bool writeBack)
+  Stream(EngineState& s, const WorkFile& source, const WorkFile& dest, int64_t fileSize, bool writeBack)
       : s_(s), window_(s, source, dest, fileSize), directoryPending_(writeBack && s.entryCount > 0) {}
 
   void Convert(LumpConverter& converter, const HandledLump& l) {
@@ -189,29 +188,26 @@ class Stream {
 
 }  // namespace
 
-void ConvertIntoOutput(EngineState& s, int64_t fileSize) {
-  RenameInDirectory(s);
-  PlanLevelFixes(s, s.source);
-  const bool writeBack = s.directoryChanged || s.result.counters.names > 0;
-  std::vector<HandledLump> lumps = PlanLumps(s, fileSize);
-  platform::DosFile& dest = *s.work;
-  SeekTo(s, s.source, 0);
+std::vector<LevelNote> WriteThroughCopy(EngineState& s, int64_t fileSize) {
+  ConversionPlan plan = PlanConversion(s, s.source, fileSize);
+  const WorkFile source = s.Source();
+  SeekTo(s, source, 0);
 
   // Level fixes are written after the passes, in place.
-  if (!s.levelPatches.empty() || !IsStreamable(s, lumps, writeBack)) {
+  if (!plan.fixes.patches.empty() || !IsStreamable(s, plan.lumps, plan.writeBack)) {
     // The copy, then the passes on it.
-    SequentialWindow(s, s.source, dest, fileSize).Finish();
-    s.sourceName = s.destName;
-    RemapLevelLumps(s, lumps);
-    ApplyLevelFixes(s);
-    if (writeBack) WriteDirectory(s);
-    return;
+    SequentialWindow(s, source, s.work, fileSize).Finish();
+    RemapLevelLumps(s, plan.lumps);
+    ApplyLevelFixes(s, plan.fixes.patches);
+    if (plan.writeBack) WriteDirectory(s);
+  } else {
+    Stream stream(s, source, s.work, fileSize, plan.writeBack);
+    LumpConverter converter(s);
+    for (const HandledLump& l : plan.lumps) stream.Convert(converter, l);
+    stream.Finish();
   }
-
-  Stream stream(s, s.source, dest, fileSize, writeBack);
-  LumpConverter converter(s);
-  for (const HandledLump& l : lumps) stream.Convert(converter, l);
-  stream.Finish();
+  CommitOutput(s);
+  return std::move(plan.fixes.notes);
 }
 
 }  // namespace varnolt
