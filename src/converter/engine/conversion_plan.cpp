@@ -20,14 +20,14 @@ void PrintSettings(EngineState& s) {
 // An IWAD that holds more than levels and music brings the source game's
 // tables and graphics, which mask the target's when the output is loaded.
 void WarnOfIwad(EngineState& s) {
-  if (!s.sourceIsIwad || s.settings.target.levelsOnly) return;
-  std::vector<bool> levelOrMusic(static_cast<size_t>(s.entryCount), false);
-  for (const EngineState::FoundLevel& l : s.levels) {
+  if (!s.dir.sourceIsIwad || s.settings.target.levelsOnly) return;
+  std::vector<bool> levelOrMusic(static_cast<size_t>(s.dir.entryCount), false);
+  for (const LevelTable::FoundLevel& l : s.table.levels) {
     if (l.number > 0) levelOrMusic[static_cast<size_t>(l.marker)] = true;
   }
-  for (int entry : s.musicLumps) levelOrMusic[static_cast<size_t>(entry)] = true;
-  for (int i = 0; i < s.entryCount; ++i) {
-    if (levelOrMusic[static_cast<size_t>(i)] || IsMapLumpName(wad::ReadLumpName(s.EntryName(i)))) continue;
+  for (int entry : s.table.musicLumps) levelOrMusic[static_cast<size_t>(entry)] = true;
+  for (int i = 0; i < s.dir.entryCount; ++i) {
+    if (levelOrMusic[static_cast<size_t>(i)] || IsMapLumpName(wad::ReadLumpName(s.dir.EntryName(i)))) continue;
     s.input.out << "WARNING: The source is an IWAD: its graphics will hide the target's; add /LEVELSONLY to keep "
                    "only its levels\n";
     return;
@@ -43,15 +43,15 @@ std::optional<int> MarkerNumber(const uint8_t* c) {
 }
 
 void ScanDirectory(EngineState& s) {
-  for (int i = 0; i < s.entryCount; ++i) {
-    std::optional<int> n = MarkerNumber(s.EntryName(i));
+  for (int i = 0; i < s.dir.entryCount; ++i) {
+    std::optional<int> n = MarkerNumber(s.dir.EntryName(i));
     if (!n) {
       RecogniseMusic(s, i);
       continue;
     }
     if (*n >= 1 && *n <= kLevelSlots) {
-      s.Level(*n).marker = i;
-      s.Level(*n).number = static_cast<int16_t>(*n);
+      s.table.Level(*n).marker = i;
+      s.table.Level(*n).number = static_cast<int16_t>(*n);
     }
   }
 }
@@ -59,7 +59,7 @@ void ScanDirectory(EngineState& s) {
 void RenumberLevels(EngineState& s) {
   if (s.settings.remapStart <= 0) return;
   int16_t next = s.settings.remapStart;
-  for (EngineState::FoundLevel& l : s.levels) {
+  for (LevelTable::FoundLevel& l : s.table.levels) {
     if (l.number <= 0) continue;
     l.number = next;
     next = static_cast<int16_t>(next + 1);
@@ -67,10 +67,10 @@ void RenumberLevels(EngineState& s) {
 }
 
 void RenameMarkers(EngineState& s) {
-  for (const EngineState::FoundLevel& l : s.levels) {
+  for (const LevelTable::FoundLevel& l : s.table.levels) {
     const int number = l.number;
     if (number <= 0) continue;
-    uint8_t* c = s.EntryName(l.marker);
+    uint8_t* c = s.dir.EntryName(l.marker);
     std::memset(c, 0, 8);
     // Numbers past the form's range (only through REMAP) run on in ASCII.
     if (s.settings.to == kGameDoom2) {
@@ -83,7 +83,7 @@ void RenameMarkers(EngineState& s) {
       c[3] = static_cast<uint8_t>(49 + (number - 1) % 9);
     }
     ++s.result.counters.levels;
-    s.directoryChanged = true;
+    s.dir.directoryChanged = true;
   }
 }
 
@@ -91,8 +91,8 @@ void RenameMarkers(EngineState& s) {
 
 void RenameInDirectory(EngineState& s) {
   PrintSettings(s);
-  s.levels.fill({});
-  s.musicLumps.clear();
+  s.table.levels.fill({});
+  s.table.musicLumps.clear();
   ScanDirectory(s);
   WarnOfIwad(s);
   RenumberLevels(s);
@@ -105,7 +105,7 @@ ConversionPlan PlanConversion(EngineState& s, platform::DosFile& from, int64_t f
   RenameInDirectory(s);
   ConversionPlan plan;
   plan.fixes = PlanLevelFixes(s, from);
-  plan.writeBack = s.directoryChanged || s.result.counters.names > 0;
+  plan.writeBack = s.dir.directoryChanged || s.result.counters.names > 0;
   plan.lumps = PlanLumps(s, fileSize);
   return plan;
 }

@@ -47,31 +47,31 @@ std::vector<LevelFindings> CheckWritten(EngineState& s, TargetRun& target, const
 // a new file, or, in place where the directory takes no new file, in memory
 // and written back into the source.
 std::vector<LevelNote> ConvertOnDisk(EngineState& s, bool inPlace) {
-  s.finalName = inPlace ? s.input.sourceName : s.destName;
+  s.files.finalName = inPlace ? s.input.sourceName : s.files.destName;
   if (!inPlace) s.input.out << "Copying source to destination\n";
-  OpenSource(s, inPlace);
-  std::optional<ErrorCode> problem = ReadDirectory(s, s.source);
-  if (inPlace && problem) FatalError(*problem, s.sourceName);
-  if (!inPlace) LockDestination(s);
-  const OutputPlace place = OpenOutput(s, inPlace);
+  OpenSource(s.files, inPlace);
+  std::optional<ErrorCode> problem = ReadDirectory(s.dir, s.files.source);
+  if (inPlace && problem) FatalError(*problem, s.files.sourceName);
+  if (!inPlace) LockDestination(s.files);
+  const OutputPlace place = OpenOutput(s.files, inPlace, s.input.out);
   // A source that is no good WAD is refused as the work file, as after a
   // copy, naming the destination.
-  if (problem) FatalError(*problem, s.destName);
-  if (place == OutputPlace::kSource) return RewriteSource(s, s.sourceStamp.size);
-  return WriteThroughCopy(s, s.sourceStamp.size);
+  if (problem) FatalError(*problem, s.files.destName);
+  if (place == OutputPlace::kSource) return RewriteSource(s, s.files.sourceStamp.size);
+  return WriteThroughCopy(s, s.files.sourceStamp.size);
 }
 
 }  // namespace
 
 void ConvertWad(const ConvertWadInput& input, ConversionResult& result) {
   EngineState s(input, result);
-  s.sourceName = input.sourceName;
-  s.destName = input.destName;
+  s.files.sourceName = input.sourceName;
+  s.files.destName = input.destName;
   // The same file under another name is converted in place: copying it
   // onto itself would empty it first.
-  const bool inPlace = s.destName.empty() || IsSameFile(s.sourceName, s.destName);
-  if (s.destName.empty()) s.destName = s.sourceName;
-  else if (inPlace) s.sourceName = s.destName;
+  const bool inPlace = s.files.destName.empty() || IsSameFile(s.files.sourceName, s.files.destName);
+  if (s.files.destName.empty()) s.files.destName = s.files.sourceName;
+  else if (inPlace) s.files.sourceName = s.files.destName;
   const bool held = s.settings.target.NeedsImage();
   // The name the output is known by: the source's name as typed where a
   // held conversion replaces it.

@@ -58,17 +58,16 @@ inline games::Game GameOf(GameId id) {
   return id == kGameDoom ? games::Game::kDoom : id == kGameDoom2 ? games::Game::kDoom2 : games::Game::kHeretic;
 }
 
-struct EngineState {
-  const ConvertWadInput& input;
-  ConversionResult& result;
+// The run's files and locks, and what the block operations on them need.
+struct RunFiles {
+  explicit RunFiles(const ConvertWadInput& in)
+      : givenSource(in.sourceName), writeHook(in.writeHook), copyRange(in.copyRange) {}
 
-  const ConversionSettings& settings;
-  RandomGenerator random;  // the music shuffle's
-
+  // The source as given: the name watched for another file taking its place.
+  std::string givenSource;
   // The names errors show: of the source and of the file written.
   std::string sourceName;
   std::string destName;
-
   // The file named by the user that the run replaces: the destination, or
   // the source itself in place.
   std::string finalName;
@@ -76,6 +75,7 @@ struct EngineState {
   platform::FileStamp sourceStamp;
   platform::DosFile destinationLock;  // an existing destination, locked
   platform::ReplacementFile output;
+  platform::WriteHook writeHook;
   // The file the passes rewrite: the output, or the source where its
   // directory takes no new file.
   WorkFile work;
@@ -84,17 +84,28 @@ struct EngineState {
   // Cleared once the source itself is being rewritten: that write-back is
   // finished rather than left half done.
   bool interruptible = true;
+  platform::RangeCopier copyRange;
   // The kernel's copy fell short once: read and write from then on.
   bool kernelCopyRefused = false;
+};
+
+// The work WAD's directory as read, renamed in memory.
+struct WadDirectory {
   int16_t entryCount = 0;
   int32_t directoryOffset = 0;
   bool sourceIsIwad = false;  // the work WAD's magic is IWAD
-  std::vector<uint8_t> directory = std::vector<uint8_t>(kDirectoryBufferSize);
-  // Grows only for a THINGS lump larger than the buffer.
-  std::vector<uint8_t> lumpBuffer = std::vector<uint8_t>(kLumpBufferSize);
+  std::vector<uint8_t> bytes = std::vector<uint8_t>(kDirectoryBufferSize);
+  bool directoryChanged = false;  // a marker or music lump renamed
 
-  // What the directory scan found for one level number: the games' markers
-  // and music names all count levels from 1 (MAP01, E1M1, D_RUNNIN).
+  // The 8 name bytes of directory entry i.
+  uint8_t* EntryName(int i) { return bytes.data() + wad::kWadDirEntrySize * static_cast<size_t>(i) + 8; }
+  const uint8_t* EntryBytes(int i) const { return bytes.data() + wad::kWadDirEntrySize * static_cast<size_t>(i); }
+};
+
+// What the directory scan found: the levels and the music lumps.
+struct LevelTable {
+  // One level number: the games' markers and music names all count levels
+  // from 1 (MAP01, E1M1, D_RUNNIN).
   struct FoundLevel {
     int16_t number = 0;  // the number its marker is renamed to; 0: no such level
     int marker = -1;     // directory entries
@@ -105,48 +116,57 @@ struct EngineState {
   const FoundLevel& Level(int number) const { return levels[static_cast<size_t>(number - 1)]; }
   int musicCount = 0;  // numbered under MIX
   std::vector<int> musicLumps;  // every entry recognised as level music
-  bool directoryChanged = false;
+};
+
+struct EngineState {
+  const ConvertWadInput& input;
+  ConversionResult& result;
+
+  const ConversionSettings& settings;
+  RandomGenerator random;  // the music shuffle's
+
+  RunFiles files;
+  WadDirectory dir;
+  LevelTable table;
+  // Grows only for a THINGS lump larger than the buffer.
+  std::vector<uint8_t> lumpBuffer = std::vector<uint8_t>(kLumpBufferSize);
 
   EngineState(const ConvertWadInput& in, ConversionResult& res)
-      : input(in), result(res), settings(in.settings) {}
-
-  // The 8 name bytes of directory entry i.
-  uint8_t* EntryName(int i) { return directory.data() + wad::kWadDirEntrySize * static_cast<size_t>(i) + 8; }
-  const uint8_t* EntryBytes(int i) const { return directory.data() + wad::kWadDirEntrySize * static_cast<size_t>(i); }
+      : input(in), result(res), settings(in.settings), files(in) {}
 };
 
 // Work file access (wad_file.cpp). Every block operation first asks
 // CheckInterrupt: a signal ends the run, unless the source itself is being
 // rewritten. Its errors name the file it touched.
-void CheckInterrupt(EngineState& s);
-void ReadBlock(EngineState& s, const WorkFile& file, uint8_t* buffer, size_t byteCount);
-void WriteBlock(EngineState& s, const WorkFile& file, const uint8_t* buffer, size_t byteCount);
-void SeekTo(EngineState& s, const WorkFile& file, int64_t position);
-int64_t CurrentPosition(EngineState& s, const WorkFile& file);
+void CheckInterrupt(RunFiles& f);
+void ReadBlock(RunFiles& f, const WorkFile& file, uint8_t* buffer, size_t byteCount);
+void WriteBlock(RunFiles& f, const WorkFile& file, const uint8_t* buffer, size_t byteCount);
+void SeekTo(RunFiles& f, const WorkFile& file, int64_t position);
+int64_t CurrentPosition(RunFiles& f, const WorkFile& file);
 // The kernel's copy of count bytes at offset of from to the same offset of
 // to, as far as it goes: the bytes copied, the rest left to the caller.
 // Neither position moves. Once it falls short it is not asked again.
-int64_t KernelCopy(EngineState& s, const WorkFile& from, const WorkFile& to, int64_t offset, int64_t count);
-// Reads the header and directory of an open WAD into s; gives the error the
-// work WAD gets, or nothing.
-std::optional<ErrorCode> ReadDirectory(EngineState& s, platform::DosFile& file);
-void WriteDirectory(EngineState& s);
+int64_t KernelCopy(RunFiles& f, const WorkFile& from, const WorkFile& to, int64_t offset, int64_t count);
+// Reads the header and directory of an open WAD; gives the error the work
+// WAD gets, or nothing.
+std::optional<ErrorCode> ReadDirectory(WadDirectory& dir, platform::DosFile& file);
+void WriteDirectory(RunFiles& f, const WadDirectory& dir);
 
 // The run's files (work_files.cpp): the source opened and locked, the
 // destination locked, the output made and committed.
-void OpenSource(EngineState& s, bool forWriting);
-void LockDestination(EngineState& s);
+void OpenSource(RunFiles& f, bool forWriting);
+void LockDestination(RunFiles& f);
 // Where the output is written: a new file beside its final name, or, where
 // the directory takes no new file and the run converts in place, the source
 // itself (with a warning). Any other failure ends the run.
 enum class OutputPlace { kNewFile, kSource };
-OutputPlace OpenOutput(EngineState& s, bool inPlace);
+OutputPlace OpenOutput(RunFiles& f, bool inPlace, std::ostream& out);
 // The point of no return, where every strategy ends before its last write:
 // the run fails if the source changed since it was opened or a signal came;
 // from here on the write is finished whatever arrives.
-void PassPointOfNoReturn(EngineState& s);
+void PassPointOfNoReturn(RunFiles& f);
 // The point of no return, then the output renamed over its final name.
-void CommitOutput(EngineState& s);
+void CommitOutput(RunFiles& f);
 
 // Music renaming (music.cpp).
 void RecogniseMusic(EngineState& s, int i);

@@ -19,27 +19,27 @@ struct HeldBytes {
 // lumps of different passes that overlap come out as they do there. The
 // source is opened for writing when the result replaces it.
 HeldBytes ConvertInMemory(EngineState& s, bool forWriting) {
-  OpenSource(s, forWriting);
-  if (std::optional<ErrorCode> problem = ReadDirectory(s, s.source)) FatalError(*problem, s.finalName);
-  const int64_t fileSize = s.sourceStamp.size;
+  OpenSource(s.files, forWriting);
+  if (std::optional<ErrorCode> problem = ReadDirectory(s.dir, s.files.source)) FatalError(*problem, s.files.finalName);
+  const int64_t fileSize = s.files.sourceStamp.size;
   HeldBytes held;
   std::vector<uint8_t>& bytes = held.bytes;
   bytes.resize(static_cast<size_t>(fileSize));
-  SeekTo(s, s.Source(), 0);
-  ReadBlock(s, s.Source(), bytes.data(), bytes.size());
+  SeekTo(s.files, s.files.Source(), 0);
+  ReadBlock(s.files, s.files.Source(), bytes.data(), bytes.size());
 
-  ConversionPlan plan = PlanConversion(s, s.source, fileSize);
+  ConversionPlan plan = PlanConversion(s, s.files.source, fileSize);
   LumpConverter converter(s);
   for (const HandledLump& l : plan.lumps) {
     converter.Lump(l, l.recordBytes > 0 ? bytes.data() + l.offset : s.lumpBuffer.data());
   }
   for (const WordPatch& p : plan.fixes.patches) {
-    if (p.offset < 0 || p.offset + 2 > fileSize) FatalError(ErrorCode::kCannotWrite, s.destName);
+    if (p.offset < 0 || p.offset + 2 > fileSize) FatalError(ErrorCode::kCannotWrite, s.files.destName);
     wad::PutU16(bytes.data() + p.offset, p.value);
   }
-  if (plan.writeBack && s.entryCount > 0) {
-    std::memcpy(bytes.data() + s.directoryOffset, s.directory.data(),
-                static_cast<size_t>(s.entryCount) * wad::kWadDirEntrySize);
+  if (plan.writeBack && s.dir.entryCount > 0) {
+    std::memcpy(bytes.data() + s.dir.directoryOffset, s.dir.bytes.data(),
+                static_cast<size_t>(s.dir.entryCount) * wad::kWadDirEntrySize);
   }
   held.notes = std::move(plan.fixes.notes);
   return held;
@@ -48,17 +48,17 @@ HeldBytes ConvertInMemory(EngineState& s, bool forWriting) {
 // Writes the bytes as the run's output, committed as a whole; in place,
 // over the source where its directory takes no new file.
 void WriteHeld(EngineState& s, std::span<const uint8_t> bytes, bool inPlace) {
-  if (!inPlace) LockDestination(s);
-  if (OpenOutput(s, inPlace) == OutputPlace::kNewFile) {
-    WriteBlock(s, s.work, bytes.data(), bytes.size());
-    CommitOutput(s);
+  if (!inPlace) LockDestination(s.files);
+  if (OpenOutput(s.files, inPlace, s.input.out) == OutputPlace::kNewFile) {
+    WriteBlock(s.files, s.files.work, bytes.data(), bytes.size());
+    CommitOutput(s.files);
     return;
   }
-  PassPointOfNoReturn(s);
-  SeekTo(s, s.work, 0);
-  WriteBlock(s, s.work, bytes.data(), bytes.size());
-  if (!s.source.Truncate(static_cast<int64_t>(bytes.size())) || !s.source.Sync()) {
-    FatalError(ErrorCode::kCannotWrite, s.destName);
+  PassPointOfNoReturn(s.files);
+  SeekTo(s.files, s.files.work, 0);
+  WriteBlock(s.files, s.files.work, bytes.data(), bytes.size());
+  if (!s.files.source.Truncate(static_cast<int64_t>(bytes.size())) || !s.files.source.Sync()) {
+    FatalError(ErrorCode::kCannotWrite, s.files.destName);
   }
 }
 
@@ -67,13 +67,13 @@ void WriteHeld(EngineState& s, std::span<const uint8_t> bytes, bool inPlace) {
 std::vector<LevelFindings> ConvertHeld(EngineState& s, TargetRun& target, bool inPlace) {
   const bool write = !s.settings.target.dryRun;
   if (!inPlace && write) s.input.out << "Copying source to destination\n";
-  s.finalName = inPlace ? s.input.sourceName : s.destName;
+  s.files.finalName = inPlace ? s.input.sourceName : s.files.destName;
   HeldBytes held = ConvertInMemory(s, inPlace && write);
 
   std::vector<LevelFindings> findings;
   if (target.checked || s.settings.target.levelsOnly) {
     WadImage image;
-    if (ParseWadImage(held.bytes, image)) FatalError(ErrorCode::kCannotRead, s.sourceName);
+    if (ParseWadImage(held.bytes, image)) FatalError(ErrorCode::kCannotRead, s.files.sourceName);
     std::vector<LevelToCheck> levels = ConvertedLevels(s, held.notes);
     bool changed = false;
     if (s.settings.target.levelsOnly) {

@@ -95,7 +95,7 @@ class TextureHeights {
   void Load() {
     loaded_ = true;
     AddWadTextures(file_, fileSize_,
-                   std::span<const uint8_t>(s_.directory.data(), static_cast<size_t>(s_.entryCount) * wad::kWadDirEntrySize), heights_);
+                   std::span<const uint8_t>(s_.dir.bytes.data(), static_cast<size_t>(s_.dir.entryCount) * wad::kWadDirEntrySize), heights_);
     std::optional<std::string> main = games::FindGameWad(GameOf(s_.settings.from), s_.input.gameDirectories);
     if (main) AddMainWadTextures(*main, heights_);
   }
@@ -118,8 +118,8 @@ struct LevelLumps {
 std::optional<LevelLumps> ReadLevel(EngineState& s, platform::DosFile& file, int64_t fileSize, int marker,
                                     bool withVertexes) {
   LevelLumps level;
-  for (int i = marker + 1; i < s.entryCount && IsLevelLump(s.EntryName(i)); ++i) {
-    const uint8_t* e = s.EntryBytes(i);
+  for (int i = marker + 1; i < s.dir.entryCount && IsLevelLump(s.dir.EntryName(i)); ++i) {
+    const uint8_t* e = s.dir.EntryBytes(i);
     std::vector<uint8_t>* into = NameIs(e + 8, "THINGS")                     ? &level.things
                                  : NameIs(e + 8, "LINEDEFS")                 ? &level.linedefs
                                  : NameIs(e + 8, "SIDEDEFS")                 ? &level.sidedefs
@@ -186,7 +186,7 @@ LevelFixOutcome PlanLevelFixes(EngineState& s, platform::DosFile& file) {
   if (!fileSize) return outcome;
   TextureHeights textures(s, file, *fileSize);
   for (int n = 1; n <= kLevelSlots; ++n) {
-    const EngineState::FoundLevel& found = s.Level(n);
+    const LevelTable::FoundLevel& found = s.table.Level(n);
     if (found.number <= 0) continue;
     const LevelSlot from = SlotOfNumber(GameOf(s.settings.from), n);
     const LevelSlot to = SlotOfNumber(GameOf(s.settings.to), found.number);
@@ -252,8 +252,8 @@ void ApplyLevelFixes(EngineState& s, const std::vector<WordPatch>& patches) {
   for (const WordPatch& p : patches) {
     uint8_t word[2];
     wad::PutU16(word, p.value);
-    SeekTo(s, s.work, p.offset);
-    WriteBlock(s, s.work, word, sizeof word);
+    SeekTo(s.files, s.files.work, p.offset);
+    WriteBlock(s.files, s.files.work, word, sizeof word);
   }
 }
 

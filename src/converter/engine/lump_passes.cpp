@@ -33,45 +33,45 @@ Pass PassFor(const RuleTables& r, const uint8_t* name) {
 // Reads, changes and writes back a lump in place chunk by chunk; every
 // chunk is written back, changed or not.
 void ChunkedPass(EngineState& s, LumpConverter& converter, const HandledLump& lump) {
-  const WorkFile& work = s.work;
-  SeekTo(s, work, lump.offset);
+  const WorkFile& work = s.files.work;
+  SeekTo(s.files, work, lump.offset);
   const size_t recordSize = RecordSize(lump.pass);
   int64_t remaining = lump.recordBytes / static_cast<int64_t>(recordSize);
   uint8_t* buffer = s.lumpBuffer.data();
   while (remaining > 0) {
-    int64_t p = CurrentPosition(s, work);
+    int64_t p = CurrentPosition(s.files, work);
     int64_t k = std::min(remaining, RecordsPerChunk(lump.pass));
     size_t bytes = static_cast<size_t>(k) * recordSize;
-    ReadBlock(s, work, buffer, bytes);
+    ReadBlock(s.files, work, buffer, bytes);
     converter.Records(lump.pass, buffer, k);
-    SeekTo(s, work, p);
-    WriteBlock(s, work, buffer, bytes);
+    SeekTo(s.files, work, p);
+    WriteBlock(s.files, work, buffer, bytes);
     remaining -= k;
   }
 }
 
 void ThingsPass(EngineState& s, LumpConverter& converter, const HandledLump& lump) {
-  const WorkFile& work = s.work;
-  SeekTo(s, work, lump.offset);
+  const WorkFile& work = s.files.work;
+  SeekTo(s.files, work, lump.offset);
   size_t bytes = static_cast<size_t>(lump.recordBytes);
   // A lump larger than the buffer still converts as a whole.
   if (bytes > s.lumpBuffer.size()) s.lumpBuffer.resize(bytes);
-  ReadBlock(s, work, s.lumpBuffer.data(), bytes);
+  ReadBlock(s.files, work, s.lumpBuffer.data(), bytes);
   converter.Things(s.lumpBuffer.data(), bytes);
-  SeekTo(s, work, lump.offset);
-  WriteBlock(s, work, s.lumpBuffer.data(), bytes);
+  SeekTo(s.files, work, lump.offset);
+  WriteBlock(s.files, work, s.lumpBuffer.data(), bytes);
 }
 
 // Every entry of a handled name, in directory order.
 std::vector<HandledLump> HandledLumps(const EngineState& s) {
   std::vector<HandledLump> lumps;
-  for (int i = 0; i < s.entryCount; ++i) {
-    Pass pass = PassFor(s.input.rules, s.EntryBytes(i) + 8);
+  for (int i = 0; i < s.dir.entryCount; ++i) {
+    Pass pass = PassFor(s.input.rules, s.dir.EntryBytes(i) + 8);
     if (pass == Pass::kNone) continue;
     HandledLump l;
     l.pass = pass;
-    l.offset = wad::GetS32(s.EntryBytes(i));
-    l.size = wad::GetS32(s.EntryBytes(i) + 4);
+    l.offset = wad::GetS32(s.dir.EntryBytes(i));
+    l.size = wad::GetS32(s.dir.EntryBytes(i) + 4);
     const int64_t r = static_cast<int64_t>(RecordSize(pass));
     l.recordBytes = l.size > 0 ? l.size / r * r : 0;
     lumps.push_back(l);
@@ -115,7 +115,7 @@ int64_t RecordsPerChunk(Pass pass) {
 std::vector<HandledLump> PlanLumps(EngineState& s, int64_t fileSize) {
   std::vector<HandledLump> all = HandledLumps(s);
   for (const HandledLump& l : all) {
-    if (l.offset < 0 || l.size < 0 || l.offset + l.size > fileSize) FatalError(ErrorCode::kCannotRead, s.destName);
+    if (l.offset < 0 || l.size < 0 || l.offset + l.size > fileSize) FatalError(ErrorCode::kCannotRead, s.files.destName);
   }
   // Sorted by pass and span, the entries of one span lie together, the
   // first in directory order ahead; an overlap shows against the furthest
@@ -135,7 +135,7 @@ std::vector<HandledLump> PlanLumps(EngineState& s, int64_t fileSize) {
       continue;
     }
     if (l.size == 0) continue;
-    if (l.offset < furthest) FatalError(ErrorCode::kCannotRead, s.destName);
+    if (l.offset < furthest) FatalError(ErrorCode::kCannotRead, s.files.destName);
     furthest = l.offset + l.size;
   }
   std::vector<HandledLump> lumps;
@@ -228,8 +228,8 @@ void LumpConverter::Things(uint8_t* records, size_t bytes) {
 
 void RemapDirectoryNames(EngineState& s) {
   if (s.input.rules.names.count <= 0) return;
-  for (int i = 0; i < s.entryCount; ++i) {
-    s.result.counters.names += static_cast<uint16_t>(ReplaceName(s.input.rules.names, s.EntryName(i)));
+  for (int i = 0; i < s.dir.entryCount; ++i) {
+    s.result.counters.names += static_cast<uint16_t>(ReplaceName(s.input.rules.names, s.dir.EntryName(i)));
   }
 }
 

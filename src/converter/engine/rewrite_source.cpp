@@ -50,23 +50,23 @@ uint8_t* BytesOf(std::vector<Region>& regions, const HandledLump& l) {
 // Overlapping lumps of different passes share a region, so each pass sees
 // what the ones before it made of the bytes, as the passes on the file do.
 std::vector<LevelNote> RewriteSource(EngineState& s, int64_t fileSize) {
-  ConversionPlan plan = PlanConversion(s, s.source, fileSize);
+  ConversionPlan plan = PlanConversion(s, s.files.source, fileSize);
   std::vector<Region> regions = RegionsOf(plan.lumps);
   for (Region& r : regions) {
-    SeekTo(s, s.work, r.offset);
-    ReadBlock(s, s.work, r.bytes.data(), r.bytes.size());
+    SeekTo(s.files, s.files.work, r.offset);
+    ReadBlock(s.files, s.files.work, r.bytes.data(), r.bytes.size());
   }
   LumpConverter converter(s);
   for (const HandledLump& l : plan.lumps) converter.Lump(l, l.recordBytes > 0 ? BytesOf(regions, l) : s.lumpBuffer.data());
 
-  PassPointOfNoReturn(s);
+  PassPointOfNoReturn(s.files);
   for (const Region& r : regions) {
-    SeekTo(s, s.work, r.offset);
-    WriteBlock(s, s.work, r.bytes.data(), r.bytes.size());
+    SeekTo(s.files, s.files.work, r.offset);
+    WriteBlock(s.files, s.files.work, r.bytes.data(), r.bytes.size());
   }
   ApplyLevelFixes(s, plan.fixes.patches);
-  if (plan.writeBack) WriteDirectory(s);
-  if (!s.source.Sync()) FatalError(ErrorCode::kCannotWrite, s.destName);
+  if (plan.writeBack) WriteDirectory(s.files, s.dir);
+  if (!s.files.source.Sync()) FatalError(ErrorCode::kCannotWrite, s.files.destName);
   return std::move(plan.fixes.notes);
 }
 

@@ -101,7 +101,7 @@ TargetRun PrepareTargetRun(EngineState& s, const std::string& outputName) {
 
 std::vector<LevelToCheck> ConvertedLevels(const EngineState& s, const std::vector<LevelNote>& notes) {
   std::vector<size_t> markers;
-  for (const EngineState::FoundLevel& l : s.levels) {
+  for (const LevelTable::FoundLevel& l : s.table.levels) {
     if (l.number > 0) markers.push_back(static_cast<size_t>(l.marker));
   }
   std::sort(markers.begin(), markers.end());
@@ -123,7 +123,7 @@ void KeepLevelsOnly(const EngineState& s, WadImage& image, std::vector<LevelToCh
     const ImageLevel level = LevelAt(image, l.marker);
     for (size_t i = level.marker; i < level.end; ++i) keep[i] = true;
   }
-  for (int entry : s.musicLumps) {
+  for (int entry : s.table.musicLumps) {
     if (entry >= 0 && static_cast<size_t>(entry) < keep.size()) keep[static_cast<size_t>(entry)] = true;
   }
   WadImage kept;
@@ -148,7 +148,7 @@ TargetCheckOutcome CheckTarget(EngineState& s, TargetRun& t, WadImage& image, co
   std::optional<WadImage> sourceImage, sourceIwad;
   std::unique_ptr<GraphicsSet> sourceGraphics;
   auto loadSource = [&]() -> const GraphicsSet* {
-    sourceImage = LoadWadImage(s.sourceName);
+    sourceImage = LoadWadImage(s.files.sourceName);
     const games::GameFacts& from = games::Facts(GameOf(s.settings.from));
     std::optional<std::string> path = FindWad(s.settings.target.sourceIwad, {from.mainWads.begin(), from.mainWads.end()},
                                               s.input.gameDirectories);

@@ -20,14 +20,14 @@ namespace {
 // overlap, and none over a directory that is written back. Every lump lies
 // inside the file already.
 bool IsStreamable(const EngineState& s, const std::vector<HandledLump>& lumps, bool writeBack) {
-  const int64_t dirStart = s.directoryOffset;
-  const int64_t dirEnd = dirStart + static_cast<int64_t>(s.entryCount) * static_cast<int64_t>(wad::kWadDirEntrySize);
+  const int64_t dirStart = s.dir.directoryOffset;
+  const int64_t dirEnd = dirStart + static_cast<int64_t>(s.dir.entryCount) * static_cast<int64_t>(wad::kWadDirEntrySize);
   int64_t end = 0;
   for (const HandledLump& l : lumps) {
     if (l.recordBytes == 0) continue;
     if (l.offset < end) return false;
     end = l.offset + l.recordBytes;
-    if (writeBack && s.entryCount > 0 && l.offset < dirEnd && dirStart < end) return false;
+    if (writeBack && s.dir.entryCount > 0 && l.offset < dirEnd && dirStart < end) return false;
   }
   return true;
 }
@@ -68,7 +68,7 @@ class SequentialWindow {
     while (End() < p + static_cast<int64_t>(n)) {
       if (capacity_ - filled_ < kBlock) MakeRoom(static_cast<size_t>(p + static_cast<int64_t>(n) - Start()));
       size_t want = static_cast<size_t>(std::min<int64_t>(kBlock, fileSize_ - End()));
-      ReadBlock(s_, source_, buffer_.get() + filled_, want);
+      ReadBlock(s_.files, source_, buffer_.get() + filled_, want);
       filled_ += want;
       Flush(false);
     }
@@ -92,13 +92,13 @@ class SequentialWindow {
     const int64_t target = p / block * block;
     if (target - End() < block) return;
     Flush(true);
-    const int64_t copied = KernelCopy(s_, source_, dest_, End(), target - End()) / block * block;
+    const int64_t copied = KernelCopy(s_.files, source_, dest_, End(), target - End()) / block * block;
     if (copied == 0) return;
     base_ = End() + copied;
     filled_ = 0;
     written_ = 0;
-    SeekTo(s_, source_, base_);
-    SeekTo(s_, dest_, base_);
+    SeekTo(s_.files, source_, base_);
+    SeekTo(s_.files, dest_, base_);
   }
 
   // Writes the final bytes: whole blocks, or all of them at the end.
@@ -106,7 +106,7 @@ class SequentialWindow {
     const int64_t limit = std::min(done_, End());
     while (limit - Start() >= static_cast<int64_t>(kBlock) || (all && limit > Start())) {
       size_t n = static_cast<size_t>(std::min<int64_t>(kBlock, limit - Start()));
-      WriteBlock(s_, dest_, buffer_.get() + written_, n);
+      WriteBlock(s_.files, dest_, buffer_.get() + written_, n);
       written_ += n;
     }
   }
@@ -142,7 +142,7 @@ class SequentialWindow {
 class Stream {
  public:
   Stream(EngineState& s, const WorkFile& source, const WorkFile& dest, int64_t fileSize, bool writeBack)
-      : s_(s), window_(s, source, dest, fileSize), directoryPending_(writeBack && s.entryCount > 0) {}
+      : s_(s), window_(s, source, dest, fileSize), directoryPending_(writeBack && s.dir.entryCount > 0) {}
 
   void Convert(LumpConverter& converter, const HandledLump& l) {
     if (l.recordBytes == 0) {
@@ -175,9 +175,9 @@ class Stream {
  private:
   // The directory written back goes out from memory where it lies.
   void PlaceDirectoryBefore(int64_t offset) {
-    if (!directoryPending_ || s_.directoryOffset >= offset) return;
-    const size_t bytes = static_cast<size_t>(s_.entryCount) * wad::kWadDirEntrySize;
-    std::memcpy(window_.At(s_.directoryOffset, bytes), s_.directory.data(), bytes);
+    if (!directoryPending_ || s_.dir.directoryOffset >= offset) return;
+    const size_t bytes = static_cast<size_t>(s_.dir.entryCount) * wad::kWadDirEntrySize;
+    std::memcpy(window_.At(s_.dir.directoryOffset, bytes), s_.dir.bytes.data(), bytes);
     directoryPending_ = false;
   }
 
@@ -189,24 +189,24 @@ class Stream {
 }  // namespace
 
 std::vector<LevelNote> WriteThroughCopy(EngineState& s, int64_t fileSize) {
-  ConversionPlan plan = PlanConversion(s, s.source, fileSize);
-  const WorkFile source = s.Source();
-  SeekTo(s, source, 0);
+  ConversionPlan plan = PlanConversion(s, s.files.source, fileSize);
+  const WorkFile source = s.files.Source();
+  SeekTo(s.files, source, 0);
 
   // Level fixes are written after the passes, in place.
   if (!plan.fixes.patches.empty() || !IsStreamable(s, plan.lumps, plan.writeBack)) {
     // The copy, then the passes on it.
-    SequentialWindow(s, source, s.work, fileSize).Finish();
+    SequentialWindow(s, source, s.files.work, fileSize).Finish();
     RemapLevelLumps(s, plan.lumps);
     ApplyLevelFixes(s, plan.fixes.patches);
-    if (plan.writeBack) WriteDirectory(s);
+    if (plan.writeBack) WriteDirectory(s.files, s.dir);
   } else {
-    Stream stream(s, source, s.work, fileSize, plan.writeBack);
+    Stream stream(s, source, s.files.work, fileSize, plan.writeBack);
     LumpConverter converter(s);
     for (const HandledLump& l : plan.lumps) stream.Convert(converter, l);
     stream.Finish();
   }
-  CommitOutput(s);
+  CommitOutput(s.files);
   return std::move(plan.fixes.notes);
 }
 
