@@ -56,8 +56,8 @@ AlignedBytes AllocateAligned(size_t size) {
 // copies them from file to file at the same offsets.
 class SequentialWindow {
  public:
-  SequentialWindow(EngineState& s, const WorkFile& source, const WorkFile& dest, int64_t fileSize)
-      : s_(s), source_(source), dest_(dest), fileSize_(fileSize), buffer_(AllocateAligned(kWindowCapacity)),
+  SequentialWindow(RunFiles& files, const WorkFile& source, const WorkFile& dest, int64_t fileSize)
+      : files_(files), source_(source), dest_(dest), fileSize_(fileSize), buffer_(AllocateAligned(kWindowCapacity)),
         capacity_(kWindowCapacity) {}
 
   // Bytes [p, p + n) of the file in memory; every byte before p is final.
@@ -68,7 +68,7 @@ class SequentialWindow {
     while (End() < p + static_cast<int64_t>(n)) {
       if (capacity_ - filled_ < kBlock) MakeRoom(static_cast<size_t>(p + static_cast<int64_t>(n) - Start()));
       size_t want = static_cast<size_t>(std::min<int64_t>(kBlock, fileSize_ - End()));
-      ReadBlock(s_.files, source_, buffer_.get() + filled_, want);
+      ReadBlock(files_, source_, buffer_.get() + filled_, want);
       filled_ += want;
       Flush(false);
     }
@@ -92,13 +92,13 @@ class SequentialWindow {
     const int64_t target = p / block * block;
     if (target - End() < block) return;
     Flush(true);
-    const int64_t copied = KernelCopy(s_.files, source_, dest_, End(), target - End()) / block * block;
+    const int64_t copied = KernelCopy(files_, source_, dest_, End(), target - End()) / block * block;
     if (copied == 0) return;
     base_ = End() + copied;
     filled_ = 0;
     written_ = 0;
-    SeekTo(s_.files, source_, base_);
-    SeekTo(s_.files, dest_, base_);
+    SeekTo(files_, source_, base_);
+    SeekTo(files_, dest_, base_);
   }
 
   // Writes the final bytes: whole blocks, or all of them at the end.
@@ -106,7 +106,7 @@ class SequentialWindow {
     const int64_t limit = std::min(done_, End());
     while (limit - Start() >= static_cast<int64_t>(kBlock) || (all && limit > Start())) {
       size_t n = static_cast<size_t>(std::min<int64_t>(kBlock, limit - Start()));
-      WriteBlock(s_.files, dest_, buffer_.get() + written_, n);
+      WriteBlock(files_, dest_, buffer_.get() + written_, n);
       written_ += n;
     }
   }
@@ -127,7 +127,7 @@ class SequentialWindow {
     capacity_ = grown;
   }
 
-  EngineState& s_;
+  RunFiles& files_;
   const WorkFile source_;
   const WorkFile dest_;
   const int64_t fileSize_;
@@ -142,7 +142,7 @@ class SequentialWindow {
 class Stream {
  public:
   Stream(EngineState& s, const WorkFile& source, const WorkFile& dest, int64_t fileSize, bool writeBack)
-      : s_(s), window_(s, source, dest, fileSize), directoryPending_(writeBack && s.dir.entryCount > 0) {}
+      : s_(s), window_(s.files, source, dest, fileSize), directoryPending_(writeBack && s.dir.entryCount > 0) {}
 
   void Convert(LumpConverter& converter, const HandledLump& l) {
     if (l.recordBytes == 0) {
@@ -196,7 +196,7 @@ std::vector<LevelNote> WriteThroughCopy(EngineState& s, int64_t fileSize) {
   // Level fixes are written after the passes, in place.
   if (!plan.fixes.patches.empty() || !IsStreamable(s, plan.lumps, plan.writeBack)) {
     // The copy, then the passes on it.
-    SequentialWindow(s, source, s.files.work, fileSize).Finish();
+    SequentialWindow(s.files, source, s.files.work, fileSize).Finish();
     RemapLevelLumps(s, plan.lumps);
     ApplyLevelFixes(s, plan.fixes.patches);
     if (plan.writeBack) WriteDirectory(s.files, s.dir);
