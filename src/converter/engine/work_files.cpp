@@ -18,48 +18,57 @@ void Lock(platform::DosFile& file, platform::LockMode mode, const std::string& n
 
 }  // namespace
 
-void OpenSource(EngineState& s, bool forWriting) {
-  s.openName = s.sourceName;
+void OpenSource(RunFiles& f, bool forWriting) {
   // A write-protected file is refused as DOS refuses a read-only one, even to
   // a user who could override its permission bits.
-  if (forWriting && platform::IsWriteProtected(s.sourceName)) FatalFileError(ErrorCode::kCannotOpen, s.openName, EACCES);
-  if (!(forWriting ? s.source.OpenReadWrite(s.sourceName) : s.source.OpenRead(s.sourceName))) {
-    FatalFileError(ErrorCode::kCannotOpen, s.openName, s.source.LastError());
+  if (forWriting && platform::IsWriteProtected(f.sourceName)) FatalFileError(ErrorCode::kCannotOpen, f.sourceName, EACCES);
+  if (!(forWriting ? f.source.OpenReadWrite(f.sourceName) : f.source.OpenRead(f.sourceName))) {
+    FatalFileError(ErrorCode::kCannotOpen, f.sourceName, f.source.LastError());
   }
   // Readers share the source; a run that replaces it excludes them.
-  Lock(s.source, forWriting ? platform::LockMode::kExclusive : platform::LockMode::kShared, s.sourceName);
-  std::optional<platform::FileStamp> stamp = s.source.Stamp();
-  if (!stamp) FatalError(ErrorCode::kCannotRead, s.sourceName);
-  s.sourceStamp = *stamp;
+  Lock(f.source, forWriting ? platform::LockMode::kExclusive : platform::LockMode::kShared, f.sourceName);
+  std::optional<platform::FileStamp> stamp = f.source.Stamp();
+  if (!stamp) FatalError(ErrorCode::kCannotRead, f.sourceName);
+  f.sourceStamp = *stamp;
 }
 
-void LockDestination(EngineState& s) {
-  s.openName = s.destName;
-  if (platform::IsWriteProtected(s.destName)) FatalFileError(ErrorCode::kCannotOpen, s.openName, EACCES);
+void LockDestination(RunFiles& f) {
+  if (platform::IsWriteProtected(f.destName)) FatalFileError(ErrorCode::kCannotOpen, f.destName, EACCES);
   // A destination that does not exist yet has nothing to guard: two runs
   // that make it each rename a whole file. A hard link of the source is
   // guarded by the source's lock, which a second one would conflict with.
-  if (!s.destinationLock.OpenRead(s.destName) || s.destinationLock.Identity() == s.sourceStamp.identity) return;
-  Lock(s.destinationLock, platform::LockMode::kExclusive, s.destName);
+  if (!f.destinationLock.OpenRead(f.destName) || f.destinationLock.Identity() == f.sourceStamp.identity) return;
+  Lock(f.destinationLock, platform::LockMode::kExclusive, f.destName);
 }
 
-platform::ReplacementFile::Status CreateOutput(EngineState& s) {
-  platform::ReplacementFile::Status status = s.output.Create(s.finalName, "varnolt", s.input.writeHook);
-  if (status == platform::ReplacementFile::Status::kCreated) s.work = &s.output.File();
-  return status;
-}
-
-void CheckSourceUnchanged(EngineState& s) {
-  std::optional<platform::FileStamp> now = s.source.Stamp();
-  if (!now || *now != s.sourceStamp || platform::IdentityOf(s.input.sourceName) != now->identity) {
-    FatalError(ErrorCode::kSourceChanged, s.input.sourceName);
+OutputPlace OpenOutput(RunFiles& f, bool inPlace, std::ostream& out) {
+  switch (f.output.Create(f.finalName, "varnolt", f.writeHook)) {
+    case platform::ReplacementFile::Status::kCreated:
+      f.work = {&f.output.File(), f.destName};
+      return OutputPlace::kNewFile;
+    case platform::ReplacementFile::Status::kDirectoryRefused:
+      if (!inPlace) break;
+      out << "WARNING: Directory of " << f.sourceName << " is not writable: converting the file in place\n";
+      f.work = f.Source();
+      return OutputPlace::kSource;
+    case platform::ReplacementFile::Status::kFailed:
+      break;
   }
+  FatalFileError(inPlace ? ErrorCode::kCannotWrite : ErrorCode::kCannotOpen, f.destName, f.output.LastError());
 }
 
-void CommitOutput(EngineState& s) {
-  CheckSourceUnchanged(s);
-  CheckInterrupt(s);
-  if (!s.output.Commit()) FatalFileError(ErrorCode::kCannotWrite, s.destName, s.output.LastError());
+void PassPointOfNoReturn(RunFiles& f) {
+  std::optional<platform::FileStamp> now = f.source.Stamp();
+  if (!now || *now != f.sourceStamp || platform::IdentityOf(f.givenSource) != now->identity) {
+    FatalError(ErrorCode::kSourceChanged, f.givenSource);
+  }
+  CheckInterrupt(f);
+  f.interruptible = false;
+}
+
+void CommitOutput(RunFiles& f) {
+  PassPointOfNoReturn(f);
+  if (!f.output.Commit()) FatalFileError(ErrorCode::kCannotWrite, f.destName, f.output.LastError());
 }
 
 }  // namespace varnolt
