@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <clocale>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "console_charset.h"
@@ -52,7 +52,8 @@ std::unique_ptr<CursesConsole> CursesConsole::Open(std::string& error) {
   const bool addressable = cursorAddress != nullptr && cursorAddress != reinterpret_cast<char*>(-1);
   del_curterm(cur_term);
   if (!addressable) {
-    error = "VELLUMAR needs a terminal that can place the cursor, which TERM=" + term + " cannot" + batch;
+    error = "VELLUMAR needs a terminal that can place the cursor, which TERM=" + term + " cannot" +
+            batch;
     return nullptr;
   }
   std::unique_ptr<CursesConsole> console(new CursesConsole());

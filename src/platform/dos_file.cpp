@@ -105,7 +105,7 @@ std::string ResolveForCreate(std::string_view dosName) {
 }
 
 int MissingReason(std::string_view dosName) {
-  struct stat st{};
+  struct stat st {};
   return stat(ResolveForCreate(dosName).c_str(), &st) == 0 ? 0 : errno;
 }
 
@@ -199,7 +199,8 @@ bool DosFile::Create(std::string_view dosName) {
   if (dosName.empty()) return false;
   std::string path = ResolveForCreate(dosName);
   struct stat st{};
-  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return Fail(S_ISDIR(st.st_mode) ? EISDIR : 0);
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return Fail(S_ISDIR(st.st_mode) ? EISDIR : 0);
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return Fail(errno);
   fd_ = fd;
@@ -255,7 +256,8 @@ void DosFile::Written(int64_t n) {
 
 bool DosFile::Seek(int64_t position) {
   if (fd_ < 0 || position < 0) return Fail(0);
-  return lseek(fd_, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(position) || Fail(errno);
+  return lseek(fd_, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(position) ||
+         Fail(errno);
 }
 
 std::optional<int64_t> DosFile::Position() const {

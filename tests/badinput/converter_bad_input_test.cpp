@@ -391,7 +391,8 @@ TEST_F(ConverterBadFiles, SourceIsADirectoryOrMissing) {
   };
   for (const auto& [src, reason] : cases) {
     SCOPED_TRACE(src);
-    ExpectRefusedBothWays(src, 17, "ERROR: Cannot open file: " + Typed(src) + "\nReason: " + reason + "\n");
+    ExpectRefusedBothWays(src, 17,
+                          "ERROR: Cannot open file: " + Typed(src) + "\nReason: " + reason + "\n");
   }
   EXPECT_TRUE(std::filesystem::is_directory(dir / "LEVELS.WAD"));
 }
@@ -432,8 +433,9 @@ TEST_F(ConverterBadFiles, DestinationIsADirectoryOrALinkLoop) {
       Outcome o = Varnolt(dir, {"/SOURCE=" + Typed(dir / "IN.WAD"), "/DEST=" + Typed(dst),
                                 held ? "/LEVELSONLY" : "/DEBUG=", "@" + Typed(dir / "RULES.RSP")});
       EXPECT_EQ(o.code, 17);
-      EXPECT_NE(o.output.find("ERROR: Cannot open file: " + Typed(dst) + "\nReason: " + reason + "\n"),
-                std::string::npos)
+      EXPECT_NE(
+          o.output.find("ERROR: Cannot open file: " + Typed(dst) + "\nReason: " + reason + "\n"),
+          std::string::npos)
           << o.output;
     }
   }
@@ -452,14 +454,14 @@ TEST_F(ConverterBadFiles, ReadOnlyDirectory) {
 
   Outcome copy = Run(dir / "IN.WAD", ro + "/OUT.WAD");
   EXPECT_EQ(copy.code, 17);
-  EXPECT_EQ(copy.output, "Copying source to destination\nERROR: Cannot open file: " + Typed(ro + "/OUT.WAD") +
-                             "\nReason: Read-only file system\n");
+  EXPECT_EQ(copy.output, "Copying source to destination\nERROR: Cannot open file: " +
+                             Typed(ro + "/OUT.WAD") + "\nReason: Read-only file system\n");
   EXPECT_EQ(wadgen::ReadFile(dir / "IN.WAD"), wad);
 
   Outcome inPlace = Run(ro + "/WORK.WAD", "");
   EXPECT_EQ(inPlace.code, 17);
-  EXPECT_EQ(inPlace.output,
-            "ERROR: Cannot open file: " + Typed(ro + "/WORK.WAD") + "\nReason: Read-only file system\n");
+  EXPECT_EQ(inPlace.output, "ERROR: Cannot open file: " + Typed(ro + "/WORK.WAD") +
+                                "\nReason: Read-only file system\n");
   EXPECT_EQ(wadgen::ReadFile(ro + "/WORK.WAD"), wad);
 }
 
@@ -483,9 +485,10 @@ TEST_F(ConverterBadFiles, FullDisk) {
     Outcome o = Run(dir / "BIG.WAD", small + "/OUT.WAD");
     EXPECT_EQ(o.code, 19);
     // The copy converts as it goes, so the settings line comes first.
-    EXPECT_EQ(o.output, "Copying source to destination\nProcessing with REMAP=OFF,MIX=OFF,SEED=0\n"
-                        "ERROR: Cannot write to file: " + Typed(small + "/OUT.WAD") +
-                            "\nReason: No space left on device\n");
+    EXPECT_EQ(o.output,
+              "Copying source to destination\nProcessing with REMAP=OFF,MIX=OFF,SEED=0\n"
+              "ERROR: Cannot write to file: " +
+                  Typed(small + "/OUT.WAD") + "\nReason: No space left on device\n");
     EXPECT_EQ(wadgen::ReadFile(dir / "BIG.WAD"), bigWad);
     if (earlier) {
       EXPECT_EQ(wadgen::ReadFile(small + "/OUT.WAD"), wad);
@@ -545,8 +548,9 @@ TEST_F(ConverterBadFiles, SameFileAsSourceAndDestination) {
     for (const char* held : {"/DEBUG=", "/LEVELSONLY"}) {
       SCOPED_TRACE(held);
       ASSERT_TRUE(wadgen::WriteFile(dir / "IN.WAD", wad));
-      const std::vector<std::string> plain = {"/SOURCE=" + Typed(dir / "IN.WAD"), "/DEST=" + Typed(dir / "NEW.WAD"),
-                                              held, "@" + Typed(dir / "RULES.RSP")};
+      const std::vector<std::string> plain = {"/SOURCE=" + Typed(dir / "IN.WAD"),
+                                              "/DEST=" + Typed(dir / "NEW.WAD"), held,
+                                              "@" + Typed(dir / "RULES.RSP")};
       ASSERT_EQ(Varnolt(dir, plain).code, 0);
       std::filesystem::remove(dir / "HARDLINK.WAD");
       std::filesystem::create_hard_link(dir / "IN.WAD", dir / "HARDLINK.WAD");

@@ -122,10 +122,12 @@ TEST_F(TargetCheck, OneLinePerLevelWithFindingsThenTheClosingLine) {
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(AfterSummary(r.output),
             "E1M1: textures AQWALL (" + std::to_string(sides) +
-                " sides); flats AQFLAT (3 sectors); things 3004 (2); specials 124 (1 line); sector specials 17 (1 "
+                " sides); flats AQFLAT (3 sectors); things 3004 (2); specials 124 (1 line); sector "
+                "specials 17 (1 "
                 "sector)\n"
-                "Target check: 2 levels, 5 missing names in 1 levels (IWAD: " + games + "/HERETIC.WAD)\n" +
-                kWayOut + "; /GFX uses the merger's patch WAD instead, made by: vellumar --target HERETIC\n");
+                "Target check: 2 levels, 5 missing names in 1 levels (IWAD: " +
+                games + "/HERETIC.WAD)\n" + kWayOut +
+                "; /GFX uses the merger's patch WAD instead, made by: vellumar --target HERETIC\n");
   // The check reads; the conversion is written as without it.
   Varnolt({In(), Typed(dir / "PLAIN.WAD"), "/FROM=D", "/TO=H"}, std::vector<std::string>{});
   EXPECT_EQ(wadgen::ReadFile(dir / "OUT.WAD"), wadgen::ReadFile(dir / "PLAIN.WAD"));
@@ -323,16 +325,21 @@ TEST_F(TargetCheck, LevelsOnlyKeepsTheLevelsAndTheirMusic) {
 TEST_F(TargetCheck, LevelsPicksLevelsByTheSourcesNames) {
   wadgen::WadBuilder wad;
   AddLevels(wad, "E1M3");
-  wad.Add("D_E1M1", wadgen::MinimalMus()).Add("D_E1M3", wadgen::MinimalMus()).Add("COLORMAP", Bytes(34));
+  wad.Add("D_E1M1", wadgen::MinimalMus())
+      .Add("D_E1M3", wadgen::MinimalMus())
+      .Add("COLORMAP", Bytes(34));
   wadgen::WriteFile(dir / "TWO.WAD", wad.Build());
-  Outcome r = Varnolt({Typed(dir / "TWO.WAD"), Out(), "/FROM=D", "/TO=D2", "/LEVELS=E1M3"}, std::vector<std::string>{});
+  Outcome r = Varnolt({Typed(dir / "TWO.WAD"), Out(), "/FROM=D", "/TO=D2", "/LEVELS=E1M3"},
+                      std::vector<std::string>{});
   EXPECT_EQ(r.code, 0) << r.output;
-  EXPECT_EQ(Names(wadgen::ReadFile(dir / "OUT.WAD")),
-            (std::vector<std::string>{"MAP03", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS",
-                                      "NODES", "SECTORS", "REJECT", "BLOCKMAP", "D_COUNTD"}));
+  EXPECT_EQ(
+      Names(wadgen::ReadFile(dir / "OUT.WAD")),
+      (std::vector<std::string>{"MAP03", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP", "D_COUNTD"}));
 
   // Both named, in any order, are both kept.
-  r = Varnolt({Typed(dir / "TWO.WAD"), Out(), "/TO=H", "/LEVELS=E1M3,E1M1"}, std::vector<std::string>{});
+  r = Varnolt({Typed(dir / "TWO.WAD"), Out(), "/TO=H", "/LEVELS=E1M3,E1M1"},
+              std::vector<std::string>{});
   EXPECT_EQ(r.code, 0) << r.output;
   EXPECT_EQ(Names(wadgen::ReadFile(dir / "OUT.WAD")).size(), 24u);
 
@@ -344,9 +351,9 @@ TEST_F(TargetCheck, LevelsPicksLevelsByTheSourcesNames) {
     r = Varnolt({Typed(dir / "TWO.WAD"), Out(), "/TO=D2", levels}, std::vector<std::string>{});
     EXPECT_EQ(r.code, 29);
     const std::string lacking = std::string(levels) == "/LEVELS=MAP03" ? "MAP03" : "E2M1 E1M2";
-    EXPECT_EQ(r.output.substr(r.output.find("ERROR")), "ERROR: Level not in the source: " + lacking +
-                                                           "\nLevels of " + Typed(dir / "TWO.WAD") +
-                                                           ": E1M1 E1M3\n");
+    EXPECT_EQ(r.output.substr(r.output.find("ERROR")),
+              "ERROR: Level not in the source: " + lacking + "\nLevels of " +
+                  Typed(dir / "TWO.WAD") + ": E1M1 E1M3\n");
     EXPECT_FALSE(fs::exists(dir / "OUT.WAD"));
   }
 }

@@ -1,7 +1,6 @@
 // The interactive merger on a terminal it cannot draw on: one line naming
 // the batch mode and a failing exit, instead of a screen that never shows.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -19,13 +18,14 @@ TEST(VellumarTerminal, RefusesATerminalWithoutCursorAddressing) {
     SCOPED_TRACE(term);
     // An 80 x 25 pseudo-terminal, so that only the terminal's kind is wrong.
     int status = 0;
-    const std::string out = testsupport::Capture(
-        "script -qec \"stty cols 80 rows 25; TERM=" + std::string(term) + " '" + binary +
-            "'; echo exit=\\$?\" /dev/null </dev/null 2>&1",
-        &status);
+    const std::string out =
+        testsupport::Capture("script -qec \"stty cols 80 rows 25; TERM=" + std::string(term) +
+                                 " '" + binary + "'; echo exit=\\$?\" /dev/null </dev/null 2>&1",
+                             &status);
     EXPECT_NE(out.find("TERM=" + std::string(term)), std::string::npos) << out;
-    EXPECT_NE(out.find("use the batch mode instead: vellumar --target GAME (see --help).\r\nexit=1"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find("use the batch mode instead: vellumar --target GAME (see --help).\r\nexit=1"),
+        std::string::npos)
         << out;
     // Nothing was drawn: the message is the first thing on the terminal.
     EXPECT_EQ(out.rfind("VELLUMAR ", 0), 0u) << out;

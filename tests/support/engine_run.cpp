@@ -106,7 +106,8 @@ std::set<pid_t> DescendantsOf(pid_t pid) {
     char state = 0;
     int ppid = 0;
     if (sscanf(text.c_str() + close + 1, " %c %d", &state, &ppid) != 2) continue;
-    parents.emplace_back(static_cast<pid_t>(std::strtol(name.c_str(), nullptr, 10)), static_cast<pid_t>(ppid));
+    parents.emplace_back(static_cast<pid_t>(std::strtol(name.c_str(), nullptr, 10)),
+                         static_cast<pid_t>(ppid));
   }
   std::set<pid_t> found{pid};
   for (bool grew = true; grew;) {
@@ -261,9 +262,11 @@ Result RunEngine(const std::string& binary, Engine engine, const std::string& iw
   if (engine == Engine::kHeretic) game += " -nogui";
   // The game on a pseudo-terminal of its own, so that its lines arrive as it
   // prints them, even when it crashes.
-  std::string command = "cd " + Quote(dir.path()) + " && env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME=" +
-                        Quote(dir.path()) + " SDL_AUDIODRIVER=dummy PATH=" + kGamesDir +
-                        ":\"$PATH\" xvfb-run -a script -qec " + Quote(game + " 2>&1") + " /dev/null 2>&1";
+  std::string command = "cd " + Quote(dir.path()) +
+                        " && env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME=" + Quote(dir.path()) +
+                        " SDL_AUDIODRIVER=dummy PATH=" + kGamesDir +
+                        ":\"$PATH\" xvfb-run -a script -qec " + Quote(game + " 2>&1") +
+                        " /dev/null 2>&1";
 
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     r.output = RunInGroup(command, timeoutSeconds, r.processGroup);

@@ -30,8 +30,8 @@ Result RunLevel(Engine engine, const std::string& iwad, const std::vector<std::s
 // The same with the engine binary given, ended after timeoutSeconds: the
 // engine, xvfb-run and its X server, and whatever else the run started.
 Result RunEngine(const std::string& binary, Engine engine, const std::string& iwad,
-                 const std::vector<std::string>& pwads, int episode, int map, int tics = 70, int skill = 3,
-                 int timeoutSeconds = 60);
+                 const std::vector<std::string>& pwads, int episode, int map, int tics = 70,
+                 int skill = 3, int timeoutSeconds = 60);
 
 // The contents of /proc/PID/FILE, empty once the process is gone.
 std::string ProcessFile(int pid, const char* file);

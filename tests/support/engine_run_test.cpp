@@ -44,10 +44,12 @@ TEST(EngineRun, MissingIwadIsASkipReason) {
 // True when a process whose command line holds marker is still there.
 bool AnyProcessHolds(const std::string& marker) {
   std::error_code ec;
-  for (std::filesystem::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+  for (std::filesystem::directory_iterator it("/proc", ec), end; !ec && it != end;
+       it.increment(ec)) {
     const std::string name = it->path().filename();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    if (enginerun::ProcessFile(std::stoi(name), "cmdline").find(marker) != std::string::npos) return true;
+    if (enginerun::ProcessFile(std::stoi(name), "cmdline").find(marker) != std::string::npos)
+      return true;
   }
   return false;
 }
@@ -62,7 +64,8 @@ TEST(EngineRun, AHangingEngineLeavesNoProcessBehind) {
   chmod(engine.c_str(), 0755);
   std::ofstream(dir / "none.wad") << "IWAD";
   const auto start = std::chrono::steady_clock::now();
-  enginerun::Result r = enginerun::RunEngine(engine, Engine::kDoom, dir / "none.wad", {}, 1, 1, 70, 3, 3);
+  enginerun::Result r =
+      enginerun::RunEngine(engine, Engine::kDoom, dir / "none.wad", {}, 1, 1, 70, 3, 3);
   if (!r.ran) GTEST_SKIP() << r.skipReason;
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
   EXPECT_FALSE(r.success);

@@ -62,7 +62,8 @@ struct FatalErrorSignal {
 // A file error with the system's reason: systemError is the errno value of
 // the failed call, 0 when the system gave none (a short read, our own check).
 [[noreturn]] inline void FatalFileError(ErrorCode code, std::string fileName, int systemError) {
-  throw FatalErrorSignal{code, std::move(fileName), {}, systemError != 0 ? std::strerror(systemError) : ""};
+  throw FatalErrorSignal{
+      code, std::move(fileName), {}, systemError != 0 ? std::strerror(systemError) : ""};
 }
 
 }  // namespace varnolt

@@ -57,7 +57,8 @@ void PickLevels(EngineState& s) {
   };
   std::string lacking;
   for (const std::string& name : wanted) {
-    if (std::none_of(s.table.levels.begin(), s.table.levels.end(), [&](const auto& l) { return named(l, name); })) {
+    if (std::none_of(s.table.levels.begin(), s.table.levels.end(),
+                     [&](const auto& l) { return named(l, name); })) {
       lacking += (lacking.empty() ? "" : " ") + name;
     }
   }
@@ -66,11 +67,13 @@ void PickLevels(EngineState& s) {
     for (const LevelTable::FoundLevel& l : s.table.levels) {
       if (l.number > 0) held += " " + MarkerName(s, l);
     }
-    throw FatalErrorSignal{ErrorCode::kLevelNotFound, lacking,
-                           "Levels of " + s.files.sourceName + ":" + (held.empty() ? " none" : held)};
+    throw FatalErrorSignal{
+        ErrorCode::kLevelNotFound, lacking,
+        "Levels of " + s.files.sourceName + ":" + (held.empty() ? " none" : held)};
   }
   for (LevelTable::FoundLevel& l : s.table.levels) {
-    if (std::none_of(wanted.begin(), wanted.end(), [&](const std::string& name) { return named(l, name); })) {
+    if (std::none_of(wanted.begin(), wanted.end(),
+                     [&](const std::string& name) { return named(l, name); })) {
       std::erase(s.table.musicLumps, l.music);
       l = {};
     }

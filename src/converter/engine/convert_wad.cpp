@@ -77,7 +77,8 @@ void ConvertWad(const ConvertWadInput& input, ConversionResult& result) {
   s.files.destName = input.destName;
   // The source under another spelling is converted in place: copying it
   // onto itself would empty it first.
-  const bool inPlace = s.files.destName.empty() || IsSameEntry(s.files.sourceName, s.files.destName);
+  const bool inPlace =
+      s.files.destName.empty() || IsSameEntry(s.files.sourceName, s.files.destName);
   if (s.files.destName.empty()) s.files.destName = s.files.sourceName;
   else if (inPlace) s.files.sourceName = s.files.destName;
   const bool held = s.settings.target.NeedsImage();

@@ -192,7 +192,8 @@ namespace {
 void PrintWayOut(std::ostream& out, bool gfx, games::Game target) {
   out << "Target check: /SAFE replaces the missing names with look-alikes";
   if (!gfx) {
-    out << "; /GFX uses the merger's patch WAD instead, made by: vellumar --target " << games::Facts(target).name;
+    out << "; /GFX uses the merger's patch WAD instead, made by: vellumar --target "
+        << games::Facts(target).name;
   }
   out << "\n";
 }

@@ -21,7 +21,8 @@ void Lock(platform::DosFile& file, platform::LockMode mode, const std::string& n
 void OpenSource(RunFiles& f, bool forWriting) {
   // A write-protected file is refused as DOS refuses a read-only one, even to
   // a user who could override its permission bits.
-  if (forWriting && platform::IsWriteProtected(f.sourceName)) FatalFileError(ErrorCode::kCannotOpen, f.sourceName, EACCES);
+  if (forWriting && platform::IsWriteProtected(f.sourceName))
+    FatalFileError(ErrorCode::kCannotOpen, f.sourceName, EACCES);
   if (!(forWriting ? f.source.OpenReadWrite(f.sourceName) : f.source.OpenRead(f.sourceName))) {
     FatalFileError(ErrorCode::kCannotOpen, f.sourceName, f.source.LastError());
   }
@@ -33,11 +34,14 @@ void OpenSource(RunFiles& f, bool forWriting) {
 }
 
 void LockDestination(RunFiles& f) {
-  if (platform::IsWriteProtected(f.destName)) FatalFileError(ErrorCode::kCannotOpen, f.destName, EACCES);
+  if (platform::IsWriteProtected(f.destName))
+    FatalFileError(ErrorCode::kCannotOpen, f.destName, EACCES);
   // A destination that does not exist yet has nothing to guard: two runs
   // that make it each rename a whole file. A hard link of the source is
   // guarded by the source's lock, which a second one would conflict with.
-  if (!f.destinationLock.OpenRead(f.destName) || f.destinationLock.Identity() == f.sourceStamp.identity) return;
+  if (!f.destinationLock.OpenRead(f.destName) ||
+      f.destinationLock.Identity() == f.sourceStamp.identity)
+    return;
   Lock(f.destinationLock, platform::LockMode::kExclusive, f.destName);
 }
 
@@ -54,7 +58,8 @@ OutputPlace OpenOutput(RunFiles& f, bool inPlace, std::ostream& out) {
     case platform::ReplacementFile::Status::kFailed:
       break;
   }
-  FatalFileError(inPlace ? ErrorCode::kCannotWrite : ErrorCode::kCannotOpen, f.destName, f.output.LastError());
+  FatalFileError(inPlace ? ErrorCode::kCannotWrite : ErrorCode::kCannotOpen, f.destName,
+                 f.output.LastError());
 }
 
 void PassPointOfNoReturn(RunFiles& f) {

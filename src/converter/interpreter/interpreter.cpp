@@ -27,10 +27,10 @@ constexpr SectionHeader kSectionHeaders[] = {
     {"OBJ", Section::kObjects},
 };
 
-std::string Lookup(VarnoltState& state, std::string_view name) { return ReadSymbol(state, name); }
-
 // A word of the command line itself, not of VARNOLT or a response file.
-bool FromCommandLine(const VarnoltState& state) { return state.responseDepth == 0 && state.argIndex >= 1; }
+bool FromCommandLine(const VarnoltState& state) {
+  return state.responseDepth == 0 && state.argIndex >= 1;
+}
 
 // After name was (re)defined or undefined.
 void KeepWrittenValue(VarnoltState& state, std::string_view name, std::string_view written) {
@@ -62,7 +62,7 @@ void HandOverEntry(VarnoltState& state, const std::string& entry, size_t equalsP
   RuleTables& rules = state.rules;
   switch (state.currentSection) {
     case Section::kThings:
-      AddThingEntry(rules, entry, Lookup(state, "ONCE"));
+      AddThingEntry(rules, entry, ReadSymbol(state, "ONCE"));
       break;
     case Section::kTextures:
       AddReplaceEntry(entry, equalsPos, rules.textures);
@@ -128,7 +128,7 @@ void RunKeyword(VarnoltState& state, const std::string& token, std::string& rest
   if (token == "IFDEF" || token == "IFNDEF") {
     std::string name = UpperCase(NextToken(rest));
     ++frame.ifDepth;
-    bool defined = !Lookup(state, name).empty();
+    bool defined = !ReadSymbol(state, name).empty();
     if (defined != (token == "IFDEF")) SkipBlock(state, true);
   } else if (token == "ELSE") {
     SkipBlock(state, false);  // the part before it ran
@@ -157,7 +157,7 @@ void RunKeyword(VarnoltState& state, const std::string& token, std::string& rest
 void TakeBareWord(VarnoltState& state, const std::string& token, std::string_view written) {
   if (FromCommandLine(state)) state.commandLineWords.emplace_back(written);
   for (std::string_view name : {"SOURCE", "DEST"}) {
-    if (Lookup(state, name).empty()) {
+    if (ReadSymbol(state, name).empty()) {
       DefineSymbol(state.symbols, name, token);
       KeepWrittenValue(state, name, written);
       return;
@@ -221,12 +221,14 @@ std::string WadName(VarnoltState& state, std::string_view symbol) {
 // second exists would overwrite it with a conversion of the first.
 void RefuseGlob(const VarnoltState& state) {
   const std::vector<std::string>& words = state.commandLineWords;
-  if (words.size() <= 2 || !platform::ResolveExisting(DefaultExtensionAsWritten(words[1], "WAD"))) return;
+  if (words.size() <= 2 || !platform::ResolveExisting(DefaultExtensionAsWritten(words[1], "WAD")))
+    return;
   std::string extra;
   for (size_t i = 2; i < words.size(); ++i) extra += (i > 2 ? " " : "") + words[i];
-  throw FatalErrorSignal{ErrorCode::kTooManyFileNames, extra,
-                         "One run converts one file; for several: mkdir new; for f in *.wad; do varnolt \"$f\" "
-                         "\"new/$f\" @:DTOH; done"};
+  throw FatalErrorSignal{
+      ErrorCode::kTooManyFileNames, extra,
+      "One run converts one file; for several: mkdir new; for f in *.wad; do varnolt \"$f\" "
+      "\"new/$f\" @:DTOH; done"};
 }
 
 }  // namespace
@@ -246,7 +248,7 @@ std::vector<std::string> UnusedSymbols(const VarnoltState& state) {
 }
 
 std::string FileNameValue(VarnoltState& state, std::string_view symbol) {
-  std::string name = Lookup(state, symbol);
+  std::string name = ReadSymbol(state, symbol);
   if (name.empty()) return name;
   if (!HasSymbol(state.symbols, symbol)) {
     name = state.env.Get(symbol);

@@ -38,7 +38,8 @@ bool AnswerQuestion(const std::vector<std::string>& args, std::ostream& out) {
 }
 
 void WarnOfUnusedSymbols(const VarnoltState& state) {
-  for (const std::string& name : UnusedSymbols(state)) state.out << "WARNING: Symbol " << name << " is not used\n";
+  for (const std::string& name : UnusedSymbols(state))
+    state.out << "WARNING: Symbol " << name << " is not used\n";
 }
 
 std::vector<std::string> GameDirectories(const VarnoltInvocation& invocation) {

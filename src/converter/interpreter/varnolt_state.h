@@ -3,8 +3,8 @@
 
 #include <array>
 #include <map>
-#include <set>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
