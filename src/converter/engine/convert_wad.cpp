@@ -35,7 +35,7 @@ void WarnOfIwad(EngineState& s) {
   }
   for (int entry : s.musicLumps) levelOrMusic[static_cast<size_t>(entry)] = true;
   for (int i = 0; i < s.entryCount; ++i) {
-    if (levelOrMusic[static_cast<size_t>(i)] || IsMapLumpName(wad::ReadLumpName(s.EntryName(i)))) continue;
+    if (levelOrMusic[static_cast<size_t>(i)] || wad::IsMapLumpName(wad::ReadLumpName(s.EntryName(i)))) continue;
     s.input.out << "WARNING: The source is an IWAD: its graphics will hide the target's; add /LEVELSONLY to keep "
                    "only its levels\n";
     return;

@@ -50,8 +50,6 @@ struct ImageLevel {
   size_t marker = 0;
   size_t end = 0;  // one past the last map lump
 };
-// The names of the lumps a level is made of, after its marker.
-bool IsMapLumpName(const wad::LumpName& name);
 ImageLevel LevelAt(const WadImage& image, size_t marker);
 // The map lump of that name, or nullptr.
 ImageLump* LevelLump(WadImage& image, const ImageLevel& level, std::string_view name);
