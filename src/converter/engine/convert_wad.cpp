@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine_state.h"
+#include "games/level_slots.h"
 #include "lump_passes.h"
 #include "target_run.h"
 
@@ -42,17 +43,9 @@ void WarnOfIwad(EngineState& s) {
   }
 }
 
-// A level marker's number, or nullopt for a name that is no marker. The
-// number may lie outside 1..99.
-std::optional<int> MarkerNumber(const uint8_t* c) {
-  if (c[0] == 'M' && c[1] == 'A' && c[2] == 'P') return 10 * (c[3] - 48) + (c[4] - 48);
-  if (c[0] == 'E' && c[2] == 'M' && c[4] == 0) return 9 * (c[1] - 49) + (c[3] - 48);
-  return std::nullopt;
-}
-
 void ScanDirectory(EngineState& s) {
   for (int i = 0; i < s.entryCount; ++i) {
-    std::optional<int> n = MarkerNumber(s.EntryName(i));
+    std::optional<int> n = games::MarkerNumber(wad::ReadLumpName(s.EntryName(i)));
     if (!n) {
       RecogniseMusic(s, i);
       continue;
@@ -78,18 +71,7 @@ void RenameMarkers(EngineState& s) {
   for (const EngineState::FoundLevel& l : s.levels) {
     const int number = l.number;
     if (number <= 0) continue;
-    uint8_t* c = s.EntryName(l.marker);
-    std::memset(c, 0, 8);
-    // Numbers past the form's range (only through REMAP) run on in ASCII.
-    if (s.settings.to == kGameDoom2) {
-      std::memcpy(c, "MAPxy", 5);
-      c[3] = static_cast<uint8_t>(48 + number / 10);
-      c[4] = static_cast<uint8_t>(48 + number % 10);
-    } else {
-      std::memcpy(c, "ExMy", 4);
-      c[1] = static_cast<uint8_t>(49 + (number - 1) / 9);
-      c[3] = static_cast<uint8_t>(49 + (number - 1) % 9);
-    }
+    wad::WriteLumpName(s.EntryName(l.marker), games::MarkerName(s.settings.to, number));
     ++s.result.counters.levels;
     s.directoryChanged = true;
   }

@@ -156,7 +156,7 @@ std::vector<uint16_t> ConvertedSpecials(const ActionTable& table, const std::vec
 }
 
 void PrintReport(std::ostream& out, const BossLevel& level, const BossGateReport& r) {
-  out << "Bosses in " << SlotName(level.to) << " (" << SlotName(level.from) << "): gates opened " << r.gatesOpened
+  out << "Bosses in " << games::SlotName(level.to) << " (" << games::SlotName(level.from) << "): gates opened " << r.gatesOpened
       << ", kept " << r.gatesKept << ", left shut " << r.gatesShut << ", sectors moved " << r.sectorsMoved
       << ", endings kept " << r.endingsKept << ", lost " << r.endingsLost << "\n";
   for (const std::string& w : r.warnings) out << "WARNING: " << w << "\n";
@@ -182,9 +182,9 @@ void PlanLevelFixes(EngineState& s, platform::DosFile& file) {
   for (int n = 1; n <= kLevelSlots; ++n) {
     const EngineState::FoundLevel& found = s.Level(n);
     if (found.number <= 0) continue;
-    const LevelSlot from = SlotOfNumber(s.settings.from, n);
-    const LevelSlot to = SlotOfNumber(s.settings.to, found.number);
-    const std::string where = SlotName(to) + " (" + SlotName(from) + ")";
+    const games::LevelSlot from = games::SlotOfNumber(s.settings.from, n);
+    const games::LevelSlot to = games::SlotOfNumber(s.settings.to, found.number);
+    const std::string where = games::SlotName(to) + " (" + games::SlotName(from) + ")";
     std::optional<LevelLumps> lumps = ReadLevel(s, file, *fileSize, found.marker, s.settings.fitMonsters);
     if (!lumps) {
       s.input.out << "WARNING: " << where << ": a level lump lies outside the file; it is converted by the rules alone\n";
