@@ -63,11 +63,10 @@ void AddMainWadTextures(const std::string& path, std::map<uint64_t, int>& height
   wad::DirectoryRules rules;
   rules.magic = wad::Magic::kAny;
   rules.lumps = wad::LumpCheck::kAsWritten;
-  auto readAt = [&file](int64_t offset, std::span<uint8_t> into) {
-    return file.Seek(offset) && file.Read(into.data(), into.size());
-  };
   wad::WadDirectory directory;
-  if (!wad::ReadWadDirectory(*size, readAt, rules, directory)) AddWadTextures(file, *size, directory.entries, heights);
+  if (!wad::ReadWadDirectory(*size, ReaderOf(file), rules, directory)) {
+    AddWadTextures(file, *size, directory.entries, heights);
+  }
 }
 
 // Texture heights, looked up first in the WAD converted, then in the source

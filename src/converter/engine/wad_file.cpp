@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine_state.h"
-#include "wad/directory.h"
+#include "wad_image.h"
 
 namespace varnolt {
 
@@ -64,11 +64,8 @@ std::optional<ErrorCode> ReadDirectory(EngineState& s, platform::DosFile& file) 
   rules.lumps = wad::LumpCheck::kAsWritten;
   std::optional<int64_t> size = file.Size();
   if (!size) return ErrorCode::kCannotRead;
-  auto readAt = [&file](int64_t offset, std::span<uint8_t> into) {
-    return file.Seek(offset) && file.Read(into.data(), into.size());
-  };
   wad::WadDirectory directory;
-  if (std::optional<wad::DirectoryError> problem = wad::ReadWadDirectory(*size, readAt, rules, directory)) {
+  if (std::optional<wad::DirectoryError> problem = wad::ReadWadDirectory(*size, ReaderOf(file), rules, directory)) {
     switch (*problem) {
       case wad::DirectoryError::kNotAWad: return ErrorCode::kNotAWad;
       case wad::DirectoryError::kBadCount: return ErrorCode::kTooManyEntries;

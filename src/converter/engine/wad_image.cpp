@@ -4,9 +4,8 @@
 #include <array>
 
 #include "platform/dos_file.h"
-#include "wad/directory.h"
-#include "wad/map_records.h"
 #include "wad/bytes.h"
+#include "wad/map_records.h"
 
 namespace varnolt {
 
@@ -99,10 +98,7 @@ WadImage LoadWadImage(const std::string& dosName, LumpSelection selection) {
   wad::DirectoryRules rules;
   rules.lumps = selection == LumpSelection::kLevels ? wad::LumpCheck::kLenient : wad::LumpCheck::kStrict;
   wad::WadDirectory directory;
-  auto readAt = [&file](int64_t offset, std::span<uint8_t> into) {
-    return file.Seek(offset) && file.Read(into.data(), into.size());
-  };
-  if (std::optional<wad::DirectoryError> problem = wad::ReadWadDirectory(*size, readAt, rules, directory)) {
+  if (std::optional<wad::DirectoryError> problem = wad::ReadWadDirectory(*size, ReaderOf(file), rules, directory)) {
     FatalError(ImageError(*problem), dosName);
   }
   image.iwad = directory.iwad;
@@ -115,6 +111,12 @@ WadImage LoadWadImage(const std::string& dosName, LumpSelection selection) {
     image.lumps.push_back(std::move(lump));
   }
   return image;
+}
+
+wad::ReadAt ReaderOf(platform::DosFile& file) {
+  return [&file](int64_t offset, std::span<uint8_t> into) {
+    return file.Seek(offset) && file.Read(into.data(), into.size());
+  };
 }
 
 std::vector<uint8_t> SerializeWadImage(const WadImage& image) {

@@ -83,7 +83,8 @@ void ReadTextureLump(MergeRun& run, GameId game, std::string_view name, uint32_t
     }
     for (int p = 0; p < patchCount; ++p) {
       uint8_t* patch = record + wad::kTextureRecordSize + wad::kTexturePatchSize * p;
-      if (wad::GetU16(patch + wad::kTexturePatchNumberAt) >= nameCount) wad::PutU16(patch + wad::kTexturePatchNumberAt, 0);
+      uint8_t* number = patch + wad::kTexturePatchNumberAt;
+      if (wad::GetU16(number) >= nameCount) wad::PutU16(number, 0);
     }
     t.textureOffsets.push_back(t.textureDataSize + (offset - tableBytes));
   }
