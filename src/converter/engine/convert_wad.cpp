@@ -1,6 +1,5 @@
 // The conversion driver: settings, the work file, level numbering and
 // renaming, and the summary.
-#include <cstring>
 #include <iomanip>
 #include <optional>
 

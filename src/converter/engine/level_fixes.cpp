@@ -64,7 +64,7 @@ void AddMainWadTextures(const std::string& path, std::map<uint64_t, int>& height
   rules.magic = wad::Magic::kAny;
   rules.lumps = wad::LumpCheck::kAsWritten;
   wad::WadDirectory directory;
-  if (!wad::ReadWadDirectory(*size, ReaderOf(file), rules, directory)) {
+  if (wad::ReadWadDirectory(*size, ReaderOf(file), rules, directory) == std::nullopt) {
     AddWadTextures(file, *size, directory.entries, heights);
   }
 }
@@ -155,8 +155,8 @@ std::vector<uint16_t> ConvertedSpecials(const ActionTable& table, const std::vec
 }
 
 void PrintReport(std::ostream& out, const BossLevel& level, const BossGateReport& r) {
-  out << "Bosses in " << games::SlotName(level.to) << " (" << games::SlotName(level.from) << "): gates opened " << r.gatesOpened
-      << ", kept " << r.gatesKept << ", left shut " << r.gatesShut << ", sectors moved " << r.sectorsMoved
+  out << "Bosses in " << games::SlotName(level.to) << " (" << games::SlotName(level.from) << "): gates opened "
+      << r.gatesOpened << ", kept " << r.gatesKept << ", left shut " << r.gatesShut << ", sectors moved " << r.sectorsMoved
       << ", endings kept " << r.endingsKept << ", lost " << r.endingsLost << "\n";
   for (const std::string& w : r.warnings) out << "WARNING: " << w << "\n";
 }
