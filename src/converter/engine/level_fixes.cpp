@@ -96,7 +96,7 @@ class TextureHeights {
     loaded_ = true;
     AddWadTextures(file_, fileSize_,
                    std::span<const uint8_t>(s_.directory.data(), static_cast<size_t>(s_.entryCount) * wad::kWadDirEntrySize), heights_);
-    std::optional<std::string> main = games::FindGameWad(GameOf(s_.settings.from), s_.input.gameDirectories);
+    std::optional<std::string> main = games::FindGameWad(GameOf(s_.settings.from), s_.input.gameDirectories, s_.input.listings);
     if (main) AddMainWadTextures(*main, heights_);
   }
 

@@ -55,6 +55,7 @@ int RunMainSequence(VarnoltState& state, const VarnoltInvocation& invocation) {
       invocation.clock, GameDirectories(invocation),
   };
   input.writeHook = invocation.writeHook;
+  input.listings = &state.listings;
   ConversionResult result;
   ConvertWad(input, result);
   return result.strictFailed ? static_cast<int>(ErrorCode::kTargetCheckFailed) : 0;
