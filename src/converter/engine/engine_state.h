@@ -34,11 +34,6 @@ struct WordPatch {
   uint16_t value = 0;
 };
 
-// The converter's game numbers as the shared game facts name them.
-inline games::Game GameOf(GameId id) {
-  return id == kGameDoom ? games::Game::kDoom : id == kGameDoom2 ? games::Game::kDoom2 : games::Game::kHeretic;
-}
-
 struct EngineState {
   const ConvertWadInput& input;
   ConversionResult& result;

@@ -96,7 +96,7 @@ class TextureHeights {
     loaded_ = true;
     AddWadTextures(file_, fileSize_,
                    std::span<const uint8_t>(s_.directory.data(), static_cast<size_t>(s_.entryCount) * wad::kWadDirEntrySize), heights_);
-    std::optional<std::string> main = games::FindGameWad(GameOf(s_.settings.from), s_.input.gameDirectories, s_.input.listings);
+    std::optional<std::string> main = games::FindGameWad(s_.settings.from, s_.input.gameDirectories, s_.input.listings);
     if (main) AddMainWadTextures(*main, heights_);
   }
 
@@ -187,8 +187,8 @@ void PlanLevelFixes(EngineState& s, platform::DosFile& file) {
   for (int n = 1; n <= kLevelSlots; ++n) {
     const EngineState::FoundLevel& found = s.Level(n);
     if (found.number <= 0) continue;
-    const LevelSlot from = SlotOfNumber(GameOf(s.settings.from), n);
-    const LevelSlot to = SlotOfNumber(GameOf(s.settings.to), found.number);
+    const LevelSlot from = SlotOfNumber(s.settings.from, n);
+    const LevelSlot to = SlotOfNumber(s.settings.to, found.number);
     const std::string where = SlotName(to) + " (" + SlotName(from) + ")";
     std::optional<LevelLumps> lumps = ReadLevel(s, file, *fileSize, found.marker, s.settings.fitMonsters);
     if (!lumps) {

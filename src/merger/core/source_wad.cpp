@@ -113,15 +113,10 @@ void SourceWad::SetDirectory(std::vector<wad::WadDirEntry> entries) {
   for (size_t i = 0; i < directory.size(); ++i) lastEntry[wad::LumpNameKey(directory[i].name)] = i;
 }
 
-std::optional<size_t> FindLump(const MergeRun& run, GameId game, const wad::LumpName& name) {
-  const std::unordered_map<uint64_t, size_t>& last = run.sources[game].lastEntry;
-  auto found = last.find(wad::LumpNameKey(name));
-  if (found == last.end()) return std::nullopt;
+std::optional<size_t> SourceWad::Find(const wad::LumpName& name) const {
+  auto found = lastEntry.find(wad::LumpNameKey(name));
+  if (found == lastEntry.end()) return std::nullopt;
   return found->second;
-}
-
-std::optional<size_t> FindLump(const MergeRun& run, GameId game, std::string_view name) {
-  return FindLump(run, game, wad::MakeLumpName(name));
 }
 
 const wad::WadDirEntry& CheckedLump(MergeRun& run, GameId game, size_t entry) {

@@ -30,7 +30,7 @@ void ReadTextures(MergeRun& run, GameId game) {
   StepBegin(run, std::string("Reading ") + (merging ? "and merging " : "") + "textures from " +
                      run.sources[game].path);
 
-  std::optional<size_t> i = FindLump(run, game, "PNAMES");
+  std::optional<size_t> i = run.sources[game].Find("PNAMES");
   if (!i) SourceFailed(run, game, kNoTextureInfo);
   const wad::WadDirEntry& pnames = CheckedLump(run, game, *i);
   std::array<uint8_t, 4> countBytes{};
@@ -51,7 +51,7 @@ void ReadTextures(MergeRun& run, GameId game) {
 void ReadTextureLump(MergeRun& run, GameId game, std::string_view name, uint32_t nameCount) {
   TextureTables& t = run.textures;
   auto broken = [&run, game] { SourceFailed(run, game, kNoTextureInfo); };
-  std::optional<size_t> i = FindLump(run, game, name);
+  std::optional<size_t> i = run.sources[game].Find(name);
   if (!i) broken();
   const wad::WadDirEntry& lump = CheckedLump(run, game, *i);
   if (lump.size < 4) broken();
