@@ -3,7 +3,10 @@
 #include "target_check.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <map>
+#include <unordered_map>
 
 #include "games/level_slots.h"
 #include "games/specials.h"
@@ -44,6 +47,27 @@ void AddNumbers(LevelFindings& f, FindingGroup::Kind kind, const std::map<uint16
   g.items = SortedItems(counts, [](FindingItem& item, uint16_t n) { item.number = n; });
   f.groups.push_back(std::move(g));
 }
+
+// How many records of a level use each name.
+class NameCounts {
+ public:
+  void Add(uint64_t key, const wad::LumpName& name) {
+    auto [it, added] = index_.try_emplace(key, counts_.size());
+    if (added) counts_.push_back({name, 0});
+    ++counts_[it->second].second;
+  }
+  // The counts of the names the target lacks, into missing.
+  template <typename Has>
+  void AddMissing(std::map<wad::LumpName, int>& missing, Has has) const {
+    for (const auto& [name, count] : counts_) {
+      if (!has(name)) missing[name] += count;
+    }
+  }
+
+ private:
+  std::unordered_map<uint64_t, size_t> index_;
+  std::vector<std::pair<wad::LumpName, int>> counts_;
+};
 
 const char* Label(FindingGroup::Kind kind) {
   switch (kind) {
@@ -128,27 +152,35 @@ LevelFindings CheckLevel(WadImage& image, const ImageLevel& level, const TargetV
   std::map<wad::LumpName, int> textures, flats;
   std::map<uint16_t, int> things, linedefSpecials, sectorSpecials;
 
+  // Each name is counted first and looked up in the target once per level:
+  // the work stays one pass over the records however many names are missing.
   if (const ImageLump* sides = LevelLump(image, level, "SIDEDEFS")) {
-    const wad::LumpName none = wad::MakeLumpName("-");
+    const uint64_t none = wad::LumpNameKey(wad::MakeLumpName("-"));
+    NameCounts used;
     for (size_t at = 0; at + wad::kSidedefSize <= sides->data.size(); at += wad::kSidedefSize) {
-      std::vector<wad::LumpName> missing;
+      std::array<uint64_t, std::size(wad::kSideTextureAt)> seen{};
+      size_t kept = 0;
       for (size_t field : wad::kSideTextureAt) {
         const wad::LumpName name = UpperName(sides->data.data() + at + field);
-        if (name == none || target.names.FindTexture(name) != nullptr) continue;
-        if (std::find(missing.begin(), missing.end(), name) == missing.end()) missing.push_back(name);
+        const uint64_t key = wad::LumpNameKey(name);
+        if (key == none || std::find(seen.begin(), seen.begin() + kept, key) != seen.begin() + kept) continue;
+        seen[kept++] = key;
+        used.Add(key, name);
       }
-      for (const wad::LumpName& name : missing) ++textures[name];
     }
+    used.AddMissing(textures, [&](const wad::LumpName& n) { return target.names.FindTexture(n) != nullptr; });
   }
   if (const ImageLump* sectors = LevelLump(image, level, "SECTORS")) {
+    NameCounts used;
     for (size_t at = 0; at + wad::kSectorSize <= sectors->data.size(); at += wad::kSectorSize) {
       const uint8_t* sector = sectors->data.data() + at;
       const wad::LumpName floor = UpperName(sector + wad::kSectorFloorAt), ceiling = UpperName(sector + wad::kSectorCeilingAt);
-      if (!target.names.HasFlat(floor)) ++flats[floor];
-      if (ceiling != floor && !target.names.HasFlat(ceiling)) ++flats[ceiling];
+      used.Add(wad::LumpNameKey(floor), floor);
+      if (ceiling != floor) used.Add(wad::LumpNameKey(ceiling), ceiling);
       const uint16_t special = wad::GetU16(sector + wad::kSectorSpecialAt);
       if (!games::GameHasSectorSpecial(target.game, special)) ++sectorSpecials[special];
     }
+    used.AddMissing(flats, [&](const wad::LumpName& n) { return target.names.HasFlat(n); });
   }
   if (const ImageLump* lump = LevelLump(image, level, "THINGS")) {
     for (size_t at = 0; at + kThingRecordSize <= lump->data.size(); at += kThingRecordSize) {
