@@ -31,7 +31,9 @@ std::optional<SignedDigits> SplitNumber(std::string_view value) {
 }
 
 // Symbol values are upper case.
-std::optional<GameId> GameNamed(std::string_view value) { return games::GameNamed(value, games::NameForms::kNameOrShort); }
+std::optional<GameId> GameNamed(std::string_view value) {
+  return games::GameNamed(value, games::NameForms::kNameOrShort);
+}
 
 int16_t ReadRemapStart(std::string_view value) {
   if (value.empty()) return 0;
