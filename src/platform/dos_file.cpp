@@ -2,7 +2,6 @@
 #include "dos_file.h"
 
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/file.h>
@@ -10,6 +9,8 @@
 #include <unistd.h>
 
 #include <vector>
+
+#include "directory_listings.h"
 
 namespace platform {
 namespace {
@@ -51,27 +52,34 @@ std::string Join(const std::string& dir, const std::string& part) {
   return dir + "/" + part;
 }
 
-// The entry of dir named part: exact first, then ignoring case.
-std::optional<std::string> FindComponent(const std::string& dir, const std::string& part) {
-  std::string exact = Join(dir, part);
-  if (part == "." || part == ".." || Exists(exact)) return exact;
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return std::nullopt;
-  std::optional<std::string> found;
-  while (dirent* e = readdir(d)) {
-    if (strcasecmp(e->d_name, part.c_str()) == 0) {
-      found = Join(dir, e->d_name);
-      break;
-    }
-  }
-  closedir(d);
-  return found;
+// The entries of dir, from the run's listings where it keeps them, else
+// read into scratch; null when the directory cannot be read.
+const std::vector<std::string>* Listing(const std::string& dir, DirectoryListings* listings,
+                                        std::optional<std::vector<std::string>>& scratch) {
+  if (listings != nullptr) return listings->Names(dir);
+  scratch = ReadDirectory(dir);
+  return scratch ? &*scratch : nullptr;
 }
 
-std::optional<std::string> ResolveParts(const SplitName& s, size_t count) {
+// The entry of dir named part: exact first, then ignoring case (the first
+// such entry of the directory).
+std::optional<std::string> FindComponent(const std::string& dir, const std::string& part,
+                                         DirectoryListings* listings) {
+  std::string exact = Join(dir, part);
+  if (part == "." || part == ".." || Exists(exact)) return exact;
+  std::optional<std::vector<std::string>> scratch;
+  const std::vector<std::string>* names = Listing(dir, listings, scratch);
+  if (names == nullptr) return std::nullopt;
+  for (const std::string& name : *names) {
+    if (strcasecmp(name.c_str(), part.c_str()) == 0) return Join(dir, name);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ResolveParts(const SplitName& s, size_t count, DirectoryListings* listings = nullptr) {
   std::string path = s.absolute ? "/" : "";
   for (size_t i = 0; i < count; ++i) {
-    std::optional<std::string> next = FindComponent(path, s.parts[i]);
+    std::optional<std::string> next = FindComponent(path, s.parts[i], listings);
     if (!next) return std::nullopt;
     path = *next;
   }
@@ -81,10 +89,10 @@ std::optional<std::string> ResolveParts(const SplitName& s, size_t count) {
 
 }  // namespace
 
-std::optional<std::string> ResolveExisting(std::string_view dosName) {
+std::optional<std::string> ResolveExisting(std::string_view dosName, DirectoryListings* listings) {
   if (dosName.empty()) return std::nullopt;
   SplitName s = Split(dosName);
-  return ResolveParts(s, s.parts.size());
+  return ResolveParts(s, s.parts.size(), listings);
 }
 
 std::string ResolveForCreate(std::string_view dosName) {
@@ -109,7 +117,8 @@ int MissingReason(std::string_view dosName) {
   return stat(ResolveForCreate(dosName).c_str(), &st) == 0 ? 0 : errno;
 }
 
-std::optional<std::string> FindFileIn(const std::string& directory, std::string_view name) {
+std::optional<std::string> FindFileIn(const std::string& directory, std::string_view name,
+                                      DirectoryListings* listings) {
   auto regular = [](const std::string& path) {
     struct stat st{};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -117,18 +126,16 @@ std::optional<std::string> FindFileIn(const std::string& directory, std::string_
   std::string wanted(name);
   if (wanted.empty() || wanted.find('/') != std::string::npos) return std::nullopt;
   if (std::string exact = Join(directory, wanted); regular(exact)) return exact;
-  DIR* d = opendir(directory.empty() ? "." : directory.c_str());
-  if (d == nullptr) return std::nullopt;
+  std::optional<std::vector<std::string>> scratch;
+  const std::vector<std::string>* names = Listing(directory, listings, scratch);
+  if (names == nullptr) return std::nullopt;
   // Of several spellings the smallest wins, so that the choice does not hang
   // on the order of the directory.
   std::optional<std::string> found;
-  while (dirent* e = readdir(d)) {
-    if (strcasecmp(e->d_name, wanted.c_str()) != 0) continue;
-    if (std::string path = Join(directory, e->d_name); regular(path) && (!found || path < *found)) {
-      found = path;
-    }
+  for (const std::string& entry : *names) {
+    if (strcasecmp(entry.c_str(), wanted.c_str()) != 0) continue;
+    if (std::string path = Join(directory, entry); regular(path) && (!found || path < *found)) found = path;
   }
-  closedir(d);
   return found;
 }
 

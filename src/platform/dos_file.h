@@ -15,8 +15,11 @@
 
 namespace platform {
 
+class DirectoryListings;
+
 // Native path of an existing file or directory named by a DOS-style name.
-std::optional<std::string> ResolveExisting(std::string_view dosName);
+// With listings, each directory is scanned at most once for the run.
+std::optional<std::string> ResolveExisting(std::string_view dosName, DirectoryListings* listings = nullptr);
 
 // Native path under which a file of this name is created: an existing file
 // of that name (in any case) is reused, otherwise the directory part is
@@ -25,7 +28,8 @@ std::string ResolveForCreate(std::string_view dosName);
 
 // Native path of the regular file called name (exact spelling first, then any
 // letter case) directly inside the native directory; no DOS conventions apply.
-std::optional<std::string> FindFileIn(const std::string& directory, std::string_view name);
+std::optional<std::string> FindFileIn(const std::string& directory, std::string_view name,
+                                      DirectoryListings* listings = nullptr);
 
 // True when the name resolves to a directory.
 bool IsDirectory(std::string_view dosName);

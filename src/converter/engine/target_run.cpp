@@ -18,12 +18,13 @@ std::string Joined(const std::vector<std::string>& parts) {
 
 // A WAD named by a symbol, or the first of `names` in `directories`.
 std::optional<std::string> FindWad(const std::string& named, const std::vector<std::string_view>& names,
-                                   const std::vector<std::string>& directories) {
+                                   const std::vector<std::string>& directories,
+                                   platform::DirectoryListings* listings) {
   if (!named.empty()) {
     if (platform::ResolveExisting(named)) return named;
     return std::nullopt;
   }
-  return games::FindInDirectories(names, directories);
+  return games::FindInDirectories(names, directories, listings);
 }
 
 // The patch WADs the merger writes for the target, the one that merges
@@ -60,7 +61,7 @@ TargetRun PrepareTargetRun(EngineState& s, const std::string& outputName) {
   const std::vector<std::string>& dirs = s.input.gameDirectories;
 
   std::optional<std::string> iwad =
-      FindWad(settings.iwad, {facts.mainWads.begin(), facts.mainWads.end()}, dirs);
+      FindWad(settings.iwad, {facts.mainWads.begin(), facts.mainWads.end()}, dirs, s.input.listings);
   if (!iwad) {
     if (settings.AsksForCheck()) {
       t.notes.push_back("Target check: no IWAD for " + std::string(facts.name) + " found; looked in " +
@@ -82,7 +83,7 @@ TargetRun PrepareTargetRun(EngineState& s, const std::string& outputName) {
     std::vector<std::string> places = {DirectoryOf(outputName)};
     places.insert(places.end(), dirs.begin(), dirs.end());
     std::optional<std::string> patch =
-        FindWad(settings.patchWad, {names.begin(), names.end()}, places);
+        FindWad(settings.patchWad, {names.begin(), names.end()}, places, s.input.listings);
     if (patch) {
       t.patch = LoadWadImage(*patch, selection);
     } else {
@@ -148,7 +149,7 @@ TargetCheckOutcome CheckTarget(EngineState& s, TargetRun& t, WadImage& image, co
     sourceImage = LoadWadImage(s.files.sourceName);
     const games::GameFacts& from = games::Facts(s.settings.from);
     std::optional<std::string> path = FindWad(s.settings.target.sourceIwad, {from.mainWads.begin(), from.mainWads.end()},
-                                              s.input.gameDirectories);
+                                              s.input.gameDirectories, s.input.listings);
     std::vector<const WadImage*> wads;
     if (path) {
       sourceIwad = LoadWadImage(*path);

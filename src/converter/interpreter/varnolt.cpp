@@ -64,6 +64,7 @@ int RunMainSequence(VarnoltState& state, const VarnoltInvocation& invocation) {
       invocation.clock, GameDirectories(invocation),
   };
   input.writeHook = invocation.writeHook;
+  input.listings = &state.listings;
   ConversionResult result;
   ConvertWad(input, result);
   WarnOfUnusedSymbols(state);

@@ -10,6 +10,7 @@
 
 #include "converter/rules/rules.h"
 #include "platform/environment.h"
+#include "platform/directory_listings.h"
 #include "platform/text_file.h"
 #include "symbol_table.h"
 
@@ -41,6 +42,11 @@ struct VarnoltState {
   std::vector<std::string> args;  // command-line arguments, program name excluded
   const platform::Environment& env;
   std::ostream& out;
+
+  // Each directory is scanned once and each response file read once for
+  // the run, however often a label sends the stream back to them.
+  platform::DirectoryListings listings;
+  platform::TextFiles texts{&listings};
 
   SymbolTable symbols;
   // The value of each symbol defined from text, as it was written: file
