@@ -147,13 +147,13 @@ class Stream {
 
   void Convert(LumpConverter& converter, const HandledLump& l) {
     if (l.recordBytes == 0) {
-      if (l.pass == Pass::kThings) converter.Things(s_.lumpBuffer.data(), 0);
+      if (l.pass == Pass::kThings) converter.Things(s_.lumpBuffer.data(), 0, l.offset);
       return;
     }
     PlaceDirectoryBefore(l.offset);
     if (l.pass == Pass::kThings) {
       size_t bytes = static_cast<size_t>(l.recordBytes);
-      converter.Things(window_.At(l.offset, bytes), bytes);
+      converter.Things(window_.At(l.offset, bytes), bytes, l.offset);
       return;
     }
     const size_t recordSize = RecordSize(l.pass);

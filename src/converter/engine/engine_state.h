@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -92,6 +93,9 @@ struct EngineState {
   // Findings of other passes for the target check's line of a level: the
   // directory entry of its marker and the text.
   std::vector<std::pair<int, std::string>> levelNotes;
+  // DEBUG lines that follow the object conversion of a THINGS lump, by the
+  // lump's offset: the types the level fixes gave.
+  std::map<int64_t, std::string> thingsListing;
 
   EngineState(const ConvertWadInput& in, ConversionResult& res)
       : input(in), result(res), settings(in.settings) {}

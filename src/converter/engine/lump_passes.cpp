@@ -57,7 +57,7 @@ void ThingsPass(EngineState& s, LumpConverter& converter, const HandledLump& lum
   // A lump larger than the buffer still converts as a whole.
   if (bytes > s.lumpBuffer.size()) s.lumpBuffer.resize(bytes);
   ReadBlock(s, work, s.lumpBuffer.data(), bytes);
-  converter.Things(s.lumpBuffer.data(), bytes);
+  converter.Things(s.lumpBuffer.data(), bytes, lump.offset);
   SeekTo(s, work, lump.offset);
   WriteBlock(s, work, s.lumpBuffer.data(), bytes);
 }
@@ -245,7 +245,7 @@ void LumpConverter::Records(Pass pass, uint8_t* records, int64_t k) {
 
 void LumpConverter::Lump(const HandledLump& lump, uint8_t* bytes) {
   if (lump.pass == Pass::kThings) {
-    Things(bytes, static_cast<size_t>(lump.recordBytes));
+    Things(bytes, static_cast<size_t>(lump.recordBytes), lump.offset);
     return;
   }
   const int64_t recordSize = static_cast<int64_t>(RecordSize(lump.pass));
@@ -256,11 +256,14 @@ void LumpConverter::Lump(const HandledLump& lump, uint8_t* bytes) {
   }
 }
 
-void LumpConverter::Things(uint8_t* records, size_t bytes) {
+void LumpConverter::Things(uint8_t* records, size_t bytes, int64_t offset) {
   const ConversionSettings& set = s_.settings;
   ThingConversion conversion{s_.input.rules, set.debug, set.from, set.to, set.seed, s_.input.out,
                              s_.result.counters.things, s_.result.listingLevel};
   ConvertThings(conversion, std::span<uint8_t>(records, bytes));
+  if (!set.debug) return;
+  auto fixed = s_.thingsListing.find(offset);
+  if (fixed != s_.thingsListing.end()) s_.input.out << fixed->second;
 }
 
 void RemapDirectoryNames(EngineState& s) {

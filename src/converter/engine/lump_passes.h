@@ -45,8 +45,8 @@ class LumpConverter {
   ~LumpConverter();
   // k records of a chunked pass.
   void Records(Pass pass, uint8_t* records, int64_t k);
-  // A whole THINGS lump.
-  void Things(uint8_t* records, size_t bytes);
+  // A whole THINGS lump, found at `offset` of the file.
+  void Things(uint8_t* records, size_t bytes, int64_t offset);
   // A whole lump of any pass, its record bytes at bytes.
   void Lump(const HandledLump& lump, uint8_t* bytes);
 
