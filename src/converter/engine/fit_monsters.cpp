@@ -65,13 +65,17 @@ FitReport FitMonsters(games::Game from, games::Game to, std::span<const uint8_t>
     std::optional<size_t> sector = wad::SectorAt(geometry, x, y);
     const int opening = wad::SectorOpening(geometry, *sector);
     if (original->height > opening) continue;  // the original did not fit either
-    std::optional<uint16_t> type = NearestType(to, *chosen, fits);
+    // Across the DOOM games and HERETIC a monster that keeps its number
+    // reads as one left unconverted.
+    const bool crossing = (from == games::Game::kHeretic) != (to == games::Game::kHeretic);
+    auto candidate = [&](const games::ThingType& t) { return !(crossing && t.type == original->type) && fits(t); };
+    std::optional<uint16_t> type = NearestType(to, *chosen, candidate);
     // Where nothing fits the measured room, the sector's height decides.
     if (!type && chosen->height <= opening) continue;
     if (!type) {
       const int maxRadius = original->radius <= kCorridorRadius ? original->radius : 1 << 16;
       type = NearestType(to, *chosen, [&](const games::ThingType& t) {
-        return t.height <= opening && t.radius <= maxRadius;
+        return !(crossing && t.type == original->type) && t.height <= opening && t.radius <= maxRadius;
       });
     }
     if (type) {
