@@ -29,8 +29,8 @@ void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.name; }
 
 // DOOM to DOOM II keeps every thing and special, so only names change; the
 // other pairs convert things too. Labels without an engine run are checked
-// by our own count only. HERETIC's monsters and DOOM's differ too much in
-// size and strength for every level to keep its balance.
+// by our own count only. Where a label's balance does not hold yet, the
+// audit prints it without judging it.
 const std::vector<LabelCase> kLabelCases = {
     {"DTOD2", "DTOD2", false, Game::kDoom, Game::kDoom2, 1, 3, true, true},
     {"UDTOD2", "UDTOD2", false, Game::kDoom, Game::kDoom2, 4, 4, true, true},
@@ -38,8 +38,8 @@ const std::vector<LabelCase> kLabelCases = {
     {"D2TOD", "D2TOD", false, Game::kDoom2, Game::kDoom, 1, 9, true, true},
     {"D2TOUD", "D2TOUD", false, Game::kDoom2, Game::kDoom, 1, 9, false, true},
     {"D2TOD_GFX", "D2TOD", true, Game::kDoom2, Game::kDoom, 1, 9, false, true},
-    {"DTOH", "DTOH", false, Game::kDoom, Game::kHeretic, 1, 4, true, false},
-    {"DTOH_GFX", "DTOH", true, Game::kDoom, Game::kHeretic, 1, 4, true, false},
+    {"DTOH", "DTOH", false, Game::kDoom, Game::kHeretic, 1, 4, true, true},
+    {"DTOH_GFX", "DTOH", true, Game::kDoom, Game::kHeretic, 1, 4, true, true},
     {"UDTOH", "UDTOH", false, Game::kDoom, Game::kHeretic, 4, 4, false, false},
     {"D2TOH", "D2TOH", false, Game::kDoom2, Game::kHeretic, 1, 9, true, false},
     {"D2TOH_GFX", "D2TOH", true, Game::kDoom2, Game::kHeretic, 1, 9, true, false},
