@@ -167,11 +167,9 @@ TEST_P(Audit, EveryLevelPlaysLikeItsOriginal) {
   EXPECT_EQ(keyChecksLost, keyChecksNamed) << "key checks lost that the converter does not name";
   EXPECT_EQ(gatesShut, 0) << "boss gates that could not be opened";
   EXPECT_TRUE(unwarned.empty()) << "no way out, and no warning:" << lines(unwarned);
-  if (c.balanced) {
-    for (int k = 0; k < kSkillClasses; ++k) {
-      EXPECT_TRUE(hpRatio[k].Holds()) << skillNames[k] << ": monster hit points " << hpRatio[k].Text();
-      EXPECT_TRUE(ammoRatio[k].Holds()) << skillNames[k] << ": ammunition " << ammoRatio[k].Text();
-    }
+  for (int k = 0; k < kSkillClasses; ++k) {
+    EXPECT_TRUE(hpRatio[k].Holds()) << skillNames[k] << ": monster hit points " << hpRatio[k].Text();
+    EXPECT_TRUE(ammoRatio[k].Holds()) << skillNames[k] << ": ammunition " << ammoRatio[k].Text();
   }
 }
 
