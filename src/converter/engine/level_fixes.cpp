@@ -1,6 +1,6 @@
 // What the rules cannot decide for a level, worked out from its own lumps
 // before the passes change them and written after the passes: monsters too
-// tall for their rooms (symbol FITMONSTERS), its boss gates (BOSSGATES) and
+// big for their rooms (symbol FITMONSTERS), its boss gates (BOSSGATES) and
 // its key-locked switch doors (KEYDOORS).
 #include <cstring>
 #include <map>
@@ -160,6 +160,16 @@ std::vector<uint16_t> ConvertedSpecials(const ActionTable& table, const std::vec
   return specials;
 }
 
+// The SECTORS records as the level starts, with the gates that start open.
+std::vector<uint8_t> SectorsAtStart(std::vector<uint8_t> sectors, const std::vector<SectorHeights>& gates) {
+  for (const SectorHeights& h : gates) {
+    uint8_t* record = sectors.data() + h.sector * wad::kSectorSize;
+    wad::PutU16(record + wad::kSectorFloorHeightAt, static_cast<uint16_t>(h.floor));
+    wad::PutU16(record + wad::kSectorCeilingHeightAt, static_cast<uint16_t>(h.ceiling));
+  }
+  return sectors;
+}
+
 std::string NewTriggerText(const BossLevel& level, const NewTrigger& t) {
   return "tag " + std::to_string(t.tag) + " (" + std::to_string(t.sectors) + (t.sectors == 1 ? " sector" : " sectors") +
          ") moves when its " + std::string(t.bossName) + " die, which " + SlotName(level.from) + " never did";
@@ -254,12 +264,7 @@ void PlanLevelFixes(EngineState& s, platform::DosFile& file) {
       gates = CheckBossGates(level);
     }
     if (s.settings.fitMonsters) {
-      // The rooms as the level starts, with the gates that start open.
-      std::vector<uint8_t> sectors = lumps->sectors;
-      for (const SectorHeights& h : gates.changes) {
-        wad::PutU16(sectors.data() + h.sector * wad::kSectorSize + wad::kSectorFloorHeightAt, static_cast<uint16_t>(h.floor));
-        wad::PutU16(sectors.data() + h.sector * wad::kSectorSize + wad::kSectorCeilingHeightAt, static_cast<uint16_t>(h.ceiling));
-      }
+      const std::vector<uint8_t> sectors = SectorsAtStart(lumps->sectors, gates.changes);
       const wad::LevelGeometry geometry{lumps->vertexes, lumps->linedefs, lumps->sidedefs, sectors};
       const FitReport report = FitMonsters(from.game, to.game, lumps->things, converted, geometry);
       if (report.fitted > 0 || !report.left.empty()) {
