@@ -5,7 +5,7 @@
 // LINEDEFS rules and counted as lost.
 #include <gtest/gtest.h>
 
-#include "engine_fixture.h"
+#include "engine/engine_fixture.h"
 #include "wad/bytes.h"
 #include "wadgen/level_builder.h"
 

@@ -46,13 +46,13 @@ FitReport FitMonsters(games::Game from, games::Game to, std::span<const uint8_t>
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* was = things.data() + i * wad::kThingSize;
     const uint8_t* now = converted.data() + i * wad::kThingSize;
-    if ((wad::GetU16(now + wad::kThingOptionsAt) & 7) == 0) continue;  // spawned at no skill
+    if ((wad::GetU16(now + wad::kThingOptionsAt) & wad::kThingSkillBits) == 0) continue;  // spawned at no skill
     const games::ThingType* original = games::FindThingType(from, wad::GetU16(was + wad::kThingTypeAt));
     const games::ThingType* chosen = games::FindThingType(to, wad::GetU16(now + wad::kThingTypeAt));
     if (original == nullptr || chosen == nullptr || !games::IsMonster(*original) || !games::IsMonster(*chosen)) continue;
     // No bigger: it fits wherever the original did.
     if (chosen->height <= original->height && chosen->radius <= original->radius) continue;
-    const int16_t x = wad::GetS16(was), y = wad::GetS16(was + 2);
+    const int16_t x = wad::GetS16(was + wad::kThingXAt), y = wad::GetS16(was + wad::kThingYAt);
     const std::optional<wad::ThingRoom> home = wad::RoomAt(geometry, x, y, original->radius);
     if (!home) continue;
     // A monster fits when its square meets no wall the original's did not
