@@ -29,7 +29,7 @@ HeldBytes ConvertInMemory(EngineState& s, bool forWriting) {
   ReadBlock(s.files, s.files.Source(), bytes.data(), bytes.size());
 
   ConversionPlan plan = PlanConversion(s, s.files.source, fileSize);
-  LumpConverter converter(s);
+  LumpConverter converter(s, plan.fixes.listing);
   for (const HandledLump& l : plan.lumps) {
     converter.Lump(l, l.recordBytes > 0 ? bytes.data() + l.offset : s.lumpBuffer.data());
   }
