@@ -1,33 +1,174 @@
-// The sector of a point, by a ray cast over the level's lines.
+// The sector of a point, by a ray cast over the level's lines: over all of
+// them, or over those of the grid cells the ray passes.
 #include "level_geometry.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include "bytes.h"
 #include "map_records.h"
 
 namespace wad {
+namespace {
+
+// A point costs this many steps of the locator's work, and so does a line;
+// every level gets the free steps on top.
+constexpr size_t kStepsPerRecord = 32;
+constexpr size_t kFreeSteps = 1 << 16;
+// The grid's cells are this wide at least, and there are no more of them
+// than kCellsPerLine per line.
+constexpr int64_t kSmallestCell = 16;
+constexpr int64_t kCellsPerLine = 4;
+
+struct Line {
+  double x1, y1, x2, y2;
+};
+
+// The ends of line i, when both of its vertexes exist.
+std::optional<Line> LineAt(const LevelGeometry& level, size_t i) {
+  const size_t vertexCount = level.vertexes.size() / kVertexSize;
+  const uint8_t* line = level.linedefs.data() + i * kLinedefSize;
+  const uint16_t a = GetU16(line + kLinedefStartAt), b = GetU16(line + kLinedefEndAt);
+  if (a >= vertexCount || b >= vertexCount) return std::nullopt;
+  const uint8_t* vertexes = level.vertexes.data();
+  return Line{static_cast<double>(GetS16(vertexes + kVertexSize * a)),
+              static_cast<double>(GetS16(vertexes + kVertexSize * a + kVertexYAt)),
+              static_cast<double>(GetS16(vertexes + kVertexSize * b)),
+              static_cast<double>(GetS16(vertexes + kVertexSize * b + kVertexYAt))};
+}
+
+// Where the line crosses the row y; a line counts its lower end and not its
+// upper one, so that a ray through a vertex crosses one of its two lines.
+std::optional<double> CrossingAt(const Line& l, int y) {
+  if ((l.y1 <= y) == (l.y2 <= y)) return std::nullopt;
+  return l.x1 + (y - l.y1) * (l.x2 - l.x1) / (l.y2 - l.y1);
+}
+
+struct Crossing {
+  double x;
+  size_t line;
+};
+
+// Keeps the nearest crossing at or right of x, the first line on a tie.
+void Consider(std::optional<Crossing>& nearest, const LevelGeometry& level, size_t line, int x, int y) {
+  const std::optional<Line> l = LineAt(level, line);
+  if (!l) return;
+  const std::optional<double> at = CrossingAt(*l, y);
+  if (!at || *at < x) return;
+  if (!nearest || *at < nearest->x || (*at == nearest->x && line < nearest->line)) nearest = Crossing{*at, line};
+}
+
+// The sector on the side of the crossed line that faces the ray's start.
+std::optional<size_t> SectorFacing(const LevelGeometry& level, const std::optional<Crossing>& crossing) {
+  if (!crossing) return std::nullopt;
+  const std::optional<Line> l = LineAt(level, crossing->line);
+  // A line running towards +y has its front (right) side towards +x.
+  const uint8_t* line = level.linedefs.data() + crossing->line * kLinedefSize;
+  const uint16_t side = GetU16(line + (l->y2 > l->y1 ? kLinedefBackSideAt : kLinedefFrontSideAt));
+  if (side >= level.sidedefs.size() / kSidedefSize) return std::nullopt;
+  const size_t sector = GetU16(level.sidedefs.data() + kSidedefSize * side + kSidedefSectorAt);
+  if (sector >= level.sectors.size() / kSectorSize) return std::nullopt;
+  return sector;
+}
+
+}  // namespace
 
 std::optional<size_t> SectorAt(const LevelGeometry& level, int x, int y) {
-  std::optional<double> nearest;
-  std::optional<size_t> sector;
-  const size_t vertexCount = level.vertexes.size() / kVertexSize, sideCount = level.sidedefs.size() / kSidedefSize;
-  const uint8_t* vertexes = level.vertexes.data();
-  for (size_t p = 0; p + kLinedefSize <= level.linedefs.size(); p += kLinedefSize) {
-    const uint8_t* line = level.linedefs.data() + p;
-    const uint16_t a = GetU16(line + kLinedefStartAt), b = GetU16(line + kLinedefEndAt);
-    if (a >= vertexCount || b >= vertexCount) continue;
-    const double x1 = GetS16(vertexes + kVertexSize * a), y1 = GetS16(vertexes + kVertexSize * a + kVertexYAt);
-    const double x2 = GetS16(vertexes + kVertexSize * b), y2 = GetS16(vertexes + kVertexSize * b + kVertexYAt);
-    if ((y1 <= y) == (y2 <= y)) continue;
-    const double ix = x1 + (y - y1) * (x2 - x1) / (y2 - y1);
-    if (ix < x || (nearest && ix >= *nearest)) continue;
-    nearest = ix;
-    // A line running towards +y has its front (right) side towards +x.
-    const uint16_t side = GetU16(line + (y2 > y1 ? kLinedefBackSideAt : kLinedefFrontSideAt));
-    sector.reset();
-    if (side < sideCount) sector = GetU16(level.sidedefs.data() + kSidedefSize * side + kSidedefSectorAt);
+  std::optional<Crossing> nearest;
+  for (size_t i = 0; i < level.linedefs.size() / kLinedefSize; ++i) Consider(nearest, level, i, x, y);
+  return SectorFacing(level, nearest);
+}
+
+SectorLocator::SectorLocator(const LevelGeometry& level, size_t points)
+    : level_(level), budget_(kStepsPerRecord * (level.linedefs.size() / kLinedefSize + points) + kFreeSteps) {}
+
+bool SectorLocator::Spend(size_t steps) {
+  if (steps > budget_) {
+    crowded_ = true;
+    return false;
   }
-  if (sector && *sector >= level.sectors.size() / kSectorSize) return std::nullopt;
-  return sector;
+  budget_ -= steps;
+  return true;
+}
+
+// The grid covers the lines that can cross a ray: both ends present, not
+// level. A line goes into each cell where it crosses a row of the cell; the
+// rows of a cell row give crossings between those at its lowest and highest
+// rows, as the crossing moves steadily along the line.
+bool SectorLocator::Build() {
+  built_ = true;
+  const size_t lineCount = level_.linedefs.size() / kLinedefSize;
+  if (!Spend(lineCount)) return false;
+  int minX = 0, maxX = 0, minY = 0, maxY = 0;
+  bool any = false;
+  for (size_t i = 0; i < lineCount; ++i) {
+    const std::optional<Line> l = LineAt(level_, i);
+    if (!l || l->y1 == l->y2) continue;
+    const int lowX = static_cast<int>(std::min(l->x1, l->x2)), highX = static_cast<int>(std::max(l->x1, l->x2));
+    const int lowY = static_cast<int>(std::min(l->y1, l->y2)), highY = static_cast<int>(std::max(l->y1, l->y2));
+    minX = any ? std::min(minX, lowX) : lowX;
+    maxX = any ? std::max(maxX, highX) : highX;
+    minY = any ? std::min(minY, lowY) : lowY;
+    maxY = any ? std::max(maxY, highY) : highY;
+    any = true;
+  }
+  if (!any) return true;  // no rows: no line crosses any ray
+  int64_t size = kSmallestCell;
+  auto cellsOf = [&](int64_t s) { return ((maxX - minX) / s + 1) * ((maxY - minY) / s + 1); };
+  while (cellsOf(size) > kCellsPerLine * static_cast<int64_t>(lineCount) + 64) size *= 2;
+  minX_ = minX;
+  minY_ = minY;
+  cellSize_ = static_cast<int>(size);
+  columns_ = static_cast<int>((maxX - minX) / size + 1);
+  rows_ = static_cast<int>((maxY - minY) / size + 1);
+  if (!Spend(static_cast<size_t>(columns_) * static_cast<size_t>(rows_))) return false;
+
+  // Calls visit(cell) for every cell of line i; false when the work runs out.
+  auto eachCell = [&](const Line& l, bool spend, auto&& visit) {
+    const int low = static_cast<int>(std::min(l.y1, l.y2)), high = static_cast<int>(std::max(l.y1, l.y2)) - 1;
+    for (int row = (low - minY_) / cellSize_; row <= (high - minY_) / cellSize_; ++row) {
+      const int ya = std::max(low, minY_ + row * cellSize_), yb = std::min(high, minY_ + (row + 1) * cellSize_ - 1);
+      const double xa = *CrossingAt(l, ya), xb = *CrossingAt(l, yb);
+      auto column = [&](double v) {
+        return std::clamp(static_cast<int>((static_cast<int64_t>(std::floor(v)) - minX_) / cellSize_), 0, columns_ - 1);
+      };
+      const int first = column(std::min(xa, xb)), last = column(std::max(xa, xb));
+      if (spend && !Spend(static_cast<size_t>(last - first) + 2)) return false;
+      for (int c = first; c <= last; ++c) visit(static_cast<size_t>(row) * columns_ + c);
+    }
+    return true;
+  };
+  cellStart_.assign(static_cast<size_t>(columns_) * rows_ + 1, 0);
+  for (size_t i = 0; i < lineCount; ++i) {
+    const std::optional<Line> l = LineAt(level_, i);
+    if (!l || l->y1 == l->y2) continue;
+    if (!eachCell(*l, true, [&](size_t cell) { ++cellStart_[cell + 1]; })) return false;
+  }
+  for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
+  cellLines_.resize(cellStart_.back());
+  std::vector<uint32_t> next(cellStart_.begin(), cellStart_.end() - 1);
+  for (size_t i = 0; i < lineCount; ++i) {
+    const std::optional<Line> l = LineAt(level_, i);
+    if (!l || l->y1 == l->y2) continue;
+    eachCell(*l, false, [&](size_t cell) { cellLines_[next[cell]++] = static_cast<uint32_t>(i); });
+  }
+  return true;
+}
+
+// The cells of the point's row from its own towards +x, until a crossing
+// lies left of the next cell: a line of that cell or beyond crosses further.
+std::optional<size_t> SectorLocator::SectorAt(int x, int y) {
+  if ((!built_ && !Build()) || crowded_) return std::nullopt;
+  if (rows_ == 0 || y < minY_ || (y - minY_) / cellSize_ >= rows_) return std::nullopt;
+  const int row = (y - minY_) / cellSize_;
+  std::optional<Crossing> nearest;
+  for (int c = x < minX_ ? 0 : (x - minX_) / cellSize_; c < columns_; ++c) {
+    const size_t cell = static_cast<size_t>(row) * columns_ + c;
+    if (!Spend(1 + cellStart_[cell + 1] - cellStart_[cell])) return std::nullopt;
+    for (uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) Consider(nearest, level_, cellLines_[k], x, y);
+    if (nearest && nearest->x < minX_ + static_cast<double>(c + 1) * cellSize_) break;
+  }
+  return SectorFacing(level_, nearest);
 }
 
 int SectorOpening(const LevelGeometry& level, size_t sector) {

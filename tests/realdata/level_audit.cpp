@@ -102,6 +102,9 @@ Misfits MisfitMonsters(const Reference& ref, Game fromGame, Game toGame, const L
                            ", " + std::to_string(a.y) + ") " + why);
     }
   };
+  const wad::LevelGeometry wasGeometry{vertexes, before.linedefs, before.sidedefs, before.sectors};
+  const wad::LevelGeometry nowGeometry{vertexes, after.linedefs, after.sidedefs, after.sectors};
+  wad::SectorLocator wasRooms(wasGeometry, was.size()), nowRooms(nowGeometry, now.size());
   for (size_t i = 0; i < was.size() && i < now.size(); ++i) {
     if ((now[i].flags & 7) == 0 || !SinglePlayer(now[i])) continue;
     auto original = from.monsters.find(was[i].type), replacement = to.monsters.find(now[i].type);
@@ -112,10 +115,8 @@ Misfits MisfitMonsters(const Reference& ref, Game fromGame, Game toGame, const L
       ++m.wide;
       example(was[i], now[i], "is wider than a 64-wide corridor");
     }
-    const wad::LevelGeometry wasGeometry{vertexes, before.linedefs, before.sidedefs, before.sectors};
-    const wad::LevelGeometry nowGeometry{vertexes, after.linedefs, after.sidedefs, after.sectors};
-    std::optional<size_t> wasIn = wad::SectorAt(wasGeometry, was[i].x, was[i].y);
-    std::optional<size_t> nowIn = wad::SectorAt(nowGeometry, now[i].x, now[i].y);
+    std::optional<size_t> wasIn = wasRooms.SectorAt(was[i].x, was[i].y);
+    std::optional<size_t> nowIn = nowRooms.SectorAt(now[i].x, now[i].y);
     if (!wasIn || !nowIn) continue;
     // Where no monster of the target fits the room, none can be chosen.
     const int room = wad::SectorOpening(nowGeometry, *nowIn);

@@ -42,6 +42,7 @@ FitReport FitMonsters(games::Game from, games::Game to, std::span<const uint8_t>
                       std::span<const uint8_t> converted, const wad::LevelGeometry& geometry) {
   FitReport report;
   const size_t count = std::min(things.size(), converted.size()) / wad::kThingSize;
+  wad::SectorLocator rooms(geometry, count);
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* was = things.data() + i * wad::kThingSize;
     const uint8_t* now = converted.data() + i * wad::kThingSize;
@@ -50,7 +51,7 @@ FitReport FitMonsters(games::Game from, games::Game to, std::span<const uint8_t>
     const games::ThingType* chosen = games::FindThingType(to, wad::GetU16(now + wad::kThingTypeAt));
     if (original == nullptr || chosen == nullptr || !games::IsMonster(*original) || !games::IsMonster(*chosen)) continue;
     if (chosen->height <= original->height) continue;  // fits wherever the original did
-    std::optional<size_t> sector = wad::SectorAt(geometry, wad::GetS16(was), wad::GetS16(was + 2));
+    std::optional<size_t> sector = rooms.SectorAt(wad::GetS16(was), wad::GetS16(was + 2));
     if (!sector) continue;
     const int opening = wad::SectorOpening(geometry, *sector);
     if (chosen->height <= opening || original->height > opening) continue;
@@ -60,6 +61,10 @@ FitReport FitMonsters(games::Game from, games::Game to, std::span<const uint8_t>
     } else {
       ++report.left;
     }
+  }
+  if (rooms.Crowded()) {
+    report = FitReport();
+    report.crowded = true;
   }
   return report;
 }

@@ -23,6 +23,9 @@ struct FitReport {
   int fitted = 0;  // given a type that fits
   int left = 0;    // too tall, and no monster of the target fits in their place
   std::vector<ThingTypeChange> changes;
+  // The level's lines crowd too closely to find the rooms in a time bounded
+  // by its size: nothing was looked at.
+  bool crowded = false;
 };
 
 // `things` as the source level holds them, `converted` after the thing rules;

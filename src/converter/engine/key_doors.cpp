@@ -58,15 +58,18 @@ KeyDoorReport LockKeyDoors(std::span<const uint8_t> linedefs, std::span<const ui
     }
     byTag[tag].push_back(c);
   }
+  // The sectors of every tag in one pass: not the sectors once per tag.
+  std::map<uint16_t, std::set<size_t>> sectorsOfTag;
+  for (size_t s = 0; s < sectorCount; ++s) {
+    if (byTag.count(tagOf(s)) != 0) sectorsOfTag[tagOf(s)].insert(s);
+  }
   for (const auto& [tag, lines] : byTag) {
-    std::set<size_t> reached, tagged;
+    std::set<size_t> reached;
+    const std::set<size_t>& tagged = sectorsOfTag[tag];
     bool allOnDoors = tag != 0;
     for (const Candidate& c : lines) {
       if (c.backSector) reached.insert(*c.backSector);
       else allOnDoors = false;
-    }
-    for (size_t s = 0; s < sectorCount; ++s) {
-      if (tagOf(s) == tag) tagged.insert(s);
     }
     if (!allOnDoors || reached != tagged) {
       report.lost += static_cast<int>(lines.size());

@@ -201,6 +201,9 @@ void PlanLevelFixes(EngineState& s, platform::DosFile& file) {
     if (s.settings.fitMonsters) {
       const wad::LevelGeometry geometry{lumps->vertexes, lumps->linedefs, lumps->sidedefs, lumps->sectors};
       const FitReport report = FitMonsters(from.game, to.game, lumps->things, converted, geometry);
+      if (report.crowded) {
+        s.input.out << "WARNING: " << where << ": its lines crowd too closely to find the monsters' rooms; FITMONSTERS leaves it to the rules\n";
+      }
       if (report.fitted + report.left > 0) PrintReport(s.input.out, where, report);
       for (const ThingTypeChange& c : report.changes) {
         const size_t field = c.thing * wad::kThingSize + wad::kThingTypeAt;

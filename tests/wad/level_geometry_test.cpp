@@ -1,0 +1,188 @@
+// The sector locator answers as the ray cast over every line does, on any
+// level, and does bounded work on levels whose lines crowd into one place.
+#include "wad/level_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "support/wad_directory.h"
+#include "wad/map_records.h"
+#include "wadgen/level_builder.h"
+#include "wadgen/wad_builder.h"
+
+namespace {
+
+using wadgen::AppendS16;
+using wadgen::AppendU16;
+using wadgen::Bytes;
+
+struct Level {
+  Bytes vertexes, linedefs, sidedefs, sectors;
+  wad::LevelGeometry Geometry() const { return {vertexes, linedefs, sidedefs, sectors}; }
+};
+
+struct Point {
+  int x, y;
+};
+
+// Every point asked of one locator, answered as the ray cast answers it.
+void ExpectSameAnswers(const std::string& what, const wad::LevelGeometry& level, const std::vector<Point>& points) {
+  wad::SectorLocator locator(level, points.size());
+  size_t differences = 0;
+  for (const Point& p : points) {
+    const std::optional<size_t> cast = wad::SectorAt(level, p.x, p.y), located = locator.SectorAt(p.x, p.y);
+    if (cast != located && ++differences <= 5) {
+      ADD_FAILURE() << what << ": at (" << p.x << ", " << p.y << ") the ray cast gives "
+                    << (cast ? std::to_string(*cast) : "nothing") << ", the locator "
+                    << (located ? std::to_string(*located) : "nothing");
+    }
+  }
+  EXPECT_FALSE(locator.Crowded()) << what;
+  EXPECT_EQ(differences, 0u) << what << ": of " << points.size() << " points";
+}
+
+// Lines between random vertexes, with sides and sectors that may be missing
+// and vertex numbers that may lie past the last vertex.
+Level RandomLevel(std::mt19937& random, int lines, int vertexes, int low, int high) {
+  Level l;
+  std::uniform_int_distribution<int> coordinate(low, high), vertex(0, vertexes + 2), side(0, lines + 3);
+  for (int i = 0; i < vertexes; ++i) {
+    AppendS16(l.vertexes, static_cast<int16_t>(coordinate(random)));
+    AppendS16(l.vertexes, static_cast<int16_t>(coordinate(random)));
+  }
+  for (int i = 0; i < lines; ++i) {
+    AppendU16(l.linedefs, static_cast<uint16_t>(vertex(random)));
+    AppendU16(l.linedefs, static_cast<uint16_t>(vertex(random)));
+    for (int k = 0; k < 3; ++k) AppendU16(l.linedefs, 0);
+    AppendU16(l.linedefs, static_cast<uint16_t>(side(random)));
+    AppendU16(l.linedefs, random() % 4 == 0 ? 0xFFFF : static_cast<uint16_t>(side(random)));
+  }
+  for (int i = 0; i < lines; ++i) {
+    l.sidedefs.resize(l.sidedefs.size() + wad::kSidedefSectorAt);
+    AppendU16(l.sidedefs, static_cast<uint16_t>(i % (lines / 4 + 2)));
+  }
+  l.sectors.resize(wad::kSectorSize * static_cast<size_t>(lines / 4));
+  return l;
+}
+
+// A lattice of perSide x perSide points over the vertexes' box and a little
+// past it, and every vertex (with its neighbours when asked).
+std::vector<Point> PointsOver(const Level& l, int perSide, bool neighbours) {
+  std::vector<Point> vertexes, points;
+  int low = 0, high = 0;
+  for (size_t p = 0; p + wad::kVertexSize <= l.vertexes.size(); p += wad::kVertexSize) {
+    const int x = static_cast<int16_t>(l.vertexes[p] | l.vertexes[p + 1] << 8);
+    const int y = static_cast<int16_t>(l.vertexes[p + 2] | l.vertexes[p + 3] << 8);
+    low = std::min({low, x, y});
+    high = std::max({high, x, y});
+    vertexes.push_back({x, y});
+  }
+  const int step = std::max(1, (high - low) / perSide);
+  for (int x = low - 2 * step; x <= high + 2 * step; x += step) {
+    for (int y = low - 2 * step; y <= high + 2 * step; y += step) points.push_back({x, y});
+  }
+  for (const Point& v : vertexes) {
+    for (int dx : {-1, 0, 1}) {
+      for (int dy : {-1, 0, 1}) {
+        if (neighbours || (dx == 0 && dy == 0)) points.push_back({v.x + dx, v.y + dy});
+      }
+    }
+  }
+  return points;
+}
+
+TEST(SectorLocator, AnswersAsTheRayCastOnGeneratedLevels) {
+  std::mt19937 random(24);
+  struct Case {
+    const char* what;
+    int lines, vertexes, low, high;
+  };
+  // Few vertexes make shared ends, ties and lines on top of each other; the
+  // wide ones spread over many cells and reach the ends of the coordinates.
+  for (const Case& c : {Case{"a tangle of short lines", 300, 40, -300, 300},
+                        Case{"many lines over many cells", 3000, 2500, -6000, 6000},
+                        Case{"lines across the whole range", 200, 60, -32768, 32767}}) {
+    const Level l = RandomLevel(random, c.lines, c.vertexes, c.low, c.high);
+    ExpectSameAnswers(c.what, l.Geometry(), PointsOver(l, 120, true));
+  }
+
+  // Rooms of a built level, each its own sector, walked across its walls.
+  wadgen::LevelPlan plan;
+  for (int16_t width : {256, 64, 128, 512, 32}) {
+    wadgen::Room room;
+    room.width = width;
+    plan.rooms.push_back(room);
+  }
+  wadgen::WadBuilder wad;
+  wadgen::AddLevel(wad, "MAP01", plan);
+  const Bytes image = wad.Build();
+  Level rooms{testsupport::LumpOf(image, "VERTEXES"), testsupport::LumpOf(image, "LINEDEFS"),
+              testsupport::LumpOf(image, "SIDEDEFS"), testsupport::LumpOf(image, "SECTORS")};
+  ExpectSameAnswers("rooms in a row", rooms.Geometry(), PointsOver(rooms, 150, true));
+}
+
+TEST(SectorLocator, LevelsWithoutCrossingLines) {
+  Level flat;  // level lines and lines of missing vertexes cross no ray
+  for (int16_t v : {0, 0, 100, 0}) AppendS16(flat.vertexes, v);
+  for (uint16_t v : {0, 1, 0, 0, 0, 0, 0, 0, 7, 1, 0, 0, 0, 0}) AppendU16(flat.linedefs, v);
+  flat.sidedefs.resize(wad::kSidedefSize);
+  flat.sectors.resize(wad::kSectorSize);
+  for (const Level& l : {Level{}, flat}) {
+    wad::SectorLocator locator(l.Geometry(), 3);
+    for (Point p : {Point{-5, 0}, Point{50, 0}, Point{0, 1}}) EXPECT_EQ(locator.SectorAt(p.x, p.y), std::nullopt);
+    EXPECT_FALSE(locator.Crowded());
+  }
+}
+
+// All lines on one pair of vertexes, a point asked for each: every line
+// lies in the cells of one column. A short column is built and gives up
+// while answering; a tall one has more of the lines' cells than the bound.
+TEST(SectorLocator, LinesInOnePlaceAreCrowded) {
+  for (int16_t top : {100, 4096}) {
+    Level l;
+    for (int v : {4096, int{top}, 4096, 0}) AppendS16(l.vertexes, static_cast<int16_t>(v));
+    const int lines = 50000;
+    for (int i = 0; i < lines; ++i) {
+      for (uint16_t v : {0, 1, 0, 0, 0, 0, 0xFFFF}) AppendU16(l.linedefs, v);
+    }
+    l.sidedefs.resize(wad::kSidedefSize);
+    l.sectors.resize(wad::kSectorSize);
+    wad::SectorLocator locator(l.Geometry(), lines);
+    // Until then the answers are right: the ray meets the lines' front side.
+    EXPECT_EQ(locator.SectorAt(0, 10), top == 100 ? std::optional<size_t>(0) : std::nullopt);
+    for (int i = 0; i < lines; ++i) locator.SectorAt(i % 4096, i % 100);
+    EXPECT_TRUE(locator.Crowded()) << top;
+    EXPECT_EQ(locator.SectorAt(0, 10), std::nullopt);
+  }
+}
+
+// Every thing of every level of the free IWADs, and a lattice over each.
+TEST(SectorLocator, AnswersAsTheRayCastOnTheFreeIwads) {
+  const std::vector<std::string> iwads = {"/usr/share/games/doom/freedoom1.wad", "/usr/share/games/doom/freedoom2.wad",
+                                          VV_SOURCE_DIR "/../shared/data/blasphem-vanilla.wad"};
+  int levels = 0;
+  for (const std::string& path : iwads) {
+    if (!std::filesystem::exists(path)) continue;
+    const Bytes image = wadgen::ReadFile(path);
+    const std::vector<testsupport::WadEntry> entries = testsupport::Directory(image);
+    for (size_t i = 0; i + 10 < entries.size(); ++i) {
+      if (entries[i + 1].name != "THINGS" || entries[i + 4].name != "VERTEXES" || entries[i + 8].name != "SECTORS") continue;
+      Level l{testsupport::LumpBytes(image, entries[i + 4]), testsupport::LumpBytes(image, entries[i + 2]),
+              testsupport::LumpBytes(image, entries[i + 3]), testsupport::LumpBytes(image, entries[i + 8])};
+      const Bytes things = testsupport::LumpBytes(image, entries[i + 1]);
+      std::vector<Point> points = PointsOver(l, 60, false);
+      for (size_t p = 0; p + wad::kThingSize <= things.size(); p += wad::kThingSize) {
+        points.push_back({static_cast<int16_t>(things[p] | things[p + 1] << 8),
+                          static_cast<int16_t>(things[p + 2] | things[p + 3] << 8)});
+      }
+      ExpectSameAnswers(path + " " + entries[i].name, l.Geometry(), points);
+      ++levels;
+    }
+  }
+  if (levels == 0) GTEST_SKIP() << "no free IWAD installed (package freedoom)";
+}
+
+}  // namespace
