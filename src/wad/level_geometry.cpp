@@ -15,10 +15,13 @@ namespace {
 // every level gets the free steps on top.
 constexpr size_t kStepsPerRecord = 32;
 constexpr size_t kFreeSteps = 1 << 16;
-// The grid's cells are this wide at least, and there are no more of them
-// than kCellsPerLine per line.
-constexpr int64_t kSmallestCell = 16;
-constexpr int64_t kCellsPerLine = 4;
+// The grid's cells are this wide at least, and there are about as many as
+// lines, or fewer.
+constexpr int64_t kSmallestCell = 32;
+constexpr int64_t kCellsPerLine = 1;
+// The first questions look at every line, a fixed number of times the
+// level's size: a level asked about a few points does not pay for a grid.
+constexpr int kQuestionsWithoutGrid = 8;
 
 struct Line {
   double x1, y1, x2, y2;
@@ -158,7 +161,12 @@ bool SectorLocator::Build() {
 // The cells of the point's row from its own towards +x, until a crossing
 // lies left of the next cell: a line of that cell or beyond crosses further.
 std::optional<size_t> SectorLocator::SectorAt(int x, int y) {
-  if ((!built_ && !Build()) || crowded_) return std::nullopt;
+  if (crowded_) return std::nullopt;
+  if (!built_ && questions_ < kQuestionsWithoutGrid) {
+    ++questions_;
+    return wad::SectorAt(level_, x, y);
+  }
+  if (!built_ && !Build()) return std::nullopt;
   if (rows_ == 0 || y < minY_ || (y - minY_) / cellSize_ >= rows_) return std::nullopt;
   const int row = (y - minY_) / cellSize_;
   std::optional<Crossing> nearest;

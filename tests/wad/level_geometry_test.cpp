@@ -44,21 +44,45 @@ void ExpectSameAnswers(const std::string& what, const wad::LevelGeometry& level,
   EXPECT_EQ(differences, 0u) << what << ": of " << points.size() << " points";
 }
 
-// Lines between random vertexes, with sides and sectors that may be missing
-// and vertex numbers that may lie past the last vertex.
-Level RandomLevel(std::mt19937& random, int lines, int vertexes, int low, int high) {
+// Lines up to `reach` long in the box, a third of them going on from the
+// line before, some to any vertex and some repeating a line with other sides
+// (so that rays cross lines on top of each other); sides and sectors may be
+// missing and vertex numbers may lie past the last vertex.
+Level RandomLevel(std::mt19937& random, int lines, int low, int high, int reach) {
   Level l;
-  std::uniform_int_distribution<int> coordinate(low, high), vertex(0, vertexes + 2), side(0, lines + 3);
-  for (int i = 0; i < vertexes; ++i) {
-    AppendS16(l.vertexes, static_cast<int16_t>(coordinate(random)));
-    AppendS16(l.vertexes, static_cast<int16_t>(coordinate(random)));
-  }
+  std::vector<Point> vertexes;
+  auto coordinate = [&](int from, int to) {
+    return std::uniform_int_distribution<int>(std::max(low, from), std::min(high, to))(random);
+  };
+  auto add = [&](Point p) {
+    vertexes.push_back(p);
+    return static_cast<uint16_t>(vertexes.size() - 1);
+  };
+  auto anyVertex = [&] { return static_cast<uint16_t>(random() % vertexes.size()); };
+  uint16_t end = add({coordinate(low, high), coordinate(low, high)});
   for (int i = 0; i < lines; ++i) {
-    AppendU16(l.linedefs, static_cast<uint16_t>(vertex(random)));
-    AppendU16(l.linedefs, static_cast<uint16_t>(vertex(random)));
-    for (int k = 0; k < 3; ++k) AppendU16(l.linedefs, 0);
+    const size_t repeat = l.linedefs.size() / wad::kLinedefSize;
+    uint16_t a, b;
+    if (repeat > 0 && random() % 16 == 0) {
+      const uint8_t* earlier = l.linedefs.data() + wad::kLinedefSize * (random() % repeat);
+      a = static_cast<uint16_t>(earlier[0] | earlier[1] << 8);
+      b = static_cast<uint16_t>(earlier[2] | earlier[3] << 8);
+    } else {
+      a = random() % 3 == 0 ? end : add({coordinate(low, high), coordinate(low, high)});
+      const Point from = a < vertexes.size() ? vertexes[a] : vertexes[0];
+      b = random() % 8 == 0 ? anyVertex()
+                            : add({coordinate(from.x - reach, from.x + reach), coordinate(from.y - reach, from.y + reach)});
+      if (random() % 50 == 0) b = static_cast<uint16_t>(vertexes.size() + 3);
+      end = b;
+    }
+    std::uniform_int_distribution<int> side(0, lines + 3);
+    for (uint16_t v : {a, b, uint16_t{0}, uint16_t{0}, uint16_t{0}}) AppendU16(l.linedefs, v);
     AppendU16(l.linedefs, static_cast<uint16_t>(side(random)));
     AppendU16(l.linedefs, random() % 4 == 0 ? 0xFFFF : static_cast<uint16_t>(side(random)));
+  }
+  for (const Point& p : vertexes) {
+    AppendS16(l.vertexes, static_cast<int16_t>(p.x));
+    AppendS16(l.vertexes, static_cast<int16_t>(p.y));
   }
   for (int i = 0; i < lines; ++i) {
     l.sidedefs.resize(l.sidedefs.size() + wad::kSidedefSectorAt);
@@ -98,14 +122,12 @@ TEST(SectorLocator, AnswersAsTheRayCastOnGeneratedLevels) {
   std::mt19937 random(24);
   struct Case {
     const char* what;
-    int lines, vertexes, low, high;
+    int lines, low, high, reach;
   };
-  // Few vertexes make shared ends, ties and lines on top of each other; the
-  // wide ones spread over many cells and reach the ends of the coordinates.
-  for (const Case& c : {Case{"a tangle of short lines", 300, 40, -300, 300},
-                        Case{"many lines over many cells", 3000, 2500, -6000, 6000},
-                        Case{"lines across the whole range", 200, 60, -32768, 32767}}) {
-    const Level l = RandomLevel(random, c.lines, c.vertexes, c.low, c.high);
+  for (const Case& c : {Case{"a tangle of lines in a small box", 300, -300, 300, 600},
+                        Case{"many short lines over many cells", 4000, -6000, 6000, 300},
+                        Case{"lines across the whole range", 200, -32768, 32767, 65535}}) {
+    const Level l = RandomLevel(random, c.lines, c.low, c.high, c.reach);
     ExpectSameAnswers(c.what, l.Geometry(), PointsOver(l, 120, true));
   }
 
@@ -124,6 +146,40 @@ TEST(SectorLocator, AnswersAsTheRayCastOnGeneratedLevels) {
   ExpectSameAnswers("rooms in a row", rooms.Geometry(), PointsOver(rooms, 150, true));
 }
 
+// What the ray cast answers, both ways: the side facing the point of the
+// nearest line to its right, the first in the file on a tie, a vertex
+// counted for the line whose lower end it is.
+TEST(SectorLocator, NearestLineAndItsSide) {
+  Level l;
+  // A wall at x = 100 from y = 0 up to 100 and down again, twice over with
+  // other sides, then a wall at x = 200 meeting a line going up-right at
+  // (200, 50); sector i on sidedef i.
+  for (int v : {100, 0, 100, 100, 200, 0, 200, 50, 300, 100}) AppendS16(l.vertexes, static_cast<int16_t>(v));
+  auto line = [&](uint16_t a, uint16_t b, uint16_t front, uint16_t back) {
+    for (uint16_t v : {a, b, uint16_t{0}, uint16_t{0}, uint16_t{0}, front, back}) AppendU16(l.linedefs, v);
+  };
+  line(0, 1, 0, 1);  // up: the back side faces -x
+  line(1, 0, 2, 3);  // down, on top of it: its front side faces -x
+  line(2, 3, 4, 5);
+  line(3, 4, 6, 7);  // from (200, 50): a ray at y = 50 crosses this one, not the one ending there
+  for (uint16_t sector = 0; sector < 8; ++sector) {
+    l.sidedefs.resize(l.sidedefs.size() + wad::kSidedefSectorAt);
+    AppendU16(l.sidedefs, sector);
+  }
+  l.sectors.resize(wad::kSectorSize * 8);
+  struct Case {
+    Point at;
+    std::optional<size_t> sector;
+  };
+  for (const Case& c : {Case{{0, 10}, 1}, Case{{100, 10}, 1}, Case{{150, 10}, 5}, Case{{150, 50}, 7},
+                        Case{{150, 49}, 5}, Case{{150, 100}, std::nullopt}, Case{{150, 0}, 5},
+                        Case{{101, 10}, 5}, Case{{250, 10}, std::nullopt}}) {
+    wad::SectorLocator locator(l.Geometry(), 1);
+    EXPECT_EQ(wad::SectorAt(l.Geometry(), c.at.x, c.at.y), c.sector) << c.at.x << ", " << c.at.y;
+    EXPECT_EQ(locator.SectorAt(c.at.x, c.at.y), c.sector) << c.at.x << ", " << c.at.y;
+  }
+}
+
 TEST(SectorLocator, LevelsWithoutCrossingLines) {
   Level flat;  // level lines and lines of missing vertexes cross no ray
   for (int16_t v : {0, 0, 100, 0}) AppendS16(flat.vertexes, v);
@@ -138,8 +194,8 @@ TEST(SectorLocator, LevelsWithoutCrossingLines) {
 }
 
 // All lines on one pair of vertexes, a point asked for each: every line
-// lies in the cells of one column. A short column is built and gives up
-// while answering; a tall one has more of the lines' cells than the bound.
+// lies in the cells of one column. With a short column the grid is built
+// and gives up while answering; a tall one holds more than the bound.
 TEST(SectorLocator, LinesInOnePlaceAreCrowded) {
   for (int16_t top : {100, 4096}) {
     Level l;
@@ -152,7 +208,7 @@ TEST(SectorLocator, LinesInOnePlaceAreCrowded) {
     l.sectors.resize(wad::kSectorSize);
     wad::SectorLocator locator(l.Geometry(), lines);
     // Until then the answers are right: the ray meets the lines' front side.
-    EXPECT_EQ(locator.SectorAt(0, 10), top == 100 ? std::optional<size_t>(0) : std::nullopt);
+    EXPECT_EQ(locator.SectorAt(0, 10), 0u);
     for (int i = 0; i < lines; ++i) locator.SectorAt(i % 4096, i % 100);
     EXPECT_TRUE(locator.Crowded()) << top;
     EXPECT_EQ(locator.SectorAt(0, 10), std::nullopt);
