@@ -19,9 +19,6 @@ constexpr size_t kFreeSteps = 1 << 16;
 // lines, or fewer.
 constexpr int64_t kSmallestCell = 32;
 constexpr int64_t kCellsPerLine = 1;
-// The first questions look at every line, a fixed number of times the
-// level's size: a level asked about a few points does not pay for a grid.
-constexpr int kQuestionsWithoutGrid = 8;
 
 struct Line {
   double x1, y1, x2, y2;
@@ -102,20 +99,22 @@ bool SectorLocator::Build() {
   built_ = true;
   const size_t lineCount = level_.linedefs.size() / kLinedefSize;
   if (!Spend(lineCount)) return false;
+  std::vector<std::pair<uint32_t, Line>> lines;
+  lines.reserve(lineCount);
   int minX = 0, maxX = 0, minY = 0, maxY = 0;
-  bool any = false;
   for (size_t i = 0; i < lineCount; ++i) {
     const std::optional<Line> l = LineAt(level_, i);
     if (!l || l->y1 == l->y2) continue;
     const int lowX = static_cast<int>(std::min(l->x1, l->x2)), highX = static_cast<int>(std::max(l->x1, l->x2));
     const int lowY = static_cast<int>(std::min(l->y1, l->y2)), highY = static_cast<int>(std::max(l->y1, l->y2));
-    minX = any ? std::min(minX, lowX) : lowX;
-    maxX = any ? std::max(maxX, highX) : highX;
-    minY = any ? std::min(minY, lowY) : lowY;
-    maxY = any ? std::max(maxY, highY) : highY;
-    any = true;
+    const bool first = lines.empty();
+    minX = first ? lowX : std::min(minX, lowX);
+    maxX = first ? highX : std::max(maxX, highX);
+    minY = first ? lowY : std::min(minY, lowY);
+    maxY = first ? highY : std::max(maxY, highY);
+    lines.push_back({static_cast<uint32_t>(i), *l});
   }
-  if (!any) return true;  // no rows: no line crosses any ray
+  if (lines.empty()) return true;  // no rows: no line crosses any ray
   int64_t size = kSmallestCell;
   auto cellsOf = [&](int64_t s) { return ((maxX - minX) / s + 1) * ((maxY - minY) / s + 1); };
   while (cellsOf(size) > kCellsPerLine * static_cast<int64_t>(lineCount) + 64) size *= 2;
@@ -126,35 +125,28 @@ bool SectorLocator::Build() {
   rows_ = static_cast<int>((maxY - minY) / size + 1);
   if (!Spend(static_cast<size_t>(columns_) * static_cast<size_t>(rows_))) return false;
 
-  // Calls visit(cell) for every cell of line i; false when the work runs out.
-  auto eachCell = [&](const Line& l, bool spend, auto&& visit) {
+  auto column = [&](double v) {
+    return std::clamp(static_cast<int>((static_cast<int64_t>(std::floor(v)) - minX_) / cellSize_), 0, columns_ - 1);
+  };
+  std::vector<std::pair<uint32_t, uint32_t>> entries;  // cell, line
+  entries.reserve(2 * lines.size());
+  for (const auto& [i, l] : lines) {
     const int low = static_cast<int>(std::min(l.y1, l.y2)), high = static_cast<int>(std::max(l.y1, l.y2)) - 1;
     for (int row = (low - minY_) / cellSize_; row <= (high - minY_) / cellSize_; ++row) {
       const int ya = std::max(low, minY_ + row * cellSize_), yb = std::min(high, minY_ + (row + 1) * cellSize_ - 1);
       const double xa = *CrossingAt(l, ya), xb = *CrossingAt(l, yb);
-      auto column = [&](double v) {
-        return std::clamp(static_cast<int>((static_cast<int64_t>(std::floor(v)) - minX_) / cellSize_), 0, columns_ - 1);
-      };
       const int first = column(std::min(xa, xb)), last = column(std::max(xa, xb));
-      if (spend && !Spend(static_cast<size_t>(last - first) + 2)) return false;
-      for (int c = first; c <= last; ++c) visit(static_cast<size_t>(row) * columns_ + c);
+      if (!Spend(static_cast<size_t>(last - first) + 2)) return false;
+      for (int c = first; c <= last; ++c) entries.push_back({static_cast<uint32_t>(row * columns_ + c), i});
     }
-    return true;
-  };
+  }
+  // By cell, each cell's lines in file order.
   cellStart_.assign(static_cast<size_t>(columns_) * rows_ + 1, 0);
-  for (size_t i = 0; i < lineCount; ++i) {
-    const std::optional<Line> l = LineAt(level_, i);
-    if (!l || l->y1 == l->y2) continue;
-    if (!eachCell(*l, true, [&](size_t cell) { ++cellStart_[cell + 1]; })) return false;
-  }
+  for (const auto& e : entries) ++cellStart_[e.first + 1];
   for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
-  cellLines_.resize(cellStart_.back());
+  cellLines_.resize(entries.size());
   std::vector<uint32_t> next(cellStart_.begin(), cellStart_.end() - 1);
-  for (size_t i = 0; i < lineCount; ++i) {
-    const std::optional<Line> l = LineAt(level_, i);
-    if (!l || l->y1 == l->y2) continue;
-    eachCell(*l, false, [&](size_t cell) { cellLines_[next[cell]++] = static_cast<uint32_t>(i); });
-  }
+  for (const auto& e : entries) cellLines_[next[e.first]++] = e.second;
   return true;
 }
 
@@ -162,10 +154,6 @@ bool SectorLocator::Build() {
 // lies left of the next cell: a line of that cell or beyond crosses further.
 std::optional<size_t> SectorLocator::SectorAt(int x, int y) {
   if (crowded_) return std::nullopt;
-  if (!built_ && questions_ < kQuestionsWithoutGrid) {
-    ++questions_;
-    return wad::SectorAt(level_, x, y);
-  }
   if (!built_ && !Build()) return std::nullopt;
   if (rows_ == 0 || y < minY_ || (y - minY_) / cellSize_ >= rows_) return std::nullopt;
   const int row = (y - minY_) / cellSize_;

@@ -21,7 +21,7 @@ struct LevelGeometry {
 std::optional<size_t> SectorAt(const LevelGeometry& level, int x, int y);
 
 // SectorAt for many points of one level, through a grid of the level's
-// lines built once a few points were asked. The work it may do is bounded by the
+// lines built at the first question. The work it may do is bounded by the
 // size of the level and the number of points it was made for; a level whose
 // lines crowd so that this bound is reached (all of them in one place) is
 // Crowded(), and every answer from then on is nothing.
@@ -39,7 +39,6 @@ class SectorLocator {
   LevelGeometry level_;
   size_t budget_;
   bool built_ = false, crowded_ = false;
-  int questions_ = 0;  // answered before the grid was built
   // Cells of cellSize_ squared from (minX_, minY_), row by row; cellStart_
   // has one more entry than there are cells, and cellLines_ holds each
   // cell's lines in file order.
