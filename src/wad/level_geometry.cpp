@@ -91,10 +91,10 @@ bool SectorLocator::Spend(size_t steps) {
   return true;
 }
 
-// The grid covers the lines that can cross a ray: both ends present, not
-// level. A line goes into each cell where it crosses a row of the cell; the
-// rows of a cell row give crossings between those at its lowest and highest
-// rows, as the crossing moves steadily along the line.
+// The grid holds the lines that can cross a ray: both ends present, not
+// level. In each row of cells that a line spans it goes into the cells from
+// its crossing at the row's lowest y to that at its highest: the crossings in
+// between lie between those two, as they move steadily along the line.
 bool SectorLocator::Build() {
   built_ = true;
   const size_t lineCount = level_.linedefs.size() / kLinedefSize;
