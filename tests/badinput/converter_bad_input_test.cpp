@@ -528,10 +528,10 @@ TEST_F(ConverterBadFiles, SameFileAsSourceAndDestination) {
 // meet sectors, this runs for minutes; FITMONSTERS leaves each level to the
 // rules with a warning instead.
 TEST(ConverterSlowInput, LinesOnOnePairOfVertexes) {
-  constexpr int kThings = 32768, kLines = 117000, kSectors = 32768;
+  constexpr int kLevelThings = 32768, kLevelLines = 117000, kLevelSectors = 32768;
   Bytes things, lines, sides, vertexes, sectors;
   uint32_t random = 24;
-  for (int i = 0; i < kThings; ++i) {
+  for (int i = 0; i < kLevelThings; ++i) {
     random = random * 1103515245u + 12345u;
     AppendS16(things, static_cast<int16_t>(random >> 8 & 4095));
     AppendS16(things, static_cast<int16_t>(random >> 20 & 4095));
@@ -540,15 +540,15 @@ TEST(ConverterSlowInput, LinesOnOnePairOfVertexes) {
     AppendU16(things, 7);
   }
   for (int v : {4096, 4096, 4096, 0}) AppendS16(vertexes, static_cast<int16_t>(v));
-  for (int i = 0; i < kLines; ++i) {
+  for (int i = 0; i < kLevelLines; ++i) {
     const int special = i % 4 == 0 ? 133 : i % 4 == 1 ? 99 : 0;
     for (int v : {0, 1, 1, special, i % 65535 + 1, i, 0xFFFF}) AppendU16(lines, static_cast<uint16_t>(v));
     AppendS16(sides, 0);
     AppendS16(sides, 0);
     for (const char* name : {"-", "-", "STARTAN3"}) AppendName(sides, name);
-    AppendU16(sides, static_cast<uint16_t>(i % kSectors));
+    AppendU16(sides, static_cast<uint16_t>(i % kLevelSectors));
   }
-  for (int i = 0; i < kSectors; ++i) {
+  for (int i = 0; i < kLevelSectors; ++i) {
     for (int h : {0, 128}) AppendS16(sectors, static_cast<int16_t>(h));
     AppendName(sectors, "FLOOR4_8");
     AppendName(sectors, "CEIL3_5");
