@@ -36,11 +36,9 @@ bool Crosses(const Box& box, double x1, double y1, double x2, double y2) {
   return front && back;
 }
 
-}  // namespace
-
-std::optional<ThingRoom> RoomAt(const LevelGeometry& level, int x, int y, int radius) {
-  const std::optional<size_t> home = SectorAt(level, x, y);
-  if (!home) return std::nullopt;
+// The room around (x, y) in `home`, from the lines `forEachLine` hands over.
+template <typename ForEachLine>
+ThingRoom MeasureRoom(const LevelGeometry& level, size_t home, int x, int y, int radius, ForEachLine forEachLine) {
   const size_t vertexCount = level.vertexes.size() / kVertexSize, sideCount = level.sidedefs.size() / kSidedefSize;
   const size_t sectorCount = level.sectors.size() / kSectorSize;
   ThingRoom room;
@@ -49,7 +47,7 @@ std::optional<ThingRoom> RoomAt(const LevelGeometry& level, int x, int y, int ra
     room.floor = std::max<int>(room.floor, GetS16(record + kSectorFloorHeightAt));
     room.ceiling = std::min<int>(room.ceiling, GetS16(record + kSectorCeilingHeightAt));
   };
-  const uint8_t* homeRecord = level.sectors.data() + kSectorSize * *home;
+  const uint8_t* homeRecord = level.sectors.data() + kSectorSize * home;
   room.floor = GetS16(homeRecord + kSectorFloorHeightAt);
   room.ceiling = GetS16(homeRecord + kSectorCeilingHeightAt);
   auto sectorOf = [&](uint16_t side) -> std::optional<size_t> {
@@ -61,24 +59,44 @@ std::optional<ThingRoom> RoomAt(const LevelGeometry& level, int x, int y, int ra
   const Box box{static_cast<double>(x) - radius, static_cast<double>(x) + radius, static_cast<double>(y) - radius,
                 static_cast<double>(y) + radius};
   const uint8_t* vertexes = level.vertexes.data();
-  for (size_t p = 0; p + kLinedefSize <= level.linedefs.size(); p += kLinedefSize) {
-    const uint8_t* line = level.linedefs.data() + p;
+  forEachLine([&](size_t index) {
+    const uint8_t* line = level.linedefs.data() + index * kLinedefSize;
     const uint16_t a = GetU16(line + kLinedefStartAt), b = GetU16(line + kLinedefEndAt);
-    if (a >= vertexCount || b >= vertexCount) continue;
+    if (a >= vertexCount || b >= vertexCount) return;
     if (!Crosses(box, GetS16(vertexes + kVertexSize * a), GetS16(vertexes + kVertexSize * a + kVertexYAt),
                  GetS16(vertexes + kVertexSize * b), GetS16(vertexes + kVertexSize * b + kVertexYAt))) {
-      continue;
+      return;
     }
     const std::optional<size_t> front = sectorOf(GetU16(line + kLinedefFrontSideAt));
     const std::optional<size_t> back = sectorOf(GetU16(line + kLinedefBackSideAt));
     if (!front || !back || (GetU16(line + kLinedefFlagsAt) & (kBlocksEverything | kBlocksMonsters)) != 0) {
       ++room.walls;
-      continue;
+      return;
     }
     include(*front);
     include(*back);
-  }
+  });
   return room;
+}
+
+}  // namespace
+
+std::optional<ThingRoom> RoomAt(const LevelGeometry& level, int x, int y, int radius) {
+  const std::optional<size_t> home = SectorAt(level, x, y);
+  if (!home) return std::nullopt;
+  return MeasureRoom(level, *home, x, y, radius, [&](auto visit) {
+    for (size_t i = 0; i < level.linedefs.size() / kLinedefSize; ++i) visit(i);
+  });
+}
+
+std::optional<ThingRoom> RoomAt(SectorLocator& locator, int x, int y, int radius) {
+  const std::optional<size_t> home = locator.SectorAt(x, y);
+  if (!home) return std::nullopt;
+  const std::optional<std::vector<uint32_t>> near = locator.LinesNear(x, y, radius);
+  if (!near) return std::nullopt;
+  return MeasureRoom(locator.Level(), *home, x, y, radius, [&](auto visit) {
+    for (uint32_t i : *near) visit(i);
+  });
 }
 
 }  // namespace wad

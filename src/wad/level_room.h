@@ -20,5 +20,8 @@ struct ThingRoom {
 // and the ceiling; one-sided lines and lines that block monsters crossing
 // it count as walls. Nothing when the spot lies in no sector.
 std::optional<ThingRoom> RoomAt(const LevelGeometry& level, int x, int y, int radius);
+// The same room through the locator's grids, in work bounded by the level's
+// size: nothing too when the level is crowded.
+std::optional<ThingRoom> RoomAt(SectorLocator& locator, int x, int y, int radius);
 
 }  // namespace wad

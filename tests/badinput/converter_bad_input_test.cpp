@@ -18,7 +18,9 @@
 #include "converter/interpreter/varnolt.h"
 #include "temp_dir.h"
 #include "support/typed_names.h"
+#include "support/wad_directory.h"
 #include "wad/bytes.h"
+#include "wad/map_records.h"
 #include "wad/wad.h"
 #include "wadgen/wad_builder.h"
 
@@ -562,6 +564,62 @@ TEST_F(ConverterBadFiles, SameFileAsSourceAndDestination) {
       EXPECT_TRUE(std::filesystem::is_symlink(dir / "SYMLINK.WAD"));
     }
   }
+}
+
+// 16 levels of 32,768 things, mostly mancubi that the rules make iron
+// liches, and 117,000 lines all on one pair of vertexes, with locked
+// switches of some 29,000 tags: some 100 MB, converted in place with the
+// shipped rules. Where monsters meet lines one by one, or switches' tags
+// meet sectors, this runs for minutes; FITMONSTERS leaves each level to the
+// rules with a warning instead.
+TEST(ConverterSlowInput, LinesOnOnePairOfVertexes) {
+  constexpr int kLevelThings = 32768, kLevelLines = 117000, kLevelSectors = 32768;
+  Bytes things, lines, sides, vertexes, sectors;
+  uint32_t random = 24;
+  for (int i = 0; i < kLevelThings; ++i) {
+    random = random * 1103515245u + 12345u;
+    AppendS16(things, static_cast<int16_t>(random >> 8 & 4095));
+    AppendS16(things, static_cast<int16_t>(random >> 20 & 4095));
+    AppendU16(things, 0);
+    AppendU16(things, i % 8 == 0 ? 3004 : 67);
+    AppendU16(things, 7);
+  }
+  for (int v : {4096, 4096, 4096, 0}) AppendS16(vertexes, static_cast<int16_t>(v));
+  for (int i = 0; i < kLevelLines; ++i) {
+    const int special = i % 4 == 0 ? 133 : i % 4 == 1 ? 99 : 0;
+    for (int v : {0, 1, 1, special, i % 65535 + 1, i, 0xFFFF}) AppendU16(lines, static_cast<uint16_t>(v));
+    AppendS16(sides, 0);
+    AppendS16(sides, 0);
+    for (const char* name : {"-", "-", "STARTAN3"}) AppendName(sides, name);
+    AppendU16(sides, static_cast<uint16_t>(i % kLevelSectors));
+  }
+  for (int i = 0; i < kLevelSectors; ++i) {
+    for (int h : {0, 128}) AppendS16(sectors, static_cast<int16_t>(h));
+    AppendName(sectors, "FLOOR4_8");
+    AppendName(sectors, "CEIL3_5");
+    for (int v : {160, 0, i}) AppendU16(sectors, static_cast<uint16_t>(v));
+  }
+  WadBuilder b;
+  for (int n = 1; n <= 16; ++n) {
+    b.Add((n < 10 ? "MAP0" : "MAP") + std::to_string(n));
+    b.Add("THINGS", things).Add("LINEDEFS", lines).Add("SIDEDEFS", sides).Add("VERTEXES", vertexes);
+    b.Add("SECTORS", sectors);
+  }
+  TempDir dir;
+  const std::string work = dir / "STRESS.WAD";
+  ASSERT_TRUE(wadgen::WriteFile(work, b.Build()));
+  Outcome o = Varnolt(dir, {"/SOURCE=" + Typed(work), "@" + Typed(VV_SOURCE_DIR "/data/DEFAULT.RSP") + ":D2TOH"});
+  ASSERT_EQ(o.code, 0) << o.output;
+  for (const char* level : {"E1M1 (MAP01)", "E1M7 (MAP07)", "E2M7 (MAP16)"}) {
+    EXPECT_NE(o.output.find(std::string("WARNING: ") + level +
+                            ": its lines crowd too closely to find the monsters' rooms; FITMONSTERS leaves it to the "
+                            "rules\n"),
+              std::string::npos)
+        << o.output;
+  }
+  // The rules still ran: the mancubi are iron liches.
+  const Bytes converted = testsupport::LumpOf(wadgen::ReadFile(work), "THINGS", 15);
+  EXPECT_EQ(wad::GetU16(converted.data() + wad::kThingSize + wad::kThingTypeAt), 6);
 }
 
 }  // namespace

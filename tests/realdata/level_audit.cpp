@@ -110,26 +110,27 @@ Misfits MisfitMonsters(const Reference& ref, Game fromGame, Game toGame, const L
                            ", " + std::to_string(a.y) + ") " + why);
     }
   };
+  const wad::LevelGeometry wasGeometry{vertexes, before.linedefs, before.sidedefs, before.sectors};
+  const wad::LevelGeometry nowGeometry{vertexes, after.linedefs, after.sidedefs, after.sectors};
+  wad::SectorLocator wasRooms(wasGeometry, was.size()), nowRooms(nowGeometry, now.size());
   for (size_t i = 0; i < was.size() && i < now.size(); ++i) {
     if ((now[i].flags & 7) == 0 || !SinglePlayer(now[i])) continue;
     auto original = from.monsters.find(was[i].type), replacement = to.monsters.find(now[i].type);
     if (original == from.monsters.end() || replacement == to.monsters.end()) continue;
     constexpr int kCorridorRadius = 32;
     const bool boss = SlotBosses(fromGame, toGame, was[i].type, now[i].type);
-    const wad::LevelGeometry wasGeometry{vertexes, before.linedefs, before.sidedefs, before.sectors};
-    const wad::LevelGeometry nowGeometry{vertexes, after.linedefs, after.sidedefs, after.sectors};
     // Wider than a corridor allows, where the walls around it say so.
     if (original->second.radius <= kCorridorRadius && replacement->second.radius > kCorridorRadius && !boss) {
-      const std::optional<wad::ThingRoom> wasRoom = wad::RoomAt(wasGeometry, was[i].x, was[i].y, original->second.radius);
+      const std::optional<wad::ThingRoom> wasRoom = wad::RoomAt(wasRooms, was[i].x, was[i].y, original->second.radius);
       const std::optional<wad::ThingRoom> nowRoom =
-          wad::RoomAt(nowGeometry, now[i].x, now[i].y, replacement->second.radius);
+          wad::RoomAt(nowRooms, now[i].x, now[i].y, replacement->second.radius);
       if (!wasRoom || !nowRoom || nowRoom->walls > wasRoom->walls) {
         ++m.wide;
         example(was[i], now[i], "is wider than the walls around it allow");
       }
     }
-    std::optional<size_t> wasIn = wad::SectorAt(wasGeometry, was[i].x, was[i].y);
-    std::optional<size_t> nowIn = wad::SectorAt(nowGeometry, now[i].x, now[i].y);
+    std::optional<size_t> wasIn = wasRooms.SectorAt(was[i].x, was[i].y);
+    std::optional<size_t> nowIn = nowRooms.SectorAt(now[i].x, now[i].y);
     if (!wasIn || !nowIn) continue;
     // Where no monster of the target fits the room, none can be chosen.
     const int room = wad::SectorOpening(nowGeometry, *nowIn);

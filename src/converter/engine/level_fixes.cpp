@@ -261,6 +261,9 @@ LevelFixOutcome PlanLevelFixes(EngineState& s, platform::DosFile& file) {
       const std::vector<uint8_t> sectors = SectorsAtStart(lumps->sectors, gates.changes);
       const wad::LevelGeometry geometry{lumps->vertexes, lumps->linedefs, lumps->sidedefs, sectors};
       const FitReport report = FitMonsters(from.game, to.game, lumps->things, converted, geometry);
+      if (report.crowded) {
+        s.input.out << "WARNING: " << where << ": its lines crowd too closely to find the monsters' rooms; FITMONSTERS leaves it to the rules\n";
+      }
       if (report.fitted > 0 || !report.left.empty()) {
         PrintReport(s.input.out, where, report, s.input.rules.objects, s.settings.to);
         if (s.settings.debug) {

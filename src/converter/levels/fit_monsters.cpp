@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "games/things.h"
@@ -43,6 +44,7 @@ FitReport FitMonsters(games::Game from, games::Game to, std::span<const uint8_t>
                       std::span<const uint8_t> converted, const wad::LevelGeometry& geometry) {
   FitReport report;
   const size_t count = std::min(things.size(), converted.size()) / wad::kThingSize;
+  wad::SectorLocator rooms(geometry, count);
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* was = things.data() + i * wad::kThingSize;
     const uint8_t* now = converted.data() + i * wad::kThingSize;
@@ -53,16 +55,21 @@ FitReport FitMonsters(games::Game from, games::Game to, std::span<const uint8_t>
     // No bigger: it fits wherever the original did.
     if (chosen->height <= original->height && chosen->radius <= original->radius) continue;
     const int16_t x = wad::GetS16(was + wad::kThingXAt), y = wad::GetS16(was + wad::kThingYAt);
-    const std::optional<wad::ThingRoom> home = wad::RoomAt(geometry, x, y, original->radius);
+    const std::optional<wad::ThingRoom> home = wad::RoomAt(rooms, x, y, original->radius);
     if (!home) continue;
     // A monster fits when its square meets no wall the original's did not
-    // and the room over it is tall enough.
+    // and the room over it is tall enough. Monsters share a few radii: each
+    // square is measured once.
+    std::map<int, std::optional<wad::ThingRoom>> squares{{original->radius, home}};
     auto fits = [&](const games::ThingType& t) {
-      const std::optional<wad::ThingRoom> room = wad::RoomAt(geometry, x, y, t.radius);
+      auto at = squares.find(t.radius);
+      if (at == squares.end()) at = squares.emplace(t.radius, wad::RoomAt(rooms, x, y, t.radius)).first;
+      const std::optional<wad::ThingRoom>& room = at->second;
       return room && room->walls <= home->walls && t.height <= room->Height();
     };
     if (fits(*chosen)) continue;
-    std::optional<size_t> sector = wad::SectorAt(geometry, x, y);
+    std::optional<size_t> sector = rooms.SectorAt(x, y);
+    if (!sector) continue;
     const int opening = wad::SectorOpening(geometry, *sector);
     if (original->height > opening) continue;  // the original did not fit either
     // Across the DOOM games and HERETIC a monster that keeps its number
@@ -84,6 +91,10 @@ FitReport FitMonsters(games::Game from, games::Game to, std::span<const uint8_t>
     } else {
       report.left.push_back({i, chosen->type, x, y});
     }
+  }
+  if (rooms.Crowded()) {
+    report = FitReport();
+    report.crowded = true;
   }
   return report;
 }

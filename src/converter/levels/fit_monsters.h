@@ -33,6 +33,9 @@ struct FitReport {
   // Too big, and no monster of the target fits in their place: the rules'
   // choice stays.
   std::vector<PlacedMonster> left;
+  // The level's lines crowd too closely to find the rooms in a time bounded
+  // by its size: nothing was looked at.
+  bool crowded = false;
 };
 
 // `things` as the source level holds them, `converted` after the thing rules;

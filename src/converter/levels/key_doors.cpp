@@ -61,11 +61,20 @@ KeyDoorReport LockKeyDoors(std::span<const uint8_t> linedefs, std::span<const ui
   for (size_t i = 0; i < lineCount; ++i) {
     if (LockedDoorFor(wad::GetU16(line(i) + wad::kLinedefSpecialAt))) switches[wad::GetU16(line(i) + wad::kLinedefTagAt)].push_back(i);
   }
+  // The sectors of every switch's tag, and the lines with one of them
+  // behind, in one pass each: not the whole level once per tag.
+  auto tagOf = [&](size_t s) { return wad::GetU16(sector(s) + wad::kSectorTagAt); };
+  std::map<uint16_t, std::set<size_t>> sectorsOfTag;
+  for (size_t s = 0; s < sectorCount; ++s) {
+    if (tagOf(s) != 0 && switches.count(tagOf(s)) != 0) sectorsOfTag[tagOf(s)].insert(s);
+  }
+  std::map<uint16_t, std::vector<size_t>> linesBeforeTag;
+  for (size_t i = 0; i < lineCount; ++i) {
+    const std::optional<size_t> back = sectorOf(wad::GetU16(line(i) + wad::kLinedefBackSideAt));
+    if (back && sectorsOfTag.count(tagOf(*back)) != 0) linesBeforeTag[tagOf(*back)].push_back(i);
+  }
   for (const auto& [tag, lines] : switches) {
-    std::set<size_t> tagged;
-    for (size_t s = 0; s < sectorCount && tag != 0; ++s) {
-      if (wad::GetU16(sector(s) + wad::kSectorTagAt) == tag) tagged.insert(s);
-    }
+    const std::set<size_t>& tagged = sectorsOfTag[tag];
     const uint16_t locked = *LockedDoorFor(wad::GetU16(line(lines.front()) + wad::kLinedefSpecialAt));
     // Switches on the faces of every door of their tag become those faces'
     // locks.
@@ -86,7 +95,7 @@ KeyDoorReport LockKeyDoors(std::span<const uint8_t> linedefs, std::span<const ui
     // door or a key switch of the tag; the switches elsewhere open nothing.
     std::vector<size_t> faces;
     std::set<size_t> faced;
-    for (size_t i = 0; i < lineCount; ++i) {
+    for (size_t i : linesBeforeTag[tag]) {
       const std::optional<size_t> front = sectorOf(wad::GetU16(line(i) + wad::kLinedefFrontSideAt));
       const std::optional<size_t> back = sectorOf(wad::GetU16(line(i) + wad::kLinedefBackSideAt));
       if (!front || !back || !tagged.count(*back) || tagged.count(*front)) continue;
