@@ -37,10 +37,14 @@ enum class ErrorCode : uint8_t {
   // STRICT: the conversion is written, but the target check found names
   // missing (or no IWAD to check against); nothing more is printed.
   kTargetCheckFailed = 26,
+  // The source's levels look made for another game than FROM (converted
+  // already?); FORCE converts them all the same. Numbered apart from the
+  // file errors above, as it is no failure of the file.
+  kSourceOfOtherGame = 40,
 };
 
 // What FatalError throws. fileName is the name printed after the message of
-// errors 17 to 25; empty for the others. A hint, when there is one, is a line
+// errors 17 to 25 and 40; empty for the others. A hint, when there is one, is a line
 // of its own after the error and its position.
 struct FatalErrorSignal {
   ErrorCode code;
@@ -48,8 +52,8 @@ struct FatalErrorSignal {
   std::string hint = {};
 };
 
-[[noreturn]] inline void FatalError(ErrorCode code, std::string fileName = {}) {
-  throw FatalErrorSignal{code, std::move(fileName)};
+[[noreturn]] inline void FatalError(ErrorCode code, std::string fileName = {}, std::string hint = {}) {
+  throw FatalErrorSignal{code, std::move(fileName), std::move(hint)};
 }
 
 }  // namespace varnolt

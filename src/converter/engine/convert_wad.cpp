@@ -6,6 +6,7 @@
 
 #include "engine_state.h"
 #include "lump_passes.h"
+#include "source_game.h"
 #include "target_run.h"
 
 namespace varnolt {
@@ -210,6 +211,7 @@ void RenameInDirectory(EngineState& s) {
 }
 
 void ConvertWad(const ConvertWadInput& input, ConversionResult& result) {
+  CheckSourceGame(input.settings, input.sourceName);
   EngineState s(input, result);
   s.sourceName = input.sourceName;
   s.destName = input.destName;

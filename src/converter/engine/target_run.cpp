@@ -26,6 +26,13 @@ std::optional<std::string> FindWad(const std::string& named, const std::vector<s
   return games::FindInDirectories(names, directories);
 }
 
+// A game's IWAD named by a symbol, or found by the shared search.
+std::optional<std::string> FindIwad(const std::string& named, games::Game game,
+                                    const std::vector<std::string>& directories) {
+  if (!named.empty()) return FindWad(named, {}, directories);
+  return games::FindGameWad(game, directories);
+}
+
 // The patch WADs the merger writes for the target, the one that merges
 // exactly the source game first: GFXH_D, GFXH_DD2, GFXH_D2.
 std::vector<std::string> PatchWadNames(games::Game target, games::Game source) {
@@ -62,12 +69,12 @@ TargetRun PrepareTargetRun(EngineState& s, const std::string& outputName) {
   const games::GameFacts& facts = games::Facts(t.game);
   const std::vector<std::string>& dirs = s.input.gameDirectories;
 
-  std::optional<std::string> iwad =
-      FindWad(settings.iwad, {facts.mainWads.begin(), facts.mainWads.end()}, dirs);
+  std::optional<std::string> iwad = FindIwad(settings.iwad, t.game, dirs);
   if (!iwad) {
     if (settings.AsksForCheck()) {
-      t.notes.push_back("Target check: no IWAD for " + std::string(facts.name) + " found; looked in " +
-                        (settings.iwad.empty() ? Joined(dirs) : settings.iwad));
+      t.notes.push_back("Target check: no IWAD for " + std::string(facts.name) + " found; looked " +
+                        (settings.iwad.empty() ? "for " + games::GameWadNamesTried(t.game) + " in " + Joined(dirs)
+                                               : "in " + settings.iwad));
     }
     return t;
   }
@@ -142,9 +149,8 @@ std::vector<LevelFindings> CheckTarget(EngineState& s, TargetRun& t, WadImage& i
   std::unique_ptr<GraphicsSet> sourceGraphics;
   auto loadSource = [&]() -> const GraphicsSet* {
     sourceImage = LoadWadImage(s.sourceName);
-    const games::GameFacts& from = games::Facts(GameOf(s.settings.from));
-    std::optional<std::string> path = FindWad(s.settings.target.sourceIwad, {from.mainWads.begin(), from.mainWads.end()},
-                                              s.input.gameDirectories);
+    std::optional<std::string> path =
+        FindIwad(s.settings.target.sourceIwad, GameOf(s.settings.from), s.input.gameDirectories);
     std::vector<const WadImage*> wads;
     if (path) {
       sourceIwad = LoadWadImage(*path);

@@ -88,6 +88,8 @@ std::string_view ErrorMessage(ErrorCode code) {
       return "File changed while it was converted: ";
     case ErrorCode::kTargetCheckFailed:
       return "";
+    case ErrorCode::kSourceOfOtherGame:
+      return "Levels made for another game in file: ";
   }
   return "";
 }
@@ -123,7 +125,7 @@ void ReportFatalError(const FatalErrorSignal& signal, const VarnoltState* state,
   out << "ERROR: " << ErrorMessage(signal.code);
   // Names are shown upper-cased, as every token is, whatever their spelling
   // on disk.
-  if (code >= 17 && code <= 25) out << UpperCase(signal.fileName);
+  if ((code >= 17 && code <= 25) || signal.code == ErrorCode::kSourceOfOtherGame) out << UpperCase(signal.fileName);
   out << '\n';
   if (code >= 1 && code <= 12 && state != nullptr) WritePosition(*state, out);
   if (!signal.hint.empty()) out << signal.hint << '\n';
