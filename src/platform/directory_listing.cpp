@@ -1,7 +1,11 @@
 // Listing a directory.
 #include "directory_listing.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cctype>
 #include <filesystem>
 #include <system_error>
@@ -30,6 +34,20 @@ std::vector<std::string> FilesEndingIn(const std::string& directory, std::string
   }
   std::sort(files.begin(), files.end());
   return files;
+}
+
+bool MakeDirectories(const std::string& directory, std::string& reason) {
+  std::error_code error;
+  std::filesystem::create_directories(directory, error);
+  if (error || !std::filesystem::is_directory(directory, error)) {
+    reason = error ? error.message() : "not a directory";
+    return false;
+  }
+  if (::access(directory.c_str(), W_OK | X_OK) != 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace platform

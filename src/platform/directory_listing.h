@@ -1,4 +1,4 @@
-// The files of a directory, for searches by content.
+// The files of a directory, for searches by content, and making directories.
 #pragma once
 
 #include <string>
@@ -11,5 +11,9 @@ namespace platform {
 // names end in suffix in any letter case, sorted by name; none where the
 // directory cannot be read.
 std::vector<std::string> FilesEndingIn(const std::string& directory, std::string_view suffix);
+
+// Makes the native directory and its missing parents; false with the
+// system's reason where it is no directory afterwards or takes no new file.
+bool MakeDirectories(const std::string& directory, std::string& reason);
 
 }  // namespace platform
