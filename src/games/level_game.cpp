@@ -75,10 +75,13 @@ void CountThings(LevelEvidence& e, const std::vector<uint8_t>& things) {
   if (hereticOnly && !doomOnly) ++e.hereticThingLevels;
 }
 
-// The lumps after a marker that belong to its level.
-void GatherLevel(Gathering& g, platform::DosFile& file, const WadContents& wad, size_t marker) {
+// The lumps after a marker that belong to its level; false where it has
+// none of the lumps read here (a bare marker is no level).
+bool GatherLevel(Gathering& g, platform::DosFile& file, const WadContents& wad, size_t marker) {
+  bool records = false;
   for (size_t i = marker + 1; i < wad.entries.size() && i <= marker + 10; ++i) {
     const std::string name = wad::LumpNameText(wad.entries[i].name);
+    records |= name == "THINGS" || name == "SIDEDEFS" || name == "SECTORS";
     if (name == "THINGS") {
       CountThings(g.evidence, ReadLump(file, wad.entries[i]));
     } else if (name == "SIDEDEFS") {
@@ -93,9 +96,10 @@ void GatherLevel(Gathering& g, platform::DosFile& file, const WadContents& wad, 
         CountName(g, sectors.data() + at + wad::kSectorCeilingAt, true);
       }
     } else if (IsEpisodeMarker(name) || IsMapMarker(name)) {
-      return;
+      break;
     }
   }
+  return records;
 }
 
 int DoomSide(const LevelEvidence& e) { return e.doomNames + e.doomMusic + e.doom2Music; }
@@ -111,6 +115,18 @@ Side StrongSide(const LevelEvidence& e) {
   if (heretic > 0 && e.hereticThingLevels > 0 && e.doomThingLevels == 0) ++heretic;
   if (doom >= kStrongItems && heretic * kStrongRatio <= doom) return Side::kDoom;
   if (heretic >= kStrongItems && doom * kStrongRatio <= heretic) return Side::kHeretic;
+  return Side::kNone;
+}
+
+// Level music only of one side and no level whose things are only the
+// other's: levels converted to that side whose names stayed (kept for a
+// patch WAD, or names of a free IWAD that the rules do not know). No level
+// WAD of a game holds the other side's level music.
+Side ConvertedSide(const LevelEvidence& e) {
+  if (e.levels == 0) return Side::kNone;
+  const int doomMusic = e.doomMusic + e.doom2Music;
+  if (e.hereticMusic > 0 && doomMusic == 0 && e.doomThingLevels == 0) return Side::kHeretic;
+  if (doomMusic > 0 && e.hereticMusic == 0 && e.hereticThingLevels == 0) return Side::kDoom;
   return Side::kNone;
 }
 
@@ -135,6 +151,7 @@ std::optional<LevelEvidence> GatherLevelEvidence(platform::DosFile& file) {
       CountMusic(g.evidence, name);
       continue;
     }
+    if (!GatherLevel(g, file, *wad, i)) continue;
     ++g.evidence.levels;
     if (episode) {
       ++g.evidence.episodeMarkers;
@@ -143,7 +160,6 @@ std::optional<LevelEvidence> GatherLevelEvidence(platform::DosFile& file) {
     } else {
       ++g.evidence.mapMarkers;
     }
-    GatherLevel(g, file, *wad, i);
   }
   return g.evidence;
 }
@@ -170,7 +186,8 @@ std::optional<Game> LikelyGame(const LevelEvidence& e) {
 }
 
 std::optional<Game> OtherGameThan(Game from, const LevelEvidence& e) {
-  const Side side = StrongSide(e);
+  Side side = StrongSide(e);
+  if (const Side converted = ConvertedSide(e); converted != Side::kNone && converted != SideOf(from)) side = converted;
   if (side == Side::kNone) return std::nullopt;
   if (side != SideOf(from)) return side == Side::kHeretic ? Game::kHeretic : DoomGame(e).value_or(Game::kDoom);
   if (from == Game::kHeretic) return std::nullopt;

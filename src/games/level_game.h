@@ -14,7 +14,7 @@
 namespace games {
 
 struct LevelEvidence {
-  int levels = 0;
+  int levels = 0;  // markers followed by THINGS, SIDEDEFS or SECTORS
   int episodeMarkers = 0;  // ExMy
   int mapMarkers = 0;      // MAPxy
   bool fourthEpisode = false;  // E4My: ULTIMATE DOOM, or HERETIC's extended edition

@@ -72,6 +72,12 @@ TEST(LevelGame, NamesDecideMarkersSplitTheDooms) {
        Game::kDoom, Game::kDoom},
       {"DOOM's markers and music, DOOM II's names: not told apart", {{"E1M1", kDoom2Names}}, {"D_E1M1"},
        Game::kDoom, {}, {}, Game::kDoom},
+      // Converted with the patch WAD: DOOM's names stay, the music is
+      // HERETIC's; too few names to tell the game, but enough to refuse.
+      {"DOOM's names, HERETIC's music", {{"E1M1", kDoomNames}}, {"MUS_E1M1"}, {}, Game::kHeretic, Game::kHeretic,
+       {}},
+      {"HERETIC's music, DOOM's things", {{"E1M1", kDoomNames, {3001}}}, {"MUS_E1M1"}, {}, {}, {}, {}},
+      {"both sides' music", {{"E1M1", kDoomNames}}, {"MUS_E1M1", "D_E1M1"}, {}, {}, {}, {}},
       {"half and half", {{"E1M1", kDoomNames}, {"E1M2", kHereticNames}}, {}, {}, {}, {}, {}},
   };
   for (const Case& c : cases) {

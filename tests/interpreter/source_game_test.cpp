@@ -40,19 +40,25 @@ wadgen::Bytes LevelWad(const wadgen::LevelStyle& style, const std::vector<uint16
 TEST(SourceGame, ASecondConversionIsRefusedUnlessForced) {
   struct Case {
     const char* label;
+    std::vector<std::string> symbols;
     wadgen::Bytes source;
     const char* looksLike;
     const char* from;
   };
+  const wadgen::Bytes doom = LevelWad({"STARTAN3", "FLOOR4_8", "CEIL3_5"}, {3004, 3001, 2001}, "D_E1M1");
   const Case cases[] = {
-      {"DTOH", LevelWad({"STARTAN3", "FLOOR4_8", "CEIL3_5"}, {3004, 3001, 2001}, "D_E1M1"), "HERETIC", "DOOM"},
-      {"HTOD", LevelWad({"GRSTNPB", "FLOOR03", "FLOOR04"}, {66, 68, 2005}, "MUS_E1M1"), "DOOM", "HERETIC"},
+      {"DTOH", {}, doom, "HERETIC", "DOOM"},
+      // The names stay for the patch WAD; the music and the things tell.
+      {"DTOH", {"/GFX"}, doom, "HERETIC", "DOOM"},
+      {"HTOD", {}, LevelWad({"GRSTNPB", "FLOOR03", "FLOOR04"}, {66, 68, 2005}, "MUS_E1M1"), "DOOM", "HERETIC"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
+    SCOPED_TRACE(std::string(c.label) + (c.symbols.empty() ? "" : " " + c.symbols[0]));
     TempDir dir;
     wadgen::WriteFile(dir / "IN.WAD", c.source);
-    const Ran first = Varnolt({C(dir / "IN.WAD"), C(dir / "ONCE.WAD")}, c.label);
+    std::vector<std::string> firstArgs = {C(dir / "IN.WAD"), C(dir / "ONCE.WAD")};
+    firstArgs.insert(firstArgs.end(), c.symbols.begin(), c.symbols.end());
+    const Ran first = Varnolt(firstArgs, c.label);
     ASSERT_EQ(first.code, 0) << first.out;
     const wadgen::Bytes once = wadgen::ReadFile(dir / "ONCE.WAD");
 
