@@ -58,7 +58,7 @@ _varnolt()
             ;;
         /*)
             # A symbol, or the start of an absolute path.
-            local symbols='/GFX /DEBUG /HELP /MIX /REMAP /SEED /FROM= /TO= /SOURCE= /DEST= /ONCE= /BOSSGATES /KEYDOORS /FITMONSTERS /IWAD= /PATCHWAD= /SOURCEIWAD= /SAFE /SAFETEXTURE= /SAFEFLAT= /STRICT /DRYRUN /LEVELSONLY'
+            local symbols='/GFX /DEBUG /HELP /MIX /REMAP /SEED /FROM= /TO= /SOURCE= /DEST= /ONCE= /BOSSGATES /KEYDOORS /FITMONSTERS /IWAD= /PATCHWAD= /SOURCEIWAD= /SAFE /SAFETEXTURE= /SAFEFLAT= /STRICT /DRYRUN /LEVELSONLY /FORCE'
             mapfile -t COMPREPLY < <(compgen -W "$symbols" -- "${cur^^}"; compgen -f -- "$cur")
             [[ ${COMPREPLY[0]} == *= ]] && compopt -o nospace
             ;;
