@@ -116,110 +116,133 @@ std::string FirstLevel(const std::string& wadPath) {
   return "";
 }
 
-int Play(Run& run) {
-  const PlayInvocation& in = run.in;
-  const PlayRequest& req = run.request;
-  const PlayGame target = *req.target;
-  const std::string source = Absolute(req.source, in.currentDirectory);
+// The game the source's levels were made for: --from, else what they use.
+PlayGame SourceGame(const Run& run, const games::LevelEvidence& evidence) {
+  if (run.request.from) return *run.request.from;
+  if (std::optional<games::Game> likely = games::LikelyGame(evidence)) return PlayGame{*likely};
+  throw Stop{kSourceUnknown, "cannot tell which game the levels of " + run.request.source +
+                                 " were made for; name it with --from doom, doom2 or heretic"};
+}
 
+std::string Engine(const Run& run, const PlayGame& target) {
+  const PlayRequest& req = run.request;
+  if (std::optional<std::string> engine = FindEngine(target.game, req.engine, run.in.env, run.in.engineDirectories)) {
+    return *engine;
+  }
+  const std::string named = !req.engine.empty() ? req.engine : run.in.env.Get("VVPLAY_ENGINE");
+  if (!named.empty()) throw Stop{kNoEngine, "the engine " + named + " is not an executable file, nor on $PATH"};
+  const std::vector<std::string> names(EnginesFor(target.game).begin(), EnginesFor(target.game).end());
+  throw Stop{kNoEngine, "no engine for " + GameName(target) + " found; looked for " + Joined(names) +
+                            " on $PATH and in " + Joined(run.in.engineDirectories) +
+                            "; name one with --engine or $VVPLAY_ENGINE"};
+}
+
+struct Target {
+  PlayGame game;
+  std::string iwad;
+  bool extended = false;  // the IWAD holds E4M1
+};
+
+// What the engine loads after the IWAD, and the line that says so.
+struct Loaded {
+  std::vector<std::string> files;
+  std::string what;
+};
+
+// The patch WAD and the conversion, each made unless the cache holds it.
+Loaded ConvertInCache(const Run& run, const std::string& source, const PlayGame& from, bool episode4,
+                      const Target& target) {
+  const PlayRequest& req = run.request;
+  if (run.cache.empty()) throw Stop{kCacheUnwritable, "no cache: set HOME or XDG_CACHE_HOME, or give --cache DIR"};
+  std::string reason;
+  if (!platform::MakeDirectories(run.cache, reason)) {
+    throw Stop{kCacheUnwritable, "cannot write the cache " + run.cache + ": " + reason};
+  }
+  const std::string label = LabelFor(from, episode4, target.game, target.extended);
+  bool lookAlike = req.lookAlike;
+  std::string patch;
+  bool patchMade = false;
+  if (!lookAlike) {
+    // HERETIC's patch WAD takes DOOM's graphics, also for DOOM II's levels.
+    const games::Game graphics = target.game.game == games::Game::kHeretic ? games::Game::kDoom : from.game;
+    const std::string graphicsIwad = FindIwad(run, graphics);
+    if (graphicsIwad.empty()) {
+      lookAlike = true;
+      run.in.out << "vvplay: " << NoIwad(run, std::string(games::Facts(graphics).name), graphics) << "; the levels get "
+                 << GameName(target.game) << "'s look-alikes instead (/SAFE)\n";
+    } else {
+      patch = PatchWad(run, target.game.game, target.iwad, graphics, graphicsIwad, patchMade);
+    }
+  }
+  const std::optional<uint64_t> content = ContentIdentity(source);
+  if (!content) throw Stop{kSourceUnreadable, "cannot read " + req.source};
+  Key key;
+  key.Add("level").Add(VV_VERSION).Add(*content).Add(label).Add(lookAlike ? "SAFE" : patch).Add(req.levels)
+      .Add(IwadIdentity(target.iwad).value_or(0));
+  const std::string converted = run.cache + "/" + Stem(source) + "-" + label + "-" + key.Hex() + ".wad";
+  std::vector<std::string> args = {ConverterName(source), ConverterName(converted),
+                                   "/IWAD=" + ConverterName(target.iwad)};
+  if (lookAlike) {
+    args.push_back("/SAFE");
+  } else {
+    args.push_back("/GFX");
+    args.push_back("/PATCHWAD=" + ConverterName(patch));
+  }
+  if (!req.levels.empty()) args.push_back("/LEVELS=" + req.levels);
+  args.push_back("@:" + label);
+  // The converter and the merger write under a temporary name and rename,
+  // so a WAD in the cache is a finished one.
+  const bool reused = games::ReadWadContents(converted).has_value();
+  if (!reused) {
+    std::ostringstream out;
+    const int code = varnolt::RunVarnolt({args, run.in.env, out, platform::LocalDosTime, {}, run.gameDirs});
+    if (code != 0) {
+      throw Stop{kConversionFailed,
+                 "the conversion failed (varnolt exit code " + std::to_string(code) + "):\n" + out.str()};
+    }
+  }
+  std::string symbols;
+  for (size_t i = 2; i < args.size(); ++i) symbols += " " + args[i].substr(0, args[i].find('='));
+  Loaded loaded;
+  loaded.what = req.source + " (" + GameName(from) + ") as " + GameName(target.game) + ":" + symbols + " " +
+                (reused ? "from the cache " : "converted into ") + converted + "; IWAD " + target.iwad;
+  if (!patch.empty()) {
+    loaded.what += "; patch WAD " + patch + (patchMade ? " (made now)" : " (from the cache)");
+    loaded.files.push_back(patch);
+  }
+  loaded.files.push_back(converted);
+  return loaded;
+}
+
+int Play(const Run& run) {
+  const PlayRequest& req = run.request;
+  const std::string source = Absolute(req.source, run.in.currentDirectory);
   const std::optional<games::LevelEvidence> evidence = games::GatherLevelEvidence(source);
   if (!evidence) throw Stop{kSourceUnreadable, "cannot read " + req.source + " as a WAD"};
   if (evidence->levels == 0) throw Stop{kSourceUnreadable, req.source + " holds no level"};
-  std::optional<PlayGame> from = req.from;
-  if (!from) {
-    if (std::optional<games::Game> likely = games::LikelyGame(*evidence)) from = PlayGame{*likely};
-  }
-  if (!from) {
-    throw Stop{kSourceUnknown, "cannot tell which game the levels of " + req.source +
-                                   " were made for; name it with --from doom, doom2 or heretic"};
-  }
+  const PlayGame from = SourceGame(run, *evidence);
 
-  const std::string targetIwad = FindIwad(run, target.game);
-  if (targetIwad.empty()) throw Stop{kNoIwad, NoIwad(run, GameName(target), target.game)};
-  const bool extended = games::IdentifyIwad(targetIwad).value_or(games::IwadGame{target.game}).extendedEdition;
-  if (target.ultimate && !extended) {
-    throw Stop{kNoIwad, "no IWAD for ULTIMATE DOOM found: " + targetIwad + " holds no E4M1"};
+  Target target{*req.target, FindIwad(run, req.target->game)};
+  if (target.iwad.empty()) throw Stop{kNoIwad, NoIwad(run, GameName(target.game), target.game.game)};
+  target.extended = games::IdentifyIwad(target.iwad).value_or(games::IwadGame{target.game.game}).extendedEdition;
+  if (target.game.ultimate && !target.extended) {
+    throw Stop{kNoIwad, "no IWAD for ULTIMATE DOOM found: " + target.iwad + " holds no E4M1"};
   }
+  const std::string engine = Engine(run, target.game);
 
-  const std::optional<std::string> engine = FindEngine(target.game, req.engine, in.env, in.engineDirectories);
-  if (!engine) {
-    const std::string named = !req.engine.empty() ? req.engine : in.env.Get("VVPLAY_ENGINE");
-    if (!named.empty()) throw Stop{kNoEngine, "the engine " + named + " is not an executable file, nor on $PATH"};
-    std::vector<std::string> names(EnginesFor(target.game).begin(), EnginesFor(target.game).end());
-    throw Stop{kNoEngine, "no engine for " + GameName(target) + " found; looked for " + Joined(names) +
-                              " on $PATH and in " + Joined(in.engineDirectories) +
-                              "; name one with --engine or $VVPLAY_ENGINE"};
-  }
-
-  std::vector<std::string> files;
-  std::string what;
-  if (from->game == target.game) {
-    files.push_back(source);
-    what = req.source + " (" + GameName(*from) + ") as it is";
-  } else {
-    if (run.cache.empty()) throw Stop{kCacheUnwritable, "no cache: set HOME or XDG_CACHE_HOME, or give --cache DIR"};
-    std::string reason;
-    if (!platform::MakeDirectories(run.cache, reason)) {
-      throw Stop{kCacheUnwritable, "cannot write the cache " + run.cache + ": " + reason};
-    }
-    const std::string label = LabelFor(*from, evidence->fourthEpisode, target, extended);
-    bool lookAlike = req.lookAlike;
-    std::string patch;
-    bool patchMade = false;
-    if (!lookAlike) {
-      // HERETIC's patch WAD takes DOOM's graphics, also for DOOM II's levels.
-      const games::Game graphics = target.game == games::Game::kHeretic ? games::Game::kDoom : from->game;
-      const std::string graphicsIwad = FindIwad(run, graphics);
-      if (graphicsIwad.empty()) {
-        lookAlike = true;
-        in.out << "vvplay: " << NoIwad(run, std::string(games::Facts(graphics).name), graphics)
-               << "; the levels get " << GameName(target) << "'s look-alikes instead (/SAFE)\n";
-      } else {
-        patch = PatchWad(run, target.game, targetIwad, graphics, graphicsIwad, patchMade);
-      }
-    }
-    const std::optional<uint64_t> content = ContentIdentity(source);
-    if (!content) throw Stop{kSourceUnreadable, "cannot read " + req.source};
-    Key key;
-    key.Add("level").Add(VV_VERSION).Add(*content).Add(label).Add(lookAlike ? "SAFE" : patch).Add(req.levels)
-        .Add(IwadIdentity(targetIwad).value_or(0));
-    const std::string converted = run.cache + "/" + Stem(source) + "-" + label + "-" + key.Hex() + ".wad";
-    const bool reused = games::ReadWadContents(converted).has_value();
-    std::vector<std::string> args = {ConverterName(source), ConverterName(converted),
-                                     "/IWAD=" + ConverterName(targetIwad)};
-    if (lookAlike) {
-      args.push_back("/SAFE");
-    } else {
-      args.push_back("/GFX");
-      args.push_back("/PATCHWAD=" + ConverterName(patch));
-    }
-    if (!req.levels.empty()) args.push_back("/LEVELS=" + req.levels);
-    args.push_back("@:" + label);
-    if (!reused) {
-      std::ostringstream out;
-      const int code = varnolt::RunVarnolt({args, in.env, out, platform::LocalDosTime, {}, run.gameDirs});
-      if (code != 0) throw Stop{kConversionFailed, "the conversion failed (varnolt exit code " + std::to_string(code) + "):\n" + out.str()};
-    }
-    std::string symbols;
-    for (size_t i = 2; i < args.size(); ++i) symbols += " " + args[i].substr(0, args[i].find('='));
-    what = req.source + " (" + GameName(*from) + ") as " + GameName(target) + ":" + symbols + " " +
-           (reused ? "from the cache " : "converted into ") + converted + "; IWAD " + targetIwad +
-           (patch.empty() ? std::string() : "; patch WAD " + patch + (patchMade ? " (made now)" : " (from the cache)"));
-    if (!patch.empty()) files.push_back(patch);
-    files.push_back(converted);
-  }
-
-  const std::string level = FirstLevel(files.back());
-  std::vector<std::string> command = {*engine, "-iwad", targetIwad, "-file"};
-  command.insert(command.end(), files.begin(), files.end());
-  for (const std::string& w : WarpArguments(level)) command.push_back(w);
+  const Loaded loaded = from.game == target.game.game
+                            ? Loaded{{source}, req.source + " (" + GameName(from) + ") as it is"}
+                            : ConvertInCache(run, source, from, evidence->fourthEpisode, target);
+  std::vector<std::string> command = {engine, "-iwad", target.iwad, "-file"};
+  command.insert(command.end(), loaded.files.begin(), loaded.files.end());
+  for (const std::string& w : WarpArguments(FirstLevel(loaded.files.back()))) command.push_back(w);
   std::string line;
   for (const std::string& w : command) line += (line.empty() ? "" : " ") + Quoted(w);
-  in.out << "vvplay: " << what << "\n" << line << "\n";
+  run.in.out << "vvplay: " << loaded.what << "\n" << line << "\n";
   if (req.print) return kPrinted;
-  in.out.flush();
-  const std::string failure = in.launch(command);
-  throw Stop{kNoEngine, "cannot start " + *engine + ": " + failure};
+  run.in.out.flush();
+  const std::string failure = run.in.launch(command);
+  throw Stop{kNoEngine, "cannot start " + engine + ": " + failure};
 }
 
 }  // namespace
