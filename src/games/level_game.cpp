@@ -156,7 +156,6 @@ std::optional<LevelEvidence> GatherLevelEvidence(platform::DosFile& file) {
     if (episode) {
       ++g.evidence.episodeMarkers;
       g.evidence.fourthEpisode |= name[1] == '4';
-      g.evidence.laterEpisodes |= name[1] == '5' || name[1] == '6';
     } else {
       ++g.evidence.mapMarkers;
     }

@@ -18,7 +18,6 @@ struct LevelEvidence {
   int episodeMarkers = 0;  // ExMy
   int mapMarkers = 0;      // MAPxy
   bool fourthEpisode = false;  // E4My: ULTIMATE DOOM, or HERETIC's extended edition
-  bool laterEpisodes = false;  // E5My or E6My: HERETIC only
   // Distinct texture and flat names only one side's lists hold.
   int doomNames = 0;
   int hereticNames = 0;
