@@ -44,8 +44,8 @@ enum class ErrorCode : uint8_t {
 };
 
 // What FatalError throws. fileName is the name printed after the message of
-// errors 17 to 25 and 40; empty for the others. A hint, when there is one, is a line
-// of its own after the error and its position.
+// errors 17 to 25 and 40; empty for the others. A hint, when there is one, is
+// a line of its own after the error and its position.
 struct FatalErrorSignal {
   ErrorCode code;
   std::string fileName;
