@@ -189,6 +189,10 @@ Loaded ConvertInCache(const Run& run, const std::string& source, const PlayGame&
     args.push_back("/PATCHWAD=" + ConverterName(patch));
   }
   if (!req.levels.empty()) args.push_back("/LEVELS=" + req.levels);
+  // An IWAD's own graphics and tables would hide the target's.
+  if (std::optional<games::WadContents> wad = games::ReadWadContents(source); wad && wad->iwad) {
+    args.push_back("/LEVELSONLY");
+  }
   args.push_back("@:" + label);
   // The converter and the merger write under a temporary name and rename,
   // so a WAD in the cache is a finished one.
