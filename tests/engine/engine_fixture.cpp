@@ -92,7 +92,7 @@ std::vector<size_t> Differences(const wadgen::Bytes& a, const wadgen::Bytes& b) 
 }
 
 wadgen::LevelPlan InNamesOfSource(const Conversion& conv, wadgen::LevelPlan plan) {
-  if (conv.settings.from != varnolt::kGameHeretic) return plan;
+  if (conv.settings.from != games::Game::kHeretic) return plan;
   plan.style.wall = "GRSTNPB";
   plan.style.floor = "FLOOR03";
   plan.style.ceiling = "FLOOR04";

@@ -11,7 +11,7 @@ void CheckSourceGame(const ConversionSettings& settings, const std::string& sour
   if (settings.force) return;
   const std::optional<games::LevelEvidence> evidence = games::GatherLevelEvidence(sourceName);
   if (!evidence) return;
-  const games::Game from = GameOf(settings.from);
+  const games::Game from = settings.from;
   const std::optional<games::Game> other = games::OtherGameThan(from, *evidence);
   if (!other) return;
   FatalError(ErrorCode::kSourceOfOtherGame, sourceName,

@@ -40,12 +40,9 @@ std::vector<std::string> PatchWadNames(games::Game target, games::Game source) {
   for (const games::GameFacts& g : games::AllGames()) {
     if (g.game != target) others.push_back(g.game);
   }
-  const std::string prefix = "GFX" + std::string(games::Facts(target).shortName) + "_";
   std::vector<std::string> names;
   auto add = [&](const std::vector<games::Game>& merged) {
-    std::string name = prefix;
-    for (games::Game g : merged) name += games::Facts(g).shortName;
-    name += ".WAD";
+    const std::string name = games::PatchWadName(target, merged) + ".WAD";
     if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
   };
   if (source != target) add({source});
@@ -65,7 +62,7 @@ TargetRun PrepareTargetRun(EngineState& s, const std::string& outputName) {
   TargetRun t;
   const TargetSettings& settings = s.settings.target;
   if (!settings.toGiven) return t;
-  t.game = GameOf(s.settings.to);
+  t.game = s.settings.to;
   const games::GameFacts& facts = games::Facts(t.game);
   const std::vector<std::string>& dirs = s.input.gameDirectories;
 
@@ -88,7 +85,7 @@ TargetRun PrepareTargetRun(EngineState& s, const std::string& outputName) {
   }
 
   if (s.settings.gfx) {
-    const std::vector<std::string> names = PatchWadNames(t.game, GameOf(s.settings.from));
+    const std::vector<std::string> names = PatchWadNames(t.game, s.settings.from);
     std::vector<std::string> places = {DirectoryOf(outputName)};
     places.insert(places.end(), dirs.begin(), dirs.end());
     std::optional<std::string> patch =
@@ -157,7 +154,7 @@ TargetCheckOutcome CheckTarget(EngineState& s, TargetRun& t, WadImage& image, co
   auto loadSource = [&]() -> const GraphicsSet* {
     sourceImage = LoadWadImage(s.files.sourceName);
     std::optional<std::string> path =
-        FindIwad(s.settings.target.sourceIwad, GameOf(s.settings.from), s.input.gameDirectories);
+        FindIwad(s.settings.target.sourceIwad, s.settings.from, s.input.gameDirectories);
     std::vector<const WadImage*> wads;
     if (path) {
       sourceIwad = LoadWadImage(*path);
