@@ -9,7 +9,8 @@ namespace vvfuzz {
 
 namespace {
 
-bool IsWadErrorCode(int code) { return code == 0 || (code >= 17 && code <= 21); }
+// 40: levels of another game than FROM, refused before anything is written.
+bool IsWadErrorCode(int code) { return code == 0 || (code >= 17 && code <= 21) || code == 40; }
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-# bash completion for varnolt and vellumar                    -*- shell-script -*-
+# bash completion for varnolt, vellumar and vvplay          -*- shell-script -*-
 
 # The default response file of the varnolt that would run: beside the
 # program, or in ../share/varnolt; else beside this completion file.
@@ -85,7 +85,7 @@ _varnolt()
             ;;
         /*)
             # A symbol, or the start of an absolute path.
-            local symbols='/GFX /DEBUG /HELP /MIX /REMAP /SEED /FROM= /TO= /SOURCE= /DEST= /ONCE= /BOSSGATES /KEYDOORS /FITMONSTERS /IWAD= /PATCHWAD= /SOURCEIWAD= /SAFE /SAFETEXTURE= /SAFEFLAT= /STRICT /DRYRUN /LEVELSONLY /LEVELS='
+            local symbols='/GFX /DEBUG /HELP /MIX /REMAP /SEED /FROM= /TO= /SOURCE= /DEST= /ONCE= /BOSSGATES /KEYDOORS /FITMONSTERS /IWAD= /PATCHWAD= /SOURCEIWAD= /SAFE /SAFETEXTURE= /SAFEFLAT= /STRICT /DRYRUN /LEVELSONLY /LEVELS= /FORCE'
             mapfile -t COMPREPLY < <(compgen -W "$symbols" -- "${word^^}"; compgen -f -- "$word")
             [[ ${COMPREPLY[0]} == *= ]] && compopt -o nospace
             _varnolt_trim "$word"
@@ -116,3 +116,48 @@ _vellumar()
     mapfile -t COMPREPLY < <(compgen -W '--target --doom --doom2 --heretic --dest --help --version' -- "$cur")
 }
 complete -F _vellumar vellumar
+
+_vvplay()
+{
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
+    COMPREPLY=()
+    case $prev in
+        --from)
+            mapfile -t COMPREPLY < <(compgen -W 'doom ultimate doom2 heretic' -- "${cur,,}")
+            return
+            ;;
+        --cache)
+            compopt -o filenames
+            mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+            return
+            ;;
+        --engine)
+            compopt -o filenames
+            mapfile -t COMPREPLY < <(compgen -c -- "$cur")
+            return
+            ;;
+        --levels)
+            return
+            ;;
+    esac
+    if [[ $cur == -* ]]; then
+        mapfile -t COMPREPLY < <(compgen -W '--print --levels --look-alike --engine --from --cache --help --version' -- "$cur")
+        return
+    fi
+    # The level WAD first, then the game.
+    local i words=0
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        case ${COMP_WORDS[i]} in
+            --levels|--engine|--from|--cache) ((i++)) ;;
+            -*) ;;
+            *) ((words++)) ;;
+        esac
+    done
+    if ((words == 1)); then
+        mapfile -t COMPREPLY < <(compgen -W 'doom ultimate doom2 heretic' -- "${cur,,}")
+    else
+        compopt -o filenames
+        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+    fi
+}
+complete -F _vvplay vvplay

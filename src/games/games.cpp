@@ -5,7 +5,9 @@
 #include <array>
 #include <cctype>
 
+#include "platform/directory_listing.h"
 #include "platform/dos_file.h"
+#include "wad_contents.h"
 
 namespace games {
 
@@ -92,7 +94,29 @@ std::optional<std::string> FindInDirectories(std::span<const std::string_view> n
 
 std::optional<std::string> FindGameWad(Game game, std::span<const std::string> directories,
                                        platform::DirectoryListings* listings) {
-  return FindInDirectories(Facts(game).mainWads, directories, listings);
+  if (std::optional<std::string> named = FindInDirectories(Facts(game).mainWads, directories, listings)) return named;
+  for (const std::string& dir : directories) {
+    for (const std::string& path : platform::FilesEndingIn(dir, ".wad")) {
+      const std::optional<IwadGame> found = IdentifyIwad(path);
+      if (found && found->game == game) return path;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<IwadGame> IdentifyIwad(std::string_view path) {
+  const std::optional<WadContents> wad = ReadWadContents(path);
+  if (!wad || !wad->iwad) return std::nullopt;
+  if (wad->Has("MAP01")) return IwadGame{Game::kDoom2};
+  if (!wad->Has("E1M1")) return std::nullopt;
+  return IwadGame{wad->Has("MUS_E1M1") ? Game::kHeretic : Game::kDoom, wad->Has("E4M1")};
+}
+
+std::string GameWadNamesTried(Game game) {
+  std::string text;
+  for (std::string_view name : Facts(game).mainWads) text += std::string(name) + ", ";
+  text.resize(text.size() - 2);
+  return text + " or any *.wad holding " + (game == Game::kDoom2 ? "MAP01" : game == Game::kHeretic ? "E1M1 and MUS_E1M1" : "E1M1");
 }
 
 }  // namespace games

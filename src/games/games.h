@@ -57,7 +57,23 @@ std::vector<std::string> GameSearchDirectories(const platform::Environment& env,
 std::optional<std::string> FindInDirectories(std::span<const std::string_view> names,
                                              std::span<const std::string> directories,
                                              platform::DirectoryListings* listings = nullptr);
+// The game's IWAD: the first of its main WADs' names, else the first *.wad
+// file of the directories (in order, by name) whose lumps identify it.
 std::optional<std::string> FindGameWad(Game game, std::span<const std::string> directories,
                                        platform::DirectoryListings* listings = nullptr);
+
+// The game of an IWAD by the lumps it holds: MAP01 (DOOM II), E1M1 with
+// MUS_E1M1 (HERETIC), E1M1 (DOOM); none for a PWAD or anything else.
+// extendedEdition: it also holds E4M1 (ULTIMATE DOOM, HERETIC's fifth-episode
+// edition).
+struct IwadGame {
+  Game game;
+  bool extendedEdition = false;
+};
+std::optional<IwadGame> IdentifyIwad(std::string_view path);
+
+// The names FindGameWad tries, as the not-found lines show them:
+// "DOOM2.WAD, FREEDOOM2.WAD or any *.wad holding MAP01".
+std::string GameWadNamesTried(Game game);
 
 }  // namespace games

@@ -91,4 +91,12 @@ std::vector<size_t> Differences(const wadgen::Bytes& a, const wadgen::Bytes& b) 
   return d;
 }
 
+wadgen::LevelPlan InNamesOfSource(const Conversion& conv, wadgen::LevelPlan plan) {
+  if (conv.settings.from != games::Game::kHeretic) return plan;
+  plan.style.wall = "GRSTNPB";
+  plan.style.floor = "FLOOR03";
+  plan.style.ceiling = "FLOOR04";
+  return plan;
+}
+
 }  // namespace enginetest

@@ -9,6 +9,7 @@
 #include "converter/engine/engine.h"
 #include "temp_dir.h"
 #include "support/wad_directory.h"
+#include "wadgen/level_builder.h"
 #include "wadgen/wad_builder.h"
 
 namespace enginetest {
@@ -48,6 +49,10 @@ wadgen::Bytes Linedef(uint16_t special, uint16_t tag = 0);
 wadgen::Bytes Sector(const std::string& floor, const std::string& ceiling, uint16_t special);
 wadgen::Bytes ThingRecord(uint16_t type, int16_t x = 0, int16_t y = 0, uint16_t flags = 7);
 wadgen::Bytes Repeat(const wadgen::Bytes& record, size_t times);
+
+// The plan drawn with HERETIC's names where the conversion's source is
+// HERETIC, so that its levels are not taken for DOOM's.
+wadgen::LevelPlan InNamesOfSource(const Conversion& conv, wadgen::LevelPlan plan);
 
 // Positions where two images of equal size differ.
 std::vector<size_t> Differences(const wadgen::Bytes& a, const wadgen::Bytes& b);

@@ -42,7 +42,7 @@ Outcome Convert(const Conversion& conv, const std::string& marker, const wadgen:
                 const std::vector<wadgen::Lump>& extra = {}) {
   TempDir dir;
   wadgen::WadBuilder w;
-  wadgen::AddLevel(w, marker, plan);
+  wadgen::AddLevel(w, marker, InNamesOfSource(conv, plan));
   for (const wadgen::Lump& l : extra) w.Add(l.name, l.data);
   wadgen::WriteFile(dir / "in.wad", w.Build());
   Outcome o;

@@ -67,7 +67,7 @@ struct Outcome {
 Outcome Convert(const Conversion& conv, const std::string& marker, const wadgen::LevelPlan& plan) {
   TempDir dir;
   wadgen::WadBuilder w;
-  wadgen::AddLevel(w, marker, plan);
+  wadgen::AddLevel(w, marker, InNamesOfSource(conv, plan));
   wadgen::WriteFile(dir / "in.wad", w.Build());
   Outcome o;
   o.run = conv.Run(dir / "in.wad", dir / "out.wad");

@@ -199,10 +199,12 @@ TEST_F(TargetCheck, WithoutIwadOrTargetNothingChangesUnlessTheCheckIsAskedFor) {
     std::string line;
     int code;
   };
+  const std::string notFound = "Target check: no IWAD for HERETIC found; looked for HERETIC.WAD, BLASPHEM.WAD or any "
+                               "*.wad holding E1M1 and MUS_E1M1 in " + nowhere[0] + "\n";
   const Case cases[] = {
-      {{"/SAFE"}, "Target check: no IWAD for HERETIC found; looked in " + nowhere[0] + "\n", 0},
-      {{"/DRYRUN"}, "Target check: no IWAD for HERETIC found; looked in " + nowhere[0] + "\n", 0},
-      {{"/STRICT"}, "Target check: no IWAD for HERETIC found; looked in " + nowhere[0] + "\n", 26},
+      {{"/SAFE"}, notFound, 0},
+      {{"/DRYRUN"}, notFound, 0},
+      {{"/STRICT"}, notFound, 26},
       {{"/IWAD=C:/NO/SUCH.WAD"}, "Target check: no IWAD for HERETIC found; looked in C:/NO/SUCH.WAD\n", 0},
   };
   for (const Case& c : cases) {

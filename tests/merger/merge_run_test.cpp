@@ -497,7 +497,7 @@ TEST(BatchMode, GamesLeftOutAreFoundWhereTheyAreInstalled) {
   for (const std::string& d : games::GameSearchDirectories(env, here.currentDirectory)) {
     if (d.rfind(dir.path(), 0) == 0) here.gameDirectories.push_back(d);
   }
-  const std::string searched = "HERETIC.WAD, BLASPHEM.WAD (any letter case) in: " + (dir / "path1") + ", " +
+  const std::string searched = "HERETIC.WAD, BLASPHEM.WAD or any *.wad holding E1M1 and MUS_E1M1 in: " + (dir / "path1") + ", " +
                                (dir / "path2") + ", " + (dir / "work") + ", " +
                                (dir / "home/.local/share/games/doom");
   struct Case {
@@ -536,6 +536,24 @@ TEST(BatchMode, GamesLeftOutAreFoundWhereTheyAreInstalled) {
   EXPECT_TRUE(std::filesystem::exists(dir / "work/GFXD2_D.WAD"));
   mergertest::BatchResult version = Batch({"--version", "--help"});
   EXPECT_EQ(version.output, "VELLUMAR v3.2 - by the VELLUMAR developers - VERSION 951116\n");
+}
+
+// A game's option names its main WAD itself, under any name.
+TEST(BatchMode, GamesNamedByTheirWadFiles) {
+  TempDir dir;
+  mergerfix::WriteGame(dir / "a", "my doom2.wad", mergerfix::Doom2Fixture());
+  mergerfix::WriteGame(dir / "b", "hexen-not.wad", mergerfix::HereticFixture());
+  std::filesystem::create_directories(dir / "out");
+  mergertest::BatchResult r = Batch({"--target", "doom2", "--doom2", dir / "a/my doom2.wad", "--heretic",
+                                     dir / "b/hexen-not.wad", "--doom=", "--dest", dir / "out"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("[\u221A] Opening " + dir / "a/my doom2.wad\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("[\u221A] Opening " + dir / "b/hexen-not.wad\n"), std::string::npos) << r.output;
+  EXPECT_TRUE(std::filesystem::exists(dir / "out/GFXD2_H.WAD"));
+  mergertest::BatchResult missing = Batch({"--target", "doom2", "--doom2", dir / "a/none.wad", "--heretic",
+                                           dir / "b/hexen-not.wad", "--doom=", "--dest", dir / "out"});
+  EXPECT_EQ(missing.output.find("vellumar: the DOOM2 directory does not exist: " + dir / "a/none.wad"), 0u)
+      << missing.output;
 }
 
 TEST(BatchMode, RepeatedRunsInOneProcessAreIndependent) {

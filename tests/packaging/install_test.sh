@@ -11,8 +11,9 @@ trap 'rm -rf "$prefix"' EXIT
 fail() { echo "FAILED: $*"; exit 1; }
 
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install"
-for f in bin/varnolt bin/vellumar share/varnolt/DEFAULT.RSP share/man/man1/varnolt.1 share/man/man1/vellumar.1 \
-         share/bash-completion/completions/varnolt share/bash-completion/completions/vellumar; do
+for f in bin/varnolt bin/vellumar bin/vvplay share/varnolt/DEFAULT.RSP share/man/man1/varnolt.1 \
+         share/man/man1/vellumar.1 share/man/man1/vvplay.1 share/bash-completion/completions/varnolt \
+         share/bash-completion/completions/vellumar share/bash-completion/completions/vvplay; do
     [[ -e $prefix/$f ]] || fail "not installed: $f"
 done
 [[ -e $prefix/bin/DEFAULT.RSP ]] && fail "DEFAULT.RSP installed into bin"
@@ -34,6 +35,12 @@ got=$(complete_words vellumar --target her | tr '\n' ' ')
 [[ $got == "HERETIC " ]] || fail "--target her completes to: $got"
 got=$(complete_words vellumar --do | tr '\n' ' ')
 [[ $got == "--doom --doom2 " ]] || fail "--do completes to: $got"
+got=$(complete_words vvplay --l | tr '\n' ' ')
+[[ $got == "--levels --look-alike " ]] || fail "vvplay --l completes to: $got"
+got=$(complete_words vvplay --print x.wad D | tr '\n' ' ')
+[[ $got == "doom doom2 " ]] || fail "vvplay x.wad D completes to: $got"
+got=$(complete_words vvplay --from H | tr '\n' ' ')
+[[ $got == "heretic " ]] || fail "vvplay --from H completes to: $got"
 
 # Run from elsewhere, the installed program opens share/varnolt/DEFAULT.RSP.
 mkdir "$prefix/work"
@@ -41,12 +48,14 @@ out=$(cd "$prefix/work" && "$prefix/bin/varnolt" @:NOPE)
 code=$?
 [[ $code == 6 && $out == *"not found in $prefix/share/varnolt/DEFAULT.RSP; labels: :DTOD2 "* ]] ||
     fail "installed varnolt: exit $code, $out"
+out=$("$prefix/bin/vvplay" --version)
+[[ $out == "VVPLAY v"* ]] || fail "installed vvplay --version: $out"
 
 if ! command -v groff >/dev/null; then
     echo "groff is not installed: the manual pages are not checked"
     exit 77
 fi
-for page in varnolt vellumar; do
+for page in varnolt vellumar vvplay; do
     warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww "$prefix/share/man/man1/$page.1" 2>&1 >/dev/null)
     [[ -z $warnings ]] || fail "$page.1: $warnings"
     if command -v man >/dev/null; then

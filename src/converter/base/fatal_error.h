@@ -41,13 +41,17 @@ enum class ErrorCode : uint8_t {
   kUnknownOption = 27,     // a command-line word "--..." that is no option
   kTooManyFileNames = 28,  // a third file name while the second exists: a shell glob
   kLevelNotFound = 29,     // LEVELS names a level the source lacks
+  // The source's levels look made for another game than FROM (converted
+  // already?); FORCE converts them all the same. Numbered apart from the
+  // file errors above, as it is no failure of the file.
+  kSourceOfOtherGame = 40,
 };
 
 // What FatalError throws. fileName is the name printed after the message of
-// errors 17 to 25, or the words that errors 27 to 29 are about; empty for the
-// others. reason is the system's reason of a failed file operation, where it
-// gave one. A hint, when there is one, is a line of its own after the error
-// and its position.
+// errors 17 to 25 and 40, or the words that errors 27 to 29 are about; empty
+// for the others. reason is the system's reason of a failed file operation,
+// where it gave one. A hint, when there is one, is a line of its own after
+// the error and its position.
 struct FatalErrorSignal {
   ErrorCode code;
   std::string fileName;
@@ -55,8 +59,8 @@ struct FatalErrorSignal {
   std::string reason = {};
 };
 
-[[noreturn]] inline void FatalError(ErrorCode code, std::string fileName = {}) {
-  throw FatalErrorSignal{code, std::move(fileName)};
+[[noreturn]] inline void FatalError(ErrorCode code, std::string fileName = {}, std::string hint = {}) {
+  throw FatalErrorSignal{code, std::move(fileName), std::move(hint)};
 }
 
 // A file error with the system's reason: systemError is the errno value of

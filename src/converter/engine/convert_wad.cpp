@@ -4,6 +4,7 @@
 #include <iomanip>
 #include <optional>
 
+#include "source_game.h"
 #include "strategies.h"
 
 namespace varnolt {
@@ -72,6 +73,7 @@ std::vector<LevelNote> ConvertOnDisk(EngineState& s, bool inPlace) {
 }  // namespace
 
 void ConvertWad(const ConvertWadInput& input, ConversionResult& result) {
+  CheckSourceGame(input.settings, input.sourceName);
   EngineState s(input, result);
   s.files.sourceName = input.sourceName;
   s.files.destName = input.destName;

@@ -27,6 +27,13 @@ std::optional<std::string> FindWad(const std::string& named, const std::vector<s
   return games::FindInDirectories(names, directories, listings);
 }
 
+// A game's IWAD named by a symbol, or found by the shared search.
+std::optional<std::string> FindIwad(const std::string& named, games::Game game,
+                                    const std::vector<std::string>& directories, platform::DirectoryListings* listings) {
+  if (!named.empty()) return FindWad(named, {}, directories, listings);
+  return games::FindGameWad(game, directories, listings);
+}
+
 // The patch WADs the merger writes for the target, the one that merges
 // exactly the source game first: GFXH_D, GFXH_DD2, GFXH_D2.
 std::vector<std::string> PatchWadNames(games::Game target, games::Game source) {
@@ -60,12 +67,12 @@ TargetRun PrepareTargetRun(EngineState& s, const std::string& outputName) {
   const games::GameFacts& facts = games::Facts(t.game);
   const std::vector<std::string>& dirs = s.input.gameDirectories;
 
-  std::optional<std::string> iwad =
-      FindWad(settings.iwad, {facts.mainWads.begin(), facts.mainWads.end()}, dirs, s.input.listings);
+  std::optional<std::string> iwad = FindIwad(settings.iwad, t.game, dirs, s.input.listings);
   if (!iwad) {
     if (settings.AsksForCheck()) {
-      t.notes.push_back("Target check: no IWAD for " + std::string(facts.name) + " found; looked in " +
-                        (settings.iwad.empty() ? Joined(dirs) : settings.iwad));
+      t.notes.push_back("Target check: no IWAD for " + std::string(facts.name) + " found; looked " +
+                        (settings.iwad.empty() ? "for " + games::GameWadNamesTried(t.game) + " in " + Joined(dirs)
+                                               : "in " + settings.iwad));
     }
     return t;
   }
@@ -147,9 +154,8 @@ TargetCheckOutcome CheckTarget(EngineState& s, TargetRun& t, WadImage& image, co
   std::unique_ptr<GraphicsSet> sourceGraphics;
   auto loadSource = [&]() -> const GraphicsSet* {
     sourceImage = LoadWadImage(s.files.sourceName);
-    const games::GameFacts& from = games::Facts(s.settings.from);
-    std::optional<std::string> path = FindWad(s.settings.target.sourceIwad, {from.mainWads.begin(), from.mainWads.end()},
-                                              s.input.gameDirectories, s.input.listings);
+    std::optional<std::string> path =
+        FindIwad(s.settings.target.sourceIwad, s.settings.from, s.input.gameDirectories, s.input.listings);
     std::vector<const WadImage*> wads;
     if (path) {
       sourceIwad = LoadWadImage(*path);

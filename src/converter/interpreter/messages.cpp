@@ -94,6 +94,8 @@ std::string_view ErrorMessage(ErrorCode code) {
       return "More than two file names: ";
     case ErrorCode::kLevelNotFound:
       return "Level not in the source: ";
+    case ErrorCode::kSourceOfOtherGame:
+      return "Levels made for another game in file: ";
   }
   return "";
 }
@@ -129,9 +131,9 @@ void ReportFatalError(const FatalErrorSignal& signal, const VarnoltState* state,
   out << "ERROR: " << ErrorMessage(signal.code);
   // Names are shown upper-cased, as every token is, whatever their spelling
   // on disk.
-  if (code >= 17 && code <= 25) out << UpperCase(signal.fileName);
+  if ((code >= 17 && code <= 25) || signal.code == ErrorCode::kSourceOfOtherGame) out << UpperCase(signal.fileName);
   // The words of a command line, or level names, as they were given.
-  if (code >= 27) out << signal.fileName;
+  if (code >= 27 && code <= 29) out << signal.fileName;
   out << '\n';
   if (!signal.reason.empty()) out << "Reason: " << signal.reason << '\n';
   if (code >= 1 && code <= 12 && state != nullptr) WritePosition(*state, out);

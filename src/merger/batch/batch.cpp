@@ -18,18 +18,19 @@ constexpr const char* kUsage =
     "usage: vellumar --target GAME [--doom DIR] [--doom2 DIR] [--heretic DIR] [--dest DIR]\n"
     "\n"
     "  GAME           DOOM, DOOM2 or HERETIC: the game the patch WAD is made for\n"
-    "  --doom DIR     directory of DOOM (DOOM.WAD, DOOMU.WAD or FREEDOOM1.WAD)\n"
-    "  --doom2 DIR    directory of DOOM II (DOOM2.WAD or FREEDOOM2.WAD)\n"
-    "  --heretic DIR  directory of HERETIC (HERETIC.WAD or BLASPHEM.WAD)\n"
+    "  --doom DIR     directory of DOOM (DOOM.WAD, DOOMU.WAD or FREEDOOM1.WAD), or the WAD\n"
+    "  --doom2 DIR    directory of DOOM II (DOOM2.WAD or FREEDOOM2.WAD), or the WAD\n"
+    "  --heretic DIR  directory of HERETIC (HERETIC.WAD or BLASPHEM.WAD), or the WAD\n"
     "  --dest DIR     where the patch WAD goes (default: the current directory)\n"
     "  --version      prints the version line\n"
     "\n"
     "A game whose directory is not given is looked for, as source ports do, in\n"
     "$DOOMWADDIR, each directory of $DOOMWADPATH, the current directory,\n"
     "~/.local/share/games/doom, /usr/local/share/games/doom, /usr/share/games/doom,\n"
-    "/usr/local/share/doom and /usr/share/doom; an empty one (--doom2=) leaves the\n"
-    "game out. The target's game is required. A HERETIC target takes DOOM only; a\n"
-    "DOOM or DOOM II target needs HERETIC unless both DOOM games are included.\n"
+    "/usr/local/share/doom and /usr/share/doom: by its WAD's names, then any *.wad\n"
+    "holding its levels. An empty one (--doom2=) leaves the game out. The target's\n"
+    "game is required. A HERETIC target takes DOOM only; a DOOM or DOOM II target\n"
+    "needs HERETIC unless both DOOM games are included.\n"
     "Without options VELLUMAR asks for all this in its full-screen dialog. See\n"
     "vellumar(1) and VARNOLT.DOC for how to play levels with the patch WAD.\n";
 
@@ -120,7 +121,7 @@ std::string CheckGames(const BatchArgs& args, const Surroundings& surroundings, 
     if (s.Included(g)) return "";
     const games::GameFacts& game = games::Facts(g);
     return "the " + std::string(game.name) + " directory is required (" + std::string(game.batchOption) +
-           " DIR)\nLooked for " + Joined(game.mainWads, ", ") + " (any letter case) in: " +
+           " DIR)\nLooked for " + games::GameWadNamesTried(g) + " in: " +
            (surroundings.gameDirectories.empty() ? std::string("no directory")
                                                  : Joined(surroundings.gameDirectories, ", "));
   };
@@ -132,7 +133,7 @@ std::string CheckGames(const BatchArgs& args, const Surroundings& surroundings, 
     if (std::string m = required(kHeretic); !m.empty()) return m;
   }
   for (GameId g : kGames) {
-    if (s.Included(g) && !platform::IsDirectory(s.sourceDirectory[g])) {
+    if (s.Included(g) && !platform::IsDirectory(s.sourceDirectory[g]) && !IsWadFile(s.sourceDirectory[g])) {
       return "the " + std::string(games::Facts(g).name) + " directory does not exist: " + s.sourceDirectory[g];
     }
   }

@@ -18,6 +18,10 @@ std::string_view FileName(std::string_view path) { return path.substr(path.find_
 
 }  // namespace
 
+bool IsWadFile(std::string_view place) {
+  return platform::ResolveExisting(place).has_value() && !platform::IsDirectory(place);
+}
+
 std::string MainWadName(std::string_view directory, GameId game) {
   std::optional<std::string> native = platform::ResolveExisting(directory);
   std::optional<std::string> found;
@@ -35,7 +39,7 @@ std::optional<std::string> InstalledGameDirectory(GameId game, std::span<const s
 void OpenSource(MergeRun& run, GameId game) {
   SourceWad& source = run.sources[game];
   const std::string& home = run.settings.sourceDirectory[game];
-  source.path = home + run.settings.separator + MainWadName(home, game);
+  source.path = IsWadFile(home) ? home : home + run.settings.separator + MainWadName(home, game);
   StepBegin(run, "Opening " + source.path);
 
   if (!source.file.OpenRead(source.path)) SourceFailed(run, game, kCannotOpen);

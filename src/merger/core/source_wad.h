@@ -16,6 +16,9 @@ namespace merger {
 // the free replacement that takes its role; the name as found on disk, or
 // the game's own name when neither is there.
 std::string MainWadName(std::string_view directory, GameId game);
+// True where a game's place names an existing file (its main WAD itself)
+// rather than its directory.
+bool IsWadFile(std::string_view place);
 // The first of directories that holds the game's main WAD.
 std::optional<std::string> InstalledGameDirectory(GameId game, std::span<const std::string> directories);
 

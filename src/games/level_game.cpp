@@ -1,0 +1,202 @@
+// Gathering and weighing the evidence of a WAD's game.
+#include "level_game.h"
+
+#include <cstring>
+#include <set>
+
+#include "game_names.h"
+#include "things.h"
+#include "wad/map_records.h"
+#include "wad_contents.h"
+
+namespace games {
+
+namespace {
+
+// A side's evidence is strong from this many items on, and only when the
+// other side has at most an eighth of it: a level WAD of its own textures
+// may happen to use a name of the other side.
+constexpr int kStrongItems = 3;
+constexpr int kStrongRatio = 8;
+
+enum class Side { kNone, kDoom, kHeretic };
+
+Side SideOf(Game game) { return game == Game::kHeretic ? Side::kHeretic : Side::kDoom; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsEpisodeMarker(std::string_view n) {
+  return n.size() == 4 && n[0] == 'E' && IsDigit(n[1]) && n[2] == 'M' && IsDigit(n[3]);
+}
+bool IsMapMarker(std::string_view n) {
+  return n.size() == 5 && n.substr(0, 3) == "MAP" && IsDigit(n[3]) && IsDigit(n[4]);
+}
+
+struct Gathering {
+  LevelEvidence evidence;
+  std::set<std::string> names;  // each name counted once
+};
+
+void CountName(Gathering& g, const uint8_t* p, bool flat) {
+  const std::string name = wad::LumpNameText(wad::ReadLumpName(p));
+  if (name.empty() || name == "-" || !g.names.insert((flat ? "F:" : "T:") + name).second) return;
+  const uint8_t lists = flat ? FlatLists(name) : TextureLists(name);
+  const bool doom = lists & kDoomFamilyNames, heretic = lists & kHereticFamilyNames;
+  if (doom == heretic) return;  // in no list, or in both
+  LevelEvidence& e = g.evidence;
+  if (heretic) {
+    ++e.hereticNames;
+    return;
+  }
+  ++e.doomNames;
+  if ((lists & kDoomName) && !(lists & kDoom2Name)) ++e.doom1OnlyNames;
+  if ((lists & kDoom2Name) && !(lists & kDoomName)) ++e.doom2OnlyNames;
+}
+
+void CountMusic(LevelEvidence& e, std::string_view n) {
+  if (n.substr(0, 4) == "MUS_" && IsEpisodeMarker(n.substr(4))) ++e.hereticMusic;
+  else if (n.substr(0, 2) == "D_" && IsEpisodeMarker(n.substr(2))) ++e.doomMusic;
+  // D_RUNNIN and the like; D_INTER, D_INTRO and D_VICTOR are both DOOMs'.
+  else if (n.size() > 2 && n.substr(0, 2) == "D_" && n != "D_INTER" && n != "D_INTRO" && n != "D_INTROA" &&
+           n != "D_VICTOR" && n != "D_BUNNY")
+    ++e.doom2Music;
+}
+
+void CountThings(LevelEvidence& e, const std::vector<uint8_t>& things) {
+  bool doomOnly = false, hereticOnly = false;
+  for (size_t at = 0; at + wad::kThingSize <= things.size(); at += wad::kThingSize) {
+    const uint16_t type = wad::GetU16(things.data() + at + wad::kThingTypeAt);
+    if (type == 0) continue;  // no game spawns it
+    const bool doom = GameHasThingType(Game::kDoom2, type), heretic = GameHasThingType(Game::kHeretic, type);
+    doomOnly |= doom && !heretic;
+    hereticOnly |= heretic && !doom;
+  }
+  if (doomOnly && !hereticOnly) ++e.doomThingLevels;
+  if (hereticOnly && !doomOnly) ++e.hereticThingLevels;
+}
+
+// The lumps after a marker that belong to its level; false where it has
+// none of the lumps read here (a bare marker is no level).
+bool GatherLevel(Gathering& g, platform::DosFile& file, const WadContents& wad, size_t marker) {
+  bool records = false;
+  for (size_t i = marker + 1; i < wad.entries.size() && i <= marker + 10; ++i) {
+    const std::string name = wad::LumpNameText(wad.entries[i].name);
+    records |= name == "THINGS" || name == "SIDEDEFS" || name == "SECTORS";
+    if (name == "THINGS") {
+      CountThings(g.evidence, ReadLump(file, wad.entries[i]));
+    } else if (name == "SIDEDEFS") {
+      const std::vector<uint8_t> sides = ReadLump(file, wad.entries[i]);
+      for (size_t at = 0; at + wad::kSidedefSize <= sides.size(); at += wad::kSidedefSize) {
+        for (size_t field : wad::kSideTextureAt) CountName(g, sides.data() + at + field, false);
+      }
+    } else if (name == "SECTORS") {
+      const std::vector<uint8_t> sectors = ReadLump(file, wad.entries[i]);
+      for (size_t at = 0; at + wad::kSectorSize <= sectors.size(); at += wad::kSectorSize) {
+        CountName(g, sectors.data() + at + wad::kSectorFloorAt, true);
+        CountName(g, sectors.data() + at + wad::kSectorCeilingAt, true);
+      }
+    } else if (IsEpisodeMarker(name) || IsMapMarker(name)) {
+      break;
+    }
+  }
+  return records;
+}
+
+int DoomSide(const LevelEvidence& e) { return e.doomNames + e.doomMusic + e.doom2Music; }
+int HereticSide(const LevelEvidence& e) { return e.hereticNames + e.hereticMusic; }
+
+// Names and music decide the side; thing types add one item to a side that
+// has some of its own already.
+Side StrongSide(const LevelEvidence& e) {
+  // Music alone is no level.
+  if (e.levels == 0) return Side::kNone;
+  int doom = DoomSide(e), heretic = HereticSide(e);
+  if (doom > 0 && e.doomThingLevels > 0 && e.hereticThingLevels == 0) ++doom;
+  if (heretic > 0 && e.hereticThingLevels > 0 && e.doomThingLevels == 0) ++heretic;
+  if (doom >= kStrongItems && heretic * kStrongRatio <= doom) return Side::kDoom;
+  if (heretic >= kStrongItems && doom * kStrongRatio <= heretic) return Side::kHeretic;
+  return Side::kNone;
+}
+
+// Level music only of one side and no level whose things are only the
+// other's: levels converted to that side whose names stayed (kept for a
+// patch WAD, or names of a free IWAD that the rules do not know). No level
+// WAD of a game holds the other side's level music.
+Side ConvertedSide(const LevelEvidence& e) {
+  if (e.levels == 0) return Side::kNone;
+  const int doomMusic = e.doomMusic + e.doom2Music;
+  if (e.hereticMusic > 0 && doomMusic == 0 && e.doomThingLevels == 0) return Side::kHeretic;
+  if (doomMusic > 0 && e.hereticMusic == 0 && e.hereticThingLevels == 0) return Side::kDoom;
+  return Side::kNone;
+}
+
+// DOOM or DOOM II, for levels of DOOM's side: the markers, where all are of
+// one form; nothing where they are mixed.
+std::optional<Game> DoomGame(const LevelEvidence& e) {
+  if (e.mapMarkers > 0 && e.episodeMarkers == 0) return Game::kDoom2;
+  if (e.episodeMarkers > 0 && e.mapMarkers == 0) return Game::kDoom;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<LevelEvidence> GatherLevelEvidence(platform::DosFile& file) {
+  std::optional<WadContents> wad = ReadWadContents(file);
+  if (!wad) return std::nullopt;
+  Gathering g;
+  for (size_t i = 0; i < wad->entries.size(); ++i) {
+    const std::string name = wad::LumpNameText(wad->entries[i].name);
+    const bool episode = IsEpisodeMarker(name), map = IsMapMarker(name);
+    if (!episode && !map) {
+      CountMusic(g.evidence, name);
+      continue;
+    }
+    if (!GatherLevel(g, file, *wad, i)) continue;
+    ++g.evidence.levels;
+    if (episode) {
+      ++g.evidence.episodeMarkers;
+      g.evidence.fourthEpisode |= name[1] == '4';
+    } else {
+      ++g.evidence.mapMarkers;
+    }
+  }
+  return g.evidence;
+}
+
+std::optional<LevelEvidence> GatherLevelEvidence(std::string_view path) {
+  platform::DosFile file;
+  if (!file.OpenRead(path)) return std::nullopt;
+  return GatherLevelEvidence(file);
+}
+
+std::optional<Game> LikelyGame(const LevelEvidence& e) {
+  switch (StrongSide(e)) {
+    case Side::kHeretic:
+      return Game::kHeretic;
+    case Side::kDoom:
+      return DoomGame(e);
+    case Side::kNone:
+      break;
+  }
+  // Only DOOM II has MAPxy levels; without a name of HERETIC's against it,
+  // the markers tell.
+  if (e.mapMarkers > 0 && e.episodeMarkers == 0 && HereticSide(e) == 0) return Game::kDoom2;
+  return std::nullopt;
+}
+
+std::optional<Game> OtherGameThan(Game from, const LevelEvidence& e) {
+  Side side = StrongSide(e);
+  if (const Side converted = ConvertedSide(e); converted != Side::kNone && converted != SideOf(from)) side = converted;
+  if (side == Side::kNone) return std::nullopt;
+  if (side != SideOf(from)) return side == Side::kHeretic ? Game::kHeretic : DoomGame(e).value_or(Game::kDoom);
+  if (from == Game::kHeretic) return std::nullopt;
+  // Between the two DOOMs the markers decide, and only with music or names
+  // of that game behind them and none of from's.
+  const std::optional<Game> game = DoomGame(e);
+  if (!game || *game == from) return std::nullopt;
+  const int forGame = *game == Game::kDoom2 ? e.doom2Music + e.doom2OnlyNames : e.doomMusic + e.doom1OnlyNames;
+  const int forFrom = *game == Game::kDoom2 ? e.doomMusic + e.doom1OnlyNames : e.doom2Music + e.doom2OnlyNames;
+  return forGame > 0 && forFrom == 0 ? game : std::nullopt;
+}
+
+}  // namespace games
