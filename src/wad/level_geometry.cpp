@@ -76,6 +76,18 @@ std::optional<size_t> SectorFacing(const LevelGeometry& level, const std::option
   return sector;
 }
 
+// The (cell, line) entries by cell, each cell's lines in file order: cell c
+// holds lines[start[c]] up to lines[start[c + 1]].
+void SortIntoCells(const std::vector<std::pair<uint32_t, uint32_t>>& entries, size_t cells, std::vector<uint32_t>& start,
+                   std::vector<uint32_t>& lines) {
+  start.assign(cells + 1, 0);
+  for (const auto& e : entries) ++start[e.first + 1];
+  for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+  lines.resize(entries.size());
+  std::vector<uint32_t> next(start.begin(), start.end() - 1);
+  for (const auto& e : entries) lines[next[e.first]++] = e.second;
+}
+
 }  // namespace
 
 std::optional<size_t> SectorAt(const LevelGeometry& level, int x, int y) {
@@ -150,13 +162,7 @@ bool SectorLocator::Build() {
       for (int c = first; c <= last; ++c) entries.push_back({static_cast<uint32_t>(row * columns_ + c), i});
     }
   }
-  // By cell, each cell's lines in file order.
-  cellStart_.assign(static_cast<size_t>(columns_) * rows_ + 1, 0);
-  for (const auto& e : entries) ++cellStart_[e.first + 1];
-  for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
-  cellLines_.resize(entries.size());
-  std::vector<uint32_t> next(cellStart_.begin(), cellStart_.end() - 1);
-  for (const auto& e : entries) cellLines_[next[e.first]++] = e.second;
+  SortIntoCells(entries, static_cast<size_t>(columns_) * rows_, cellStart_, cellLines_);
   return true;
 }
 
@@ -238,12 +244,7 @@ bool SectorLocator::BuildSquares() {
       for (int c = first; c <= last; ++c) entries.push_back({static_cast<uint32_t>(row * squareColumns_ + c), i});
     }
   }
-  squareStart_.assign(static_cast<size_t>(squareColumns_) * squareRows_ + 1, 0);
-  for (const auto& e : entries) ++squareStart_[e.first + 1];
-  for (size_t c = 1; c < squareStart_.size(); ++c) squareStart_[c] += squareStart_[c - 1];
-  squareLines_.resize(entries.size());
-  std::vector<uint32_t> next(squareStart_.begin(), squareStart_.end() - 1);
-  for (const auto& e : entries) squareLines_[next[e.first]++] = e.second;
+  SortIntoCells(entries, static_cast<size_t>(squareColumns_) * squareRows_, squareStart_, squareLines_);
   seen_.assign(lineCount, 0);
   return true;
 }
