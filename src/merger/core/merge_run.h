@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "abort_poll.h"
+#include "graphics/graphics.h"
 #include "platform/dos_file.h"
 #include "platform/interrupts.h"
 #include "platform/replacement_file.h"
-#include "remap_picture.h"
 #include "run_view.h"
 #include "settings.h"
 #include "wad/wad.h"
@@ -104,7 +104,7 @@ struct MergeRun {
   int64_t outputSize = 0;  // of the finished patch WAD, for the closing text
 
   PerGame<SourceWad> sources;
-  std::array<uint8_t, 256> colourRemap{};
+  graphics::ColourRemap colourRemap{};
 
   size_t workBufferCapacity = kWorkBufferBytes;
   WorkBuffer workBuffer;
@@ -125,8 +125,8 @@ struct MergeRun {
   // The target's own lumps of that kind, [ownBegin, ownEnd) of its
   // directory: the block leaves their names out.
   size_t ownBegin = 0, ownEnd = 0;
-  PictureMode pictureMode = PictureMode::kPatches;
-  PictureMarks pictureMarks;
+  graphics::PictureMode pictureMode = graphics::PictureMode::kPatches;
+  graphics::PictureMarks pictureMarks;
 };
 
 }  // namespace merger

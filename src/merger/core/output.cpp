@@ -103,7 +103,7 @@ void CopyLump(MergeRun& run, size_t index) {
   std::span<uint8_t> bytes(run.workBuffer.data() + run.workBufferFill, static_cast<size_t>(size));
   ReadSourceAt(run, game, sourceOffset, bytes);
   if ((run.settings.target == kHeretic) != (game == kHeretic)) {
-    RemapPicture(bytes, run.pictureMode, run.colourRemap, run.pictureMarks);
+    graphics::RemapPicture(bytes, run.pictureMode, run.colourRemap, run.pictureMarks);
   }
   run.workBufferFill += static_cast<size_t>(size);
 }
@@ -216,7 +216,7 @@ void CreateOutput(MergeRun& run) {
 
   // Patches: the target has its own, so only the other games' are copied.
   run.blockStart = run.outputDirectory.size();
-  run.pictureMode = PictureMode::kPatches;
+  run.pictureMode = graphics::PictureMode::kPatches;
   StepBegin(run, s.Included(kHeretic) ? "Converting and adding patches" : "Adding patches");
   run.ownBegin = RequiredMarker(run, target, "P_START") + 1;
   run.ownEnd = RequiredMarker(run, target, "P_END");
@@ -232,7 +232,7 @@ void CreateOutput(MergeRun& run) {
   // so the target's own come first.
   if (target != kDoom2 || s.Included(kHeretic)) {
     run.blockStart = run.outputDirectory.size();
-    run.pictureMode = PictureMode::kFloors;
+    run.pictureMode = graphics::PictureMode::kFloors;
     StepBegin(run, "Converting and adding floors");
     run.ownBegin = run.ownEnd = 0;
     AddEntry(run, "F_START", 0, 0);

@@ -1,8 +1,8 @@
 // Colour translation of pictures: posts, pads, shared and broken columns.
 #include <gtest/gtest.h>
 
-#include "merger/core/remap_picture.h"
-#include "merger_fixtures.h"
+#include "graphics/graphics.h"
+#include "merger/merger_fixtures.h"
 #include "wad/bytes.h"
 #include "wadgen/wad_builder.h"
 
@@ -10,15 +10,15 @@ namespace {
 
 using mergerfix::Bytes;
 
-merger::ColourRemap Flip() {
-  merger::ColourRemap r{};
+graphics::ColourRemap Flip() {
+  graphics::ColourRemap r{};
   for (int i = 0; i < 256; ++i) r[i] = static_cast<uint8_t>(255 - i);
   return r;
 }
 
 TEST(RemapPicture, PixelsAndPadsButNotPostHeaders) {
   Bytes picture = mergerfix::PatchPicture(10, 3, 4);
-  merger::RemapPicture(picture, merger::PictureMode::kPatches, Flip());
+  graphics::RemapPicture(picture, graphics::PictureMode::kPatches, Flip());
   EXPECT_EQ(picture, mergerfix::PatchPicture(10, 3, 4, mergerfix::Flip));
 }
 
@@ -32,7 +32,7 @@ TEST(RemapPicture, SharedPostsAreTranslatedOnce) {
   wad::PutU32(expected.data() + 12, first);
   Bytes original = mergerfix::PatchPicture(10, 2, 4);
   for (size_t i = first + 4 + 5; i < picture.size(); ++i) expected[i] = original[i];
-  merger::RemapPicture(picture, merger::PictureMode::kPatches, Flip());
+  graphics::RemapPicture(picture, graphics::PictureMode::kPatches, Flip());
   EXPECT_EQ(picture, expected);
 }
 
@@ -53,24 +53,24 @@ TEST(RemapPicture, StaysInsideBrokenPictures) {
     Bytes picture = mergerfix::PatchPicture(10, 2, 4);
     c.breakIt(picture);
     Bytes before = picture;
-    merger::RemapPicture(picture, merger::PictureMode::kPatches, Flip());
+    graphics::RemapPicture(picture, graphics::PictureMode::kPatches, Flip());
     EXPECT_EQ(picture.size(), before.size());
   }
   Bytes tiny = {1};
-  merger::RemapPicture(tiny, merger::PictureMode::kPatches, Flip());
+  graphics::RemapPicture(tiny, graphics::PictureMode::kPatches, Flip());
   EXPECT_EQ(tiny, Bytes{1});
 }
 
 TEST(RemapPicture, FloorsAsFarAsTheyReach) {
   Bytes floor = mergerfix::Floor(3);
   floor.resize(4100, 7);
-  merger::RemapPicture(floor, merger::PictureMode::kFloors, Flip());
+  graphics::RemapPicture(floor, graphics::PictureMode::kFloors, Flip());
   Bytes expected = mergerfix::Floor(3, mergerfix::Flip);
   expected.resize(4100, 7);  // bytes past 4,096 stay
   EXPECT_EQ(floor, expected);
 
   Bytes shortFloor = {1, 2, 3};
-  merger::RemapPicture(shortFloor, merger::PictureMode::kFloors, Flip());
+  graphics::RemapPicture(shortFloor, graphics::PictureMode::kFloors, Flip());
   EXPECT_EQ(shortFloor, (Bytes{254, 253, 252}));
 }
 
@@ -79,7 +79,7 @@ TEST(RemapPicture, FloorsAsFarAsTheyReach) {
 namespace {
 
 // The translation as first written: a mark per byte, translated at the end.
-void ReferenceRemap(Bytes& lump, const merger::ColourRemap& remap) {
+void ReferenceRemap(Bytes& lump, const graphics::ColourRemap& remap) {
   const size_t size = lump.size();
   if (size < 2) return;
   std::vector<bool> marked(size), walked(size);
@@ -113,7 +113,7 @@ TEST(RemapPicture, SameBytesAsAMarkPerByteAcrossManyPictures) {
     seed = seed * 1103515245u + 12345u;
     return seed >> 8;
   };
-  merger::PictureMarks marks;
+  graphics::PictureMarks marks;
   marks.generation = 0xFFFFFFF0u;  // the count wraps on the way
   for (int n = 0; n < 3000; ++n) {
     SCOPED_TRACE(n);
@@ -127,7 +127,7 @@ TEST(RemapPicture, SameBytesAsAMarkPerByteAcrossManyPictures) {
     if (next() % 5 == 0) picture.resize(next() % picture.size() + 1);
     Bytes expected = picture;
     ReferenceRemap(expected, Flip());
-    merger::RemapPicture(picture, merger::PictureMode::kPatches, Flip(), marks);
+    graphics::RemapPicture(picture, graphics::PictureMode::kPatches, Flip(), marks);
     ASSERT_EQ(picture, expected);
   }
 }

@@ -1,11 +1,11 @@
 // Colour translation of patches and floors that cross palette families.
-#include "remap_picture.h"
+#include "graphics.h"
 
 #include <algorithm>
 
 #include "wad/bytes.h"
 
-namespace merger {
+namespace graphics {
 
 namespace {
 constexpr size_t kFloorBytes = 4096;
@@ -67,4 +67,4 @@ void RemapPicture(std::span<uint8_t> lump, PictureMode mode, const ColourRemap& 
   RemapPicture(lump, mode, remap, marks);
 }
 
-}  // namespace merger
+}  // namespace graphics

@@ -1,11 +1,11 @@
 // The nearest-colour table between two palettes.
 #include <gtest/gtest.h>
 
-#include "merger/core/palette.h"
+#include "graphics/graphics.h"
 
 namespace {
 
-using merger::Palette;
+using graphics::Palette;
 
 void SetColour(Palette& p, int i, uint8_t r, uint8_t g, uint8_t b) {
   p[3 * i] = r;
@@ -22,7 +22,7 @@ Palette Grey() {
 TEST(ColourRemap, IdenticalPalettesGiveTheIdentity) {
   Palette p = Grey();
   int calls = 0;
-  merger::ColourRemap remap = merger::NearestColours(p, p, [&calls] { ++calls; });
+  graphics::ColourRemap remap = graphics::NearestColours(p, p, [&calls] { ++calls; });
   for (int i = 0; i < 256; ++i) EXPECT_EQ(remap[i], i);
   EXPECT_EQ(calls, 256);
 }
@@ -40,7 +40,7 @@ TEST(ColourRemap, TiesGoToTheLowestIndexAndExactMatchesStop) {
   SetColour(foreign, 1, 10, 20, 30);
   SetColour(foreign, 2, 255, 255, 255);  // all differences at their largest
   SetColour(foreign, 255, 109, 0, 0);
-  merger::ColourRemap remap = merger::NearestColours(foreign, target);
+  graphics::ColourRemap remap = graphics::NearestColours(foreign, target);
   EXPECT_EQ(remap[0], 5);
   EXPECT_EQ(remap[1], 7);
   EXPECT_EQ(remap[255], 9);
@@ -55,7 +55,7 @@ TEST(ColourRemap, ReversedPalettes) {
   for (int i = 0; i < 256; ++i) {
     SetColour(reversed, i, static_cast<uint8_t>(255 - i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(255 - i));
   }
-  merger::ColourRemap remap = merger::NearestColours(reversed, grey);
+  graphics::ColourRemap remap = graphics::NearestColours(reversed, grey);
   for (int i = 0; i < 256; ++i) EXPECT_EQ(remap[i], 255 - i);
 }
 
