@@ -51,8 +51,8 @@ TEST(MusicRenaming, FollowsTheLevels) {
             {"MAP33", "D_MUS33", "MAP81", "D_MUS81"}, 2},
            {"D_MUS names again", {"MAP33", "D_MUS33"}, {.to = varnolt::kGameDoom}, {"E4M6", "D_E4M6"}, 1},
            {"no level of its number: counted, kept", {"E1M1", "D_E3M1"}, {}, {"MAP01", "D_E3M1"}, 1},
-           {"not music", {"D_INTRO", "D_MUSIC", "D_", "MUSIC", "DEMO1", "D_EXMY"}, {},
-            {"D_INTRO", "D_MUSIC", "D_", "MUSIC", "DEMO1", "D_EXMY"}, 0},
+           {"not music", {"D_INTRO", "D_MUSIC", "D_", "MUSIC", "TITLEPIC", "D_EXMY"}, {},
+            {"D_INTRO", "D_MUSIC", "D_", "MUSIC", "TITLEPIC", "D_EXMY"}, 0},
            {"a later lump of the same number wins", {"E1M1", "D_E1M1", "MUS_E1M1"}, {},
             {"MAP01", "D_E1M1", "D_RUNNIN"}, 1},
        }) {

@@ -204,31 +204,21 @@ TEST_F(TargetCheck, WithoutIwadOrTargetNothingChangesUnlessTheCheckIsAskedFor) {
 }
 
 TEST_F(TargetCheck, SafeReplacesByMeanColourWithTheSourceGraphicsAndByDefaultsWithout) {
-  // The source brings its own graphics: a dark wall and a bright flat.
+  // The source game brings the graphics: a dark wall and a bright flat.
   using namespace std::placeholders;
   mergerfix::GameWad own;
-  own.magic = "PWAD";
   own.palette = mergerfix::DoomPalette();  // colour i is (i, i, i)
   own.patchNames = {"AQPATCH"};
   own.texture1 = {{"AQNULL", 64, 64, {0}}, {"AQWALL", 64, 128, {0}}};
   own.hasTexture2 = false;
   own.patches = {{"AQPATCH", mergerfix::PatchPicture(0, 2, 3, std::bind(Constant, 10, _1))}};
   own.floors = {{"AQFLAT", mergerfix::Floor(0, std::bind(Constant, 240, _1))}};
-  wadgen::WadBuilder withGraphics;
-  for (const wadgen::Lump& l : [&] {
-         wadgen::WadBuilder b;
-         for (const wadgen::Lump& l : testsupport::Lumps(mergerfix::BuildGameWad(own))) b.Add(l.name, l.data);
-         AddLevels(b);
-         return b.Lumps();
-       }()) {
-    withGraphics.Add(l.name, l.data);
-  }
-  wadgen::WriteFile(dir / "OWN.WAD", withGraphics.Build());
+  mergerfix::WriteGame(games, "DOOM.WAD", own);
 
   const std::string tail =
       "; things 3004 (2) removed; specials 124 (1 line) set to 0; sector specials 17 (1 sector) set to 0\n"
       "Target check: 2 levels, nothing missing (IWAD: " + games + "/HERETIC.WAD)\n";
-  Outcome r = Varnolt({Typed(dir / "OWN.WAD"), Out(), "/TO=H", "/SAFE", "/STRICT"});
+  Outcome r = Varnolt({In(), Out(), "/TO=H", "/SAFE", "/STRICT"});
   EXPECT_EQ(r.code, 0);
   const int sides = SidesUsing(LumpOf(source, "SIDEDEFS"), "AQWALL");
   EXPECT_EQ(AfterSummary(r.output), "E1M1: textures AQWALL (" + std::to_string(sides) +
@@ -240,6 +230,21 @@ TEST_F(TargetCheck, SafeReplacesByMeanColourWithTheSourceGraphicsAndByDefaultsWi
   EXPECT_EQ(LumpOf(out, "THINGS").size(), 2u * 10);
   const Bytes lines = LumpOf(out, "LINEDEFS");
   for (size_t at = 0; at + 14 <= lines.size(); at += 14) EXPECT_EQ(lines[at + 6] | (lines[at + 7] << 8), 0);
+
+  // The same graphics in the level WAD itself travel with it: nothing to
+  // replace.
+  own.magic = "PWAD";
+  own.palette.clear();
+  wadgen::WadBuilder withGraphics;
+  for (const wadgen::Lump& l : testsupport::Lumps(mergerfix::BuildGameWad(own))) withGraphics.Add(l.name, l.data);
+  AddLevels(withGraphics);
+  wadgen::WriteFile(dir / "OWN.WAD", withGraphics.Build());
+  r = Varnolt({Typed(dir / "OWN.WAD"), Out(), "/TO=H", "/SAFE"});
+  EXPECT_NE(r.output.find("Resources: TEXTURE1 and PNAMES rebuilt on the table of HERETIC with 1 own texture (AQWALL)\n"),
+            std::string::npos) << r.output;
+  EXPECT_EQ(AfterSummary(r.output).find("AQ"), std::string::npos) << r.output;
+  EXPECT_EQ(SidesUsing(LumpOf(wadgen::ReadFile(dir / "OUT.WAD"), "SIDEDEFS"), "AQWALL"), sides);
+  fs::remove(games + "/DOOM.WAD");
 
   // A level without graphics of its own and no source IWAD: the defaults,
   // given or documented (FLOOR04 is not in this IWAD: its first flat).

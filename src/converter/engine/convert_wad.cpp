@@ -6,6 +6,7 @@
 
 #include "engine_state.h"
 #include "lump_passes.h"
+#include "resource_run.h"
 #include "target_run.h"
 
 namespace varnolt {
@@ -60,6 +61,7 @@ void ScanDirectory(EngineState& s) {
     if (*n >= 1 && *n <= kLevelSlots) {
       s.Level(*n).marker = i;
       s.Level(*n).number = static_cast<int16_t>(*n);
+      s.Level(*n).sourceName = wad::ReadLumpName(s.EntryName(i));
     }
   }
 }
@@ -128,13 +130,16 @@ void ConvertHeld(EngineState& s, bool inPlace) {
 
   std::vector<LevelFindings> findings;
   bool changed = false;
-  if (target.checked || s.settings.target.levelsOnly) {
+  if (target.checked || s.settings.target.levelsOnly || s.ownResources) {
     WadImage image;
     if (ParseWadImage(bytes, image)) FatalError(ErrorCode::kCannotRead, s.sourceName);
     const std::vector<size_t> entries = ConvertedMarkers(s);
     std::vector<size_t> markers = entries;
     if (s.settings.target.levelsOnly) {
       markers = KeepLevelsOnly(s, image, markers);
+      changed = true;
+    } else if (s.ownResources) {
+      markers = CarryResources(s, target, image, markers);
       changed = true;
     }
     findings = CheckTarget(s, target, image, markers, entries, changed);
@@ -219,7 +224,8 @@ void ConvertWad(const ConvertWadInput& input, ConversionResult& result) {
   const bool inPlace = s.destName.empty() || IsSameFile(s.sourceName, s.destName);
   if (s.destName.empty()) s.destName = s.sourceName;
   else if (inPlace) s.sourceName = s.destName;
-  if (s.settings.target.NeedsImage()) {
+  s.ownResources = SourceHoldsResources(s.sourceName);
+  if (s.settings.target.NeedsImage() || s.ownResources) {
     ConvertHeld(s, inPlace);
     return;
   }

@@ -71,6 +71,9 @@ struct EngineState {
   int16_t entryCount = 0;
   int32_t directoryOffset = 0;
   bool sourceIsIwad = false;  // the work WAD's magic is IWAD
+  // The source holds resources the target decides on: it is converted in
+  // memory and they are planned before it is written.
+  bool ownResources = false;
   std::vector<uint8_t> directory = std::vector<uint8_t>(kDirectoryBufferSize);
   // Grows only for a THINGS lump larger than the buffer.
   std::vector<uint8_t> lumpBuffer = std::vector<uint8_t>(kLumpBufferSize);
@@ -81,6 +84,7 @@ struct EngineState {
     int16_t number = 0;  // the number its marker is renamed to; 0: no such level
     int marker = -1;     // directory entries
     int music = -1;
+    wad::LumpName sourceName{};  // the marker's name in the source
   };
   std::array<FoundLevel, kLevelSlots> levels{};
   FoundLevel& Level(int number) { return levels[static_cast<size_t>(number - 1)]; }

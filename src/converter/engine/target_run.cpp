@@ -99,6 +99,11 @@ TargetRun PrepareTargetRun(EngineState& s, const std::string& outputName) {
   return t;
 }
 
+std::optional<std::string> FindSourceIwad(const EngineState& s) {
+  const games::GameFacts& from = games::Facts(GameOf(s.settings.from));
+  return FindWad(s.settings.target.sourceIwad, {from.mainWads.begin(), from.mainWads.end()}, s.input.gameDirectories);
+}
+
 std::vector<size_t> ConvertedMarkers(const EngineState& s) {
   std::vector<size_t> markers;
   for (const EngineState::FoundLevel& l : s.levels) {
@@ -135,16 +140,27 @@ std::vector<LevelFindings> CheckTarget(EngineState& s, TargetRun& t, WadImage& i
                                        bool& changed) {
   std::vector<LevelFindings> findings;
   if (!t.checked) return findings;
-  const TargetView view{t.game, t.extendedEdition, *t.names};
+  // A table or flat range of the output masks the target's, as in the game.
+  std::unique_ptr<GraphicsSet> seen;
+  if (image.FindLast("TEXTURE1") || image.FindLast("PNAMES") || image.FindLast("F_START")) {
+    std::vector<const WadImage*> wads = {&t.iwad};
+    if (t.patch) wads.push_back(&*t.patch);
+    wads.push_back(&image);
+    seen = std::make_unique<GraphicsSet>(wads, t.names->Palette());
+    for (const auto& [texture, patch] : seen->MissingPatches()) {
+      t.notes.push_back("Target check: texture " + wad::LumpNameText(texture) + " names patch " +
+                        wad::LumpNameText(patch) + ", which no WAD holds: the game stops at start-up");
+      ++t.startupStops;
+    }
+  }
+  const TargetView view{t.game, t.extendedEdition, seen ? *seen : *t.names};
 
   // The source's graphics, read only when a look-alike is wanted.
   std::optional<WadImage> sourceImage, sourceIwad;
   std::unique_ptr<GraphicsSet> sourceGraphics;
   auto loadSource = [&]() -> const GraphicsSet* {
     sourceImage = LoadWadImage(s.sourceName);
-    const games::GameFacts& from = games::Facts(GameOf(s.settings.from));
-    std::optional<std::string> path = FindWad(s.settings.target.sourceIwad, {from.mainWads.begin(), from.mainWads.end()},
-                                              s.input.gameDirectories);
+    std::optional<std::string> path = FindSourceIwad(s);
     std::vector<const WadImage*> wads;
     if (path) {
       sourceIwad = LoadWadImage(*path);
@@ -182,7 +198,7 @@ std::vector<LevelFindings> CheckTarget(EngineState& s, TargetRun& t, WadImage& i
 void PrintTargetRun(EngineState& s, const TargetRun& t, const std::vector<LevelFindings>& findings) {
   std::ostream& out = s.input.out;
   for (const std::string& note : t.notes) out << note << "\n";
-  int missing = 0;
+  int missing = t.startupStops;
   if (t.checked) {
     PrintTargetCheck(out, findings, t.iwadName);
     for (const LevelFindings& f : findings) missing += f.Missing();
