@@ -207,6 +207,7 @@ void RenameInDirectory(EngineState& s) {
   s.levels.fill({});
   s.musicLumps.clear();
   ScanDirectory(s);
+  AttachEpisode4Music(s);
   WarnOfIwad(s);
   RenumberLevels(s);
   RenameMarkers(s);

@@ -134,6 +134,9 @@ void CommitOutput(EngineState& s);
 
 // Music renaming (music.cpp).
 void RecogniseMusic(EngineState& s, int i);
+// A DOOM source's E4 level takes the song its slot plays (E4M1: D_E3M4)
+// where the song's own level is absent.
+void AttachEpisode4Music(EngineState& s);
 void AssignMusicNames(EngineState& s);
 void MusicNameForLevel(EngineState& s, int entry, int n);
 

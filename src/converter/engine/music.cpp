@@ -1,6 +1,7 @@
 // Music renaming: recognising the music lumps by name, numbering them by
 // level, and giving them the target game's names.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "engine_state.h"
@@ -27,6 +28,13 @@ void SetName(uint8_t* c, const char* text) {
 }
 
 uint8_t Digit(int base, int value) { return static_cast<uint8_t>(base + value); }
+
+// ULTIMATE DOOM's E4 has no songs of its own: E4Mm plays the song of the
+// level number given here (E3M4, E3M2, ...).
+constexpr int kFirstEpisode4Level = 28;
+constexpr std::array<int, 9> kEpisode4Songs = {22, 20, 21, 5, 16, 13, 15, 14, 9};
+
+bool IsEpisode4(int n) { return n >= kFirstEpisode4Level && n < kFirstEpisode4Level + 9; }
 
 }  // namespace
 
@@ -68,10 +76,28 @@ void RecogniseMusic(EngineState& s, int i) {
   }
 }
 
+void AttachEpisode4Music(EngineState& s) {
+  if (s.settings.from != kGameDoom || s.settings.mix) return;
+  for (int n = kFirstEpisode4Level; IsEpisode4(n); ++n) {
+    EngineState::FoundLevel& level = s.Level(n);
+    EngineState::FoundLevel& song = s.Level(kEpisode4Songs[static_cast<size_t>(n - kFirstEpisode4Level)]);
+    // The song goes with the E4 level only where its own level is absent.
+    if (level.number <= 0 || level.music >= 0 || song.music < 0 || song.number > 0) continue;
+    level.music = song.music;
+    song.music = -1;
+  }
+}
+
 void AssignMusicNames(EngineState& s) {
   if (!s.settings.mix) {
     for (const EngineState::FoundLevel& l : s.levels) {
       if (l.music < 0) continue;
+      // A song of no level keeps its name and is not counted; the
+      // directory is written back all the same, as it always was.
+      if (l.number <= 0) {
+        s.directoryChanged = true;
+        continue;
+      }
       MusicNameForLevel(s, l.music, l.number);
       ++s.result.counters.musics;
       s.directoryChanged = true;
@@ -108,6 +134,7 @@ void MusicNameForLevel(EngineState& s, int entry, int n) {
       }
       break;
     case kGameDoom:
+      if (IsEpisode4(n) && !s.settings.mix) n = kEpisode4Songs[static_cast<size_t>(n - kFirstEpisode4Level)];
       SetName(c, "D_ExMy");
       c[3] = Digit(49, (n - 1) / 9);
       c[5] = Digit(49, (n - 1) % 9);
