@@ -9,7 +9,7 @@ namespace vvfuzz {
 
 namespace {
 
-bool IsWadErrorCode(int code) { return code == 0 || (code >= 17 && code <= 21); }
+bool IsWadErrorCode(int code) { return code == 0 || (code >= 17 && code <= 21) || code == 27; }
 
 }  // namespace
 

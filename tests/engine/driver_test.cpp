@@ -91,7 +91,7 @@ TEST(LevelRenaming, NamesAndNumbers) {
            {},
            {"MAP", "E1M0", "E1M10", "MAPLOGO", "E0M1", "EXMY", "e1m1"},
            0},
-          {"a later marker of the same number wins", {"MAP01", "E1M1"}, {}, {"MAP01", "MAP01"}, 1},
+          {"a marker of the other form beside ExMy ones is left out", {"MAP01", "E1M1"}, {}, {"MAP01"}, 1},
           {"MAP with anything after it", {"MAP2X"}, {.to = varnolt::kGameDoom}, {"E7M6"}, 1},
       },
       false);

@@ -241,3 +241,64 @@ TEST(ResourcesCheck, TheCheckSeesTheTableTheGameLoads) {
 }
 
 }  // namespace
+
+namespace {
+
+// A WAD of both level forms converts those of FROM's form and leaves the
+// others out, one line each; two levels of one slot stop the run before
+// anything is written.
+TEST(MixedLevels, TheOtherFormIsLeftOutAndOneSlotTwiceIsAnError) {
+  TempDir dir;
+  auto run = [&](const std::vector<std::string>& markers, const std::vector<std::string>& symbols) {
+    wadgen::WadBuilder wad;
+    for (const std::string& m : markers) {
+      wadgen::AddLevel(wad, m, wadgen::LevelStyle{}, {});
+      wad.Add("GL_" + m).Add("GL_VERT", Bytes(4, 0));
+    }
+    wadgen::WriteFile(dir / "IN.WAD", wad.Build());
+    std::filesystem::remove(dir / "OUT.WAD");
+    std::vector<std::string> args = {Typed(dir / "IN.WAD"), Typed(dir / "OUT.WAD")};
+    args.insert(args.end(), symbols.begin(), symbols.end());
+    platform::Environment env({}, "/NOWHERE/VARNOLT");
+    std::ostringstream out;
+    varnolt::VarnoltInvocation inv{args, env, out};
+    inv.gameDirectories = std::vector<std::string>{};
+    const int code = varnolt::RunVarnolt(inv);
+    return std::make_pair(code, out.str());
+  };
+  struct Case {
+    std::vector<std::string> markers, symbols, levels;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"E1M1", "MAP01", "E1M2"}, {"/FROM=D", "/TO=H"}, {"E1M1", "E1M2"},
+       "Resources: level MAP01 left out: the conversion from DOOM takes the WAD's ExMy levels\n"},
+      {{"E1M1", "MAP01"}, {"/FROM=D", "/TO=D2"}, {"MAP01"},
+       "Resources: level MAP01 left out: the conversion from DOOM takes the WAD's ExMy levels\n"},
+      {{"E1M1", "MAP01", "MAP02"}, {"/FROM=D2", "/TO=D"}, {"E1M1", "E1M2"},
+       "Resources: level E1M1 left out: the conversion from DOOM2 takes the WAD's MAPxx levels\n"},
+      // One form only: converted whatever FROM says, as ever.
+      {{"MAP01"}, {"/FROM=D", "/TO=H"}, {"E1M1"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.markers.back() + " " + c.symbols[1]);
+    auto [code, text] = run(c.markers, c.symbols);
+    EXPECT_EQ(code, 0) << text;
+    if (!c.line.empty()) EXPECT_TRUE(Has(text, c.line)) << text;
+    std::vector<std::string> levels, gl;
+    for (const std::string& n : Names(wadgen::ReadFile(dir / "OUT.WAD"))) {
+      if ((n.size() == 4 && n[0] == 'E') || (n.size() == 5 && n.starts_with("MAP"))) levels.push_back(n);
+      if (n.starts_with("GL_") && n != "GL_VERT") gl.push_back(n.substr(3));
+    }
+    EXPECT_EQ(levels, c.levels);
+    EXPECT_EQ(gl, c.levels) << "the GL nodes go with their level";
+  }
+
+  auto [code, text] = run({"E1M1", "E1M1"}, {"/FROM=D", "/TO=D2"});
+  EXPECT_EQ(code, 27);
+  EXPECT_TRUE(Has(text, "Two levels would be written under one marker: ")) << text;
+  EXPECT_TRUE(Has(text, "E1M1 and E1M1 are both level 1")) << text;
+  EXPECT_FALSE(std::filesystem::exists(dir / "OUT.WAD"));
+}
+
+}  // namespace

@@ -37,6 +37,7 @@ enum class ErrorCode : uint8_t {
   // STRICT: the conversion is written, but the target check found names
   // missing (or no IWAD to check against); nothing more is printed.
   kTargetCheckFailed = 26,
+  kSharedMarker = 27,  // two levels of the source would be written under one marker
 };
 
 // What FatalError throws. fileName is the name printed after the message of

@@ -51,14 +51,40 @@ std::optional<int> MarkerNumber(const uint8_t* c) {
   return std::nullopt;
 }
 
+bool IsMapForm(const uint8_t* c) { return c[0] == 'M' && c[1] == 'A' && c[2] == 'P'; }
+
+// A WAD that holds levels of both forms converts those of FROM's; one of
+// a single form is converted whatever FROM says.
+bool HoldsFromsForm(EngineState& s) {
+  for (int i = 0; i < s.entryCount; ++i) {
+    std::optional<int> n = MarkerNumber(s.EntryName(i));
+    if (n && *n >= 1 && *n <= kLevelSlots && IsMapForm(s.EntryName(i)) == (s.settings.from == kGameDoom2)) return true;
+  }
+  return false;
+}
+
 void ScanDirectory(EngineState& s) {
+  const bool mixed = HoldsFromsForm(s);
   for (int i = 0; i < s.entryCount; ++i) {
     std::optional<int> n = MarkerNumber(s.EntryName(i));
     if (!n) {
       RecogniseMusic(s, i);
       continue;
     }
-    if (*n >= 1 && *n <= kLevelSlots) {
+    if (*n < 1 || *n > kLevelSlots) continue;
+    if (mixed && IsMapForm(s.EntryName(i)) != (s.settings.from == kGameDoom2)) {
+      s.foreignLevels.push_back(i);
+      continue;
+    }
+    if (s.Level(*n).number > 0) {
+      // Both would get the one new name.
+      throw FatalErrorSignal{ErrorCode::kSharedMarker, s.sourceName,
+                             wad::LumpNameText(wad::ReadLumpName(s.EntryName(s.Level(*n).marker))) + " and " +
+                                 wad::LumpNameText(wad::ReadLumpName(s.EntryName(i))) + " are both level " +
+                                 std::to_string(*n) + ": rename one, or convert them from WADs of their own with "
+                                 "/REMAP giving each its slot"};
+    }
+    {
       s.Level(*n).marker = i;
       s.Level(*n).number = static_cast<int16_t>(*n);
       s.Level(*n).sourceName = wad::ReadLumpName(s.EntryName(i));
@@ -206,6 +232,7 @@ void RenameInDirectory(EngineState& s) {
   PrintSettings(s);
   s.levels.fill({});
   s.musicLumps.clear();
+  s.foreignLevels.clear();
   ScanDirectory(s);
   AttachEpisode4Music(s);
   WarnOfIwad(s);

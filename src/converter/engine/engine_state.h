@@ -89,6 +89,9 @@ struct EngineState {
   std::array<FoundLevel, kLevelSlots> levels{};
   FoundLevel& Level(int number) { return levels[static_cast<size_t>(number - 1)]; }
   const FoundLevel& Level(int number) const { return levels[static_cast<size_t>(number - 1)]; }
+  // Markers of the other family's form than FROM's (MAPxx from DOOM,
+  // ExMy from DOOM II): left out of the output.
+  std::vector<int> foreignLevels;
   int musicCount = 0;  // numbered under MIX
   std::vector<int> musicLumps;  // every entry recognised as level music
   bool directoryChanged = false;

@@ -14,7 +14,7 @@ namespace {
 
 enum class Kind {
   kKept, kLevel, kGlNodes, kMusic, kTable, kPatchMarker, kPatch, kFlatMarker, kFlat, kSpriteMarker, kSprite,
-  kDehacked, kUmapinfo, kMapinfo, kDemo, kPalette
+  kDehacked, kUmapinfo, kMapinfo, kDemo, kPalette, kForeignLevel
 };
 
 bool Matches(const std::string& name, const char* pattern) { return std::regex_match(name, std::regex(pattern)); }
@@ -65,10 +65,19 @@ Kind KindOfName(const std::string& n) {
 
 // The kind of every lump: levels and their GL nodes, music, the lumps
 // inside marker blocks, loose patches named by the WAD's PNAMES.
-std::vector<Kind> Classify(const WadImage& image, const std::vector<size_t>& markers, const std::vector<int>& music,
-                           const std::set<uint64_t>& patchNames) {
+std::vector<Kind> Classify(const WadImage& image, const std::vector<size_t>& markers, const std::vector<int>& foreign,
+                           const std::vector<int>& music, const std::set<uint64_t>& patchNames) {
   std::vector<Kind> kinds(image.lumps.size(), Kind::kKept);
   std::vector<bool> fixed(image.lumps.size(), false);
+  for (int m : foreign) {
+    if (m < 0 || static_cast<size_t>(m) >= image.lumps.size()) continue;
+    ImageLevel level = LevelAt(image, static_cast<size_t>(m));
+    // Its GL nodes go with it.
+    if (level.end < image.lumps.size() && wad::LumpNameText(image.lumps[level.end].name).starts_with("GL_")) {
+      for (++level.end; level.end < image.lumps.size() && IsGlLump(wad::LumpNameText(image.lumps[level.end].name));) ++level.end;
+    }
+    for (size_t i = level.marker; i < level.end; ++i) kinds[i] = Kind::kForeignLevel, fixed[i] = true;
+  }
   for (size_t m : markers) {
     const ImageLevel level = LevelAt(image, m);
     for (size_t i = level.marker; i < level.end; ++i) kinds[i] = Kind::kLevel, fixed[i] = true;
@@ -146,16 +155,26 @@ std::optional<std::string> RewriteUmapinfo(const std::string& text,
 
 class Planner {
  public:
-  Planner(WadImage& image, const std::vector<size_t>& markers, const std::vector<int>& music,
-          const std::vector<std::pair<std::string, std::string>>& renamed, const ResourceTarget& target)
+  Planner(WadImage& image, const std::vector<size_t>& markers, const std::vector<int>& foreign,
+          const std::vector<int>& music, const std::vector<std::pair<std::string, std::string>>& renamed,
+          const ResourceTarget& target)
       : image_(image), markers_(markers), renamed_(renamed), target_(target) {
     ReadOwnTables();
-    kinds_ = Classify(image, markers, music, ownPatchNames_);
+    kinds_ = Classify(image, markers, foreign, music, ownPatchNames_);
+    for (int m : foreign) {
+      if (m >= 0 && static_cast<size_t>(m) < image.lumps.size()) foreign_.push_back(static_cast<size_t>(m));
+    }
     CollectUsed(image, markers, usedTextures_, usedFlats_);
   }
 
   ResourceOutcome Run() {
     keep_.assign(image_.lumps.size(), true);
+    const std::string form = target_.from == games::Game::kDoom2 ? "MAPxx" : "ExMy";
+    for (size_t m : foreign_) {
+      Line("level " + wad::LumpNameText(image_.lumps[m].name) + " left out: the conversion from " +
+           GameName(target_.from) + " takes the WAD's " + form + " levels");
+    }
+    Drop(Kind::kForeignLevel);
     PlanTable();
     PlanFlats();
     PlanOthers();
@@ -426,6 +445,7 @@ class Planner {
   std::vector<Kind> kinds_;
   std::set<uint64_t> usedTextures_, usedFlats_;
   std::vector<bool> keep_;
+  std::vector<size_t> foreign_;
   std::vector<uint8_t> newTexture1_, newPnames_;
   std::vector<ImageLump> patches_, flats_;
   ResourceOutcome outcome_;
@@ -440,10 +460,21 @@ bool HoldsOwnResources(const std::vector<wad::LumpName>& names) {
   return false;
 }
 
-ResourceOutcome ApplyResourcePlan(WadImage& image, const std::vector<size_t>& markers, const std::vector<int>& music,
+bool HoldsBothLevelForms(const std::vector<wad::LumpName>& names) {
+  bool maps = false, episodes = false;
+  for (const wad::LumpName& n : names) {
+    const std::string t = wad::LumpNameText(n);
+    maps = maps || Matches(t, "MAP[0-9][0-9]");
+    episodes = episodes || Matches(t, "E[0-9]M[0-9]");
+  }
+  return maps && episodes;
+}
+
+ResourceOutcome ApplyResourcePlan(WadImage& image, const std::vector<size_t>& markers, const std::vector<int>& foreign,
+                                  const std::vector<int>& music,
                                   const std::vector<std::pair<std::string, std::string>>& renamed,
                                   const ResourceTarget& target) {
-  return Planner(image, markers, music, renamed, target).Run();
+  return Planner(image, markers, foreign, music, renamed, target).Run();
 }
 
 }  // namespace varnolt

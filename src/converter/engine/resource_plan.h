@@ -38,10 +38,14 @@ struct ResourceOutcome {
 // new game decides (a texture table, patches, flats, sprites, palettes,
 // map-info, DEHACKED, demos or GL nodes).
 bool HoldsOwnResources(const std::vector<wad::LumpName>& names);
+// Whether the names hold level markers of both forms (MAPxx and ExMy).
+bool HoldsBothLevelForms(const std::vector<wad::LumpName>& names);
 
-// markers: the converted levels' markers; music: the entries recognised as
-// level music; renamed: each level's marker name before and after.
-ResourceOutcome ApplyResourcePlan(WadImage& image, const std::vector<size_t>& markers, const std::vector<int>& music,
+// markers: the converted levels' markers; foreign: the markers of levels
+// left out; music: the entries recognised as level music; renamed: each
+// level's marker name before and after.
+ResourceOutcome ApplyResourcePlan(WadImage& image, const std::vector<size_t>& markers, const std::vector<int>& foreign,
+                                  const std::vector<int>& music,
                                   const std::vector<std::pair<std::string, std::string>>& renamed,
                                   const ResourceTarget& target);
 

@@ -51,7 +51,7 @@ bool SourceHoldsResources(const std::string& dosName) {
   if (!file.Seek(h.directoryOffset) || !file.Read(directory.data(), directory.size())) return false;
   std::vector<wad::LumpName> names;
   for (size_t at = 0; at < directory.size(); at += wad::kWadDirEntrySize) names.push_back(wad::ReadLumpName(&directory[at + 8]));
-  return HoldsOwnResources(names);
+  return HoldsOwnResources(names) || HoldsBothLevelForms(names);
 }
 
 std::vector<size_t> CarryResources(EngineState& s, const TargetRun& t, WadImage& image,
@@ -84,7 +84,7 @@ std::vector<size_t> CarryResources(EngineState& s, const TargetRun& t, WadImage&
       renamed.emplace_back(wad::LumpNameText(l.sourceName), wad::LumpNameText(wad::ReadLumpName(s.EntryName(l.marker))));
     }
   }
-  ResourceOutcome outcome = ApplyResourcePlan(image, markers, s.musicLumps, renamed, target);
+  ResourceOutcome outcome = ApplyResourcePlan(image, markers, s.foreignLevels, s.musicLumps, renamed, target);
   for (const std::string& line : outcome.lines) s.input.out << line << "\n";
   return outcome.markers;
 }

@@ -12,8 +12,9 @@
 
 namespace varnolt {
 
-// A PWAD whose directory holds such resources; false for an IWAD or a file
-// that cannot be read (its conversion reports that).
+// A PWAD whose directory holds such resources, or levels of both forms;
+// false for an IWAD or a file that cannot be read (its conversion reports
+// that).
 bool SourceHoldsResources(const std::string& dosName);
 
 // Rebuilds the image's resources for the target and prints the lines;

@@ -88,6 +88,8 @@ std::string_view ErrorMessage(ErrorCode code) {
       return "File changed while it was converted: ";
     case ErrorCode::kTargetCheckFailed:
       return "";
+    case ErrorCode::kSharedMarker:
+      return "Two levels would be written under one marker: ";
   }
   return "";
 }
