@@ -257,6 +257,50 @@ TEST_F(TargetCheck, SafeReplacesByMeanColourWithTheSourceGraphicsAndByDefaultsWi
       << r.output;
 }
 
+// The middle of a two-sided line is drawn without composing its patches:
+// a texture of several there is a warning, and the safety net picks one
+// of a single patch for it.
+TEST_F(TargetCheck, TwoSidedMiddlesOfSeveralPatches) {
+  mergerfix::GameWad game = TargetGame();
+  // The nearest to AQWALL's colour, of two patches.
+  game.patchNames.push_back("PDARKER");
+  game.patches.push_back({"PDARKER", mergerfix::PatchPicture(0, 2, 3, [](uint8_t) { return uint8_t{245}; })});
+  game.texture1.push_back({"DARKW2", 64, 128, {2, 2}});
+  mergerfix::WriteGame(games, "HERETIC.WAD", game);
+  auto withMiddles = [&](const std::string& middle) {
+    wadgen::WadBuilder b;
+    AddLevels(b);
+    Bytes wad = b.Build();
+    const testsupport::WadEntry lines = *testsupport::FindEntry(wad, "LINEDEFS");
+    const testsupport::WadEntry sides = *testsupport::FindEntry(wad, "SIDEDEFS");
+    for (size_t at = lines.offset; at + 14 <= size_t(lines.offset + lines.size); at += 14) {
+      const uint16_t front = wad::GetU16(&wad[at + 10]), back = wad::GetU16(&wad[at + 12]);
+      if (back == 0xFFFF) continue;
+      for (uint16_t side : {front, back}) wad::WriteLumpName(&wad[sides.offset + 30 * side + 20], wad::MakeLumpName(middle));
+    }
+    wadgen::WriteFile(dir / "IN.WAD", wad);
+  };
+  withMiddles("DARKW2");
+  Outcome r = Varnolt({In(), Out(), "/TO=H"});
+  EXPECT_NE(r.output.find("E1M1: textures AQWALL"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("; warning: middle textures of several patches on two-sided lines DARKW2 (4 sides)"),
+            std::string::npos)
+      << r.output;
+
+  // AQWALL is dark in the source's graphics: DARKW2 is nearest.
+  mergerfix::GameWad own;
+  own.palette = mergerfix::DoomPalette();
+  own.patchNames = {"AQPATCH"};
+  own.texture1 = {{"AQNULL", 64, 64, {0}}, {"AQWALL", 64, 128, {0}}};
+  own.hasTexture2 = false;
+  own.patches = {{"AQPATCH", mergerfix::PatchPicture(0, 2, 3, [](uint8_t) { return uint8_t{10}; })}};
+  mergerfix::WriteGame(games, "DOOM.WAD", own);
+  withMiddles("AQWALL");
+  r = Varnolt({In(), Out(), "/TO=H", "/SAFE"});
+  EXPECT_NE(r.output.find("AQWALL (12 sides) -> DARKW;"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("DARKW2"), std::string::npos) << r.output;
+}
+
 TEST_F(TargetCheck, StrictEndsWithItsOwnCodeWhenSomethingIsMissing) {
   const Outcome r = Varnolt({In(), Out(), "/TO=H", "/STRICT"});
   EXPECT_EQ(r.code, 26);

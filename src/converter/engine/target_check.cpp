@@ -122,10 +122,29 @@ std::string LevelFindings::Line() const {
   return line;
 }
 
+std::vector<bool> TwoSidedSides(WadImage& image, const ImageLevel& level) {
+  std::vector<bool> twoSided;
+  const ImageLump* sides = LevelLump(image, level, "SIDEDEFS");
+  const ImageLump* lines = LevelLump(image, level, "LINEDEFS");
+  if (sides == nullptr || lines == nullptr) return twoSided;
+  twoSided.assign(sides->data.size() / wad::kSidedefSize, false);
+  constexpr uint16_t kNoSide = 0xFFFF;
+  for (size_t at = 0; at + wad::kLinedefSize <= lines->data.size(); at += wad::kLinedefSize) {
+    const uint16_t front = wad::GetU16(lines->data.data() + at + wad::kLinedefFrontSideAt);
+    const uint16_t back = wad::GetU16(lines->data.data() + at + wad::kLinedefBackSideAt);
+    if (front == kNoSide || back == kNoSide) continue;
+    for (uint16_t side : {front, back}) {
+      if (side < twoSided.size()) twoSided[side] = true;
+    }
+  }
+  return twoSided;
+}
+
 LevelFindings CheckLevel(WadImage& image, const ImageLevel& level, const TargetView& target) {
   LevelFindings f;
   f.level = level.name;
-  std::map<wad::LumpName, int> textures, flats;
+  std::map<wad::LumpName, int> textures, flats, composedMiddles;
+  const std::vector<bool> twoSided = TwoSidedSides(image, level);
   std::map<uint16_t, int> things, linedefSpecials, sectorSpecials;
 
   if (const ImageLump* sides = LevelLump(image, level, "SIDEDEFS")) {
@@ -138,6 +157,11 @@ LevelFindings CheckLevel(WadImage& image, const ImageLevel& level, const TargetV
         if (std::find(missing.begin(), missing.end(), name) == missing.end()) missing.push_back(name);
       }
       for (const wad::LumpName& name : missing) ++textures[name];
+      const size_t side = at / wad::kSidedefSize;
+      if (side < twoSided.size() && twoSided[side]) {
+        const wad::TextureDefinition* middle = target.names.FindTexture(UpperName(sides->data.data() + at + wad::kSidedefMiddleAt));
+        if (middle != nullptr && middle->patches.size() > 1) ++composedMiddles[middle->name];
+      }
     }
   }
   if (const ImageLump* sectors = LevelLump(image, level, "SECTORS")) {
@@ -169,6 +193,17 @@ LevelFindings CheckLevel(WadImage& image, const ImageLevel& level, const TargetV
   AddNumbers(f, FindingGroup::Kind::kThings, things);
   AddNumbers(f, FindingGroup::Kind::kLinedefSpecials, linedefSpecials);
   AddNumbers(f, FindingGroup::Kind::kSectorSpecials, sectorSpecials);
+  if (!composedMiddles.empty()) {
+    // A warning: the level loads, but draws garbage there.
+    FindingGroup g;
+    g.note = "warning: middle textures of several patches on two-sided lines ";
+    bool first = true;
+    for (const auto& [name, count] : composedMiddles) {
+      g.note += (first ? "" : ", ") + wad::LumpNameText(name) + " (" + std::to_string(count) + (first ? " sides)" : ")");
+      first = false;
+    }
+    f.groups.push_back(std::move(g));
+  }
   if (!games::LoadsSlot(target.game, target.extendedEdition, level.name)) {
     FindingGroup g;
     g.kind = FindingGroup::Kind::kSlot;
