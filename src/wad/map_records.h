@@ -11,6 +11,8 @@ constexpr size_t kSidedefSize = 30;
 constexpr size_t kVertexSize = 4;
 constexpr size_t kSectorSize = 26;
 
+constexpr size_t kThingXAt = 0;
+constexpr size_t kThingYAt = 2;
 constexpr size_t kThingTypeAt = 6;
 constexpr size_t kThingOptionsAt = 8;
 constexpr size_t kLinedefStartAt = 0;
@@ -31,6 +33,10 @@ constexpr size_t kSectorFloorAt = 4;
 constexpr size_t kSectorCeilingAt = 12;
 constexpr size_t kSectorSpecialAt = 22;
 constexpr size_t kSectorTagAt = 24;
+// The skill classes of a thing's options (easy, normal, hard): a thing
+// without any is never spawned.
+constexpr unsigned kThingSkillBits = 1 | 2 | 4;
+
 // Upper, lower and middle texture of a sidedef.
 constexpr size_t kSideTextureAt[] = {kSidedefUpperAt, kSidedefLowerAt, kSidedefMiddleAt};
 

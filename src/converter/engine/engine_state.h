@@ -1,5 +1,5 @@
-// The state of one conversion run, shared by the file access, the driver,
-// the music renaming and the lump passes.
+// The state of one conversion run: the files and locks, the directory, the
+// level and music tables; and the steps every write strategy shares.
 #pragma once
 
 #include <array>
@@ -34,24 +34,40 @@ struct WordPatch {
   uint16_t value = 0;
 };
 
+// What a level fix has to say on the target check's line of a level.
+struct LevelNote {
+  int marker = 0;  // the level's marker entry
+  std::string text;
+};
+
+// What the level fixes decided: the fields they set after the passes and
+// their notes for the check.
+struct LevelFixOutcome {
+  std::vector<WordPatch> patches;
+  std::vector<LevelNote> notes;
+};
+
+// A file a block operation touches, with the name its errors show.
+struct WorkFile {
+  platform::DosFile* file = nullptr;
+  std::string name;
+};
+
 // The converter's game numbers as the shared game facts name them.
 inline games::Game GameOf(GameId id) {
   return id == kGameDoom ? games::Game::kDoom : id == kGameDoom2 ? games::Game::kDoom2 : games::Game::kHeretic;
 }
 
-struct EngineState {
-  const ConvertWadInput& input;
-  ConversionResult& result;
+// The run's files and locks, and what the block operations on them need.
+struct RunFiles {
+  explicit RunFiles(const ConvertWadInput& in)
+      : givenSource(in.sourceName), writeHook(in.writeHook), copyRange(in.copyRange) {}
 
-  const ConversionSettings& settings;
-  RandomGenerator random;  // the music shuffle's
-
-  // The names errors show: the file being opened, the file read (the source
-  // during the copy, then the work file) and the file written.
+  // The source as given: the name watched for another file taking its place.
+  std::string givenSource;
+  // The names errors show: of the source and of the file written.
   std::string sourceName;
   std::string destName;
-  std::string openName;
-
   // The file named by the user that the run replaces: the destination, or
   // the source itself in place.
   std::string finalName;
@@ -59,27 +75,37 @@ struct EngineState {
   platform::FileStamp sourceStamp;
   platform::DosFile destinationLock;  // an existing destination, locked
   platform::ReplacementFile output;
+  platform::WriteHook writeHook;
   // The file the passes rewrite: the output, or the source where its
   // directory takes no new file.
-  platform::DosFile* work = nullptr;
+  WorkFile work;
+  WorkFile Source() { return {&source, sourceName}; }
   platform::InterruptGuard interrupts;
   // Cleared once the source itself is being rewritten: that write-back is
   // finished rather than left half done.
   bool interruptible = true;
+  platform::RangeCopier copyRange;
   // The kernel's copy fell short once: read and write from then on.
   bool kernelCopyRefused = false;
+};
+
+// The work WAD's directory as read, renamed in memory.
+struct WadDirectory {
   int16_t entryCount = 0;
   int32_t directoryOffset = 0;
   bool sourceIsIwad = false;  // the work WAD's magic is IWAD
-  // The source holds resources the target decides on: it is converted in
-  // memory and they are planned before it is written.
-  bool ownResources = false;
-  std::vector<uint8_t> directory = std::vector<uint8_t>(kDirectoryBufferSize);
-  // Grows only for a THINGS lump larger than the buffer.
-  std::vector<uint8_t> lumpBuffer = std::vector<uint8_t>(kLumpBufferSize);
+  std::vector<uint8_t> bytes = std::vector<uint8_t>(kDirectoryBufferSize);
+  bool directoryChanged = false;  // a marker or music lump renamed
 
-  // What the directory scan found for one level number: the games' markers
-  // and music names all count levels from 1 (MAP01, E1M1, D_RUNNIN).
+  // The 8 name bytes of directory entry i.
+  uint8_t* EntryName(int i) { return bytes.data() + wad::kWadDirEntrySize * static_cast<size_t>(i) + 8; }
+  const uint8_t* EntryBytes(int i) const { return bytes.data() + wad::kWadDirEntrySize * static_cast<size_t>(i); }
+};
+
+// What the directory scan found: the levels and the music lumps.
+struct LevelTable {
+  // One level number: the games' markers and music names all count levels
+  // from 1 (MAP01, E1M1, D_RUNNIN).
   struct FoundLevel {
     int16_t number = 0;  // the number its marker is renamed to; 0: no such level
     int marker = -1;     // directory entries
@@ -89,51 +115,66 @@ struct EngineState {
   std::array<FoundLevel, kLevelSlots> levels{};
   FoundLevel& Level(int number) { return levels[static_cast<size_t>(number - 1)]; }
   const FoundLevel& Level(int number) const { return levels[static_cast<size_t>(number - 1)]; }
-  // Markers of the other family's form than FROM's (MAPxx from DOOM,
-  // ExMy from DOOM II): left out of the output.
+  // Markers of the other form than FROM's (MAPxx from DOOM, ExMy from
+  // DOOM II) beside FROM's: left out of the output.
   std::vector<int> foreignLevels;
   int musicCount = 0;  // numbered under MIX
   std::vector<int> musicLumps;  // every entry recognised as level music
-  bool directoryChanged = false;
-  std::vector<WordPatch> levelPatches;
-  // Findings of other passes for the target check's line of a level: the
-  // directory entry of its marker and the text.
-  std::vector<std::pair<int, std::string>> levelNotes;
+};
+
+struct EngineState {
+  const ConvertWadInput& input;
+  ConversionResult& result;
+
+  const ConversionSettings& settings;
+  RandomGenerator random;  // the music shuffle's
+
+  RunFiles files;
+  WadDirectory dir;
+  LevelTable table;
+  // The source holds resources the target decides on, or levels of both
+  // forms: it is converted in memory and they are planned before it is
+  // written.
+  bool ownResources = false;
+  // Grows only for a THINGS lump larger than the buffer.
+  std::vector<uint8_t> lumpBuffer = std::vector<uint8_t>(kLumpBufferSize);
 
   EngineState(const ConvertWadInput& in, ConversionResult& res)
-      : input(in), result(res), settings(in.settings) {}
-
-  // The 8 name bytes of directory entry i.
-  uint8_t* EntryName(int i) { return directory.data() + wad::kWadDirEntrySize * static_cast<size_t>(i) + 8; }
-  const uint8_t* EntryBytes(int i) const { return directory.data() + wad::kWadDirEntrySize * static_cast<size_t>(i); }
+      : input(in), result(res), settings(in.settings), files(in) {}
 };
 
 // Work file access (wad_file.cpp). Every block operation first asks
 // CheckInterrupt: a signal ends the run, unless the source itself is being
-// rewritten.
-void CheckInterrupt(EngineState& s);
-void ReadBlock(EngineState& s, platform::DosFile& file, uint8_t* buffer, size_t byteCount);
-void WriteBlock(EngineState& s, platform::DosFile& file, const uint8_t* buffer, size_t byteCount);
-void SeekTo(EngineState& s, platform::DosFile& file, int64_t position);
-int64_t CurrentPosition(EngineState& s, platform::DosFile& file);
-int64_t FileSize(EngineState& s, platform::DosFile& file);
+// rewritten. Its errors name the file it touched.
+void CheckInterrupt(RunFiles& f);
+void ReadBlock(RunFiles& f, const WorkFile& file, uint8_t* buffer, size_t byteCount);
+void WriteBlock(RunFiles& f, const WorkFile& file, const uint8_t* buffer, size_t byteCount);
+void SeekTo(RunFiles& f, const WorkFile& file, int64_t position);
+int64_t CurrentPosition(RunFiles& f, const WorkFile& file);
 // The kernel's copy of count bytes at offset of from to the same offset of
 // to, as far as it goes: the bytes copied, the rest left to the caller.
 // Neither position moves. Once it falls short it is not asked again.
-int64_t KernelCopy(EngineState& s, platform::DosFile& from, platform::DosFile& to, int64_t offset, int64_t count);
-// Reads the header and directory of an open WAD into s; gives the error the
-// work WAD gets, or nothing.
-std::optional<ErrorCode> ReadDirectory(EngineState& s, platform::DosFile& file);
-void WriteDirectory(EngineState& s);
+int64_t KernelCopy(RunFiles& f, const WorkFile& from, const WorkFile& to, int64_t offset, int64_t count);
+// Reads the header and directory of an open WAD; gives the error the work
+// WAD gets, or nothing.
+std::optional<ErrorCode> ReadDirectory(WadDirectory& dir, platform::DosFile& file);
+void WriteDirectory(RunFiles& f, const WadDirectory& dir);
 
 // The run's files (work_files.cpp): the source opened and locked, the
 // destination locked, the output made and committed.
-void OpenSource(EngineState& s, bool forWriting);
-void LockDestination(EngineState& s);
-platform::ReplacementFile::Status CreateOutput(EngineState& s);
-// Fails the run when the source changed since it was opened.
-void CheckSourceUnchanged(EngineState& s);
-void CommitOutput(EngineState& s);
+void OpenSource(RunFiles& f, bool forWriting);
+void LockDestination(RunFiles& f);
+// Where the output is written: a new file beside its final name, or, where
+// the directory takes no new file and the run converts in place, the source
+// itself (with a warning). Any other failure ends the run.
+enum class OutputPlace { kNewFile, kSource };
+OutputPlace OpenOutput(RunFiles& f, bool inPlace, std::ostream& out);
+// The point of no return, where every strategy ends before its last write:
+// the run fails if the source changed since it was opened or a signal came;
+// from here on the write is finished whatever arrives.
+void PassPointOfNoReturn(RunFiles& f);
+// The point of no return, then the output renamed over its final name.
+void CommitOutput(RunFiles& f);
 
 // Music renaming (music.cpp).
 void RecogniseMusic(EngineState& s, int i);
@@ -143,28 +184,11 @@ void AttachEpisode4Music(EngineState& s);
 void AssignMusicNames(EngineState& s);
 void MusicNameForLevel(EngineState& s, int entry, int n);
 
-// Converts the source into the output (direct_copy.cpp): in one pass where
-// the layout allows, else a copy and then the passes on the output.
-void ConvertIntoOutput(EngineState& s, int64_t fileSize);
-
-// Directory renaming of the driver (convert_wad.cpp), after the directory
-// is read: the settings line, markers, music and NAMES.
-void RenameInDirectory(EngineState& s);
-
 // Boss gates and key doors (level_fixes.cpp): planned from the level lumps
 // of `file` as they are before the passes, after the directory renaming;
 // written to the work file after the passes.
-void PlanLevelFixes(EngineState& s, platform::DosFile& file);
-void ApplyLevelFixes(EngineState& s);
-
-// The whole conversion on the source's bytes in memory, with the same
-// messages and the same result as the copy followed by the passes in place
-// (memory_conversion.cpp). The source is opened for writing when the result
-// replaces it.
-std::vector<uint8_t> ConvertInMemory(EngineState& s, bool forWriting);
-// Writes the bytes as the run's output, committed as a whole; in place,
-// over the source where its directory takes no new file.
-void WriteWholeOutput(EngineState& s, std::span<const uint8_t> bytes, bool inPlace);
+LevelFixOutcome PlanLevelFixes(EngineState& s, platform::DosFile& file);
+void ApplyLevelFixes(EngineState& s, const std::vector<WordPatch>& patches);
 
 // Lump passes (lump_passes.cpp).
 void RemapDirectoryNames(EngineState& s);

@@ -7,11 +7,11 @@
 #include <optional>
 #include <sstream>
 
-#include "boss_gates.h"
+#include "converter/levels/boss_gates.h"
 #include "engine_state.h"
-#include "fit_monsters.h"
-#include "key_doors.h"
-#include "wad_image.h"
+#include "converter/levels/fit_monsters.h"
+#include "converter/levels/key_doors.h"
+#include "converter/levels/wad_image.h"
 #include "wad/bytes.h"
 #include "wad/map_records.h"
 
@@ -95,7 +95,7 @@ class TextureHeights {
   void Load() {
     loaded_ = true;
     AddWadTextures(file_, fileSize_,
-                   std::span<const uint8_t>(s_.directory.data(), static_cast<size_t>(s_.entryCount) * wad::kWadDirEntrySize), heights_);
+                   std::span<const uint8_t>(s_.dir.bytes.data(), static_cast<size_t>(s_.dir.entryCount) * wad::kWadDirEntrySize), heights_);
     std::optional<std::string> main = games::FindGameWad(GameOf(s_.settings.from), s_.input.gameDirectories);
     if (main) AddMainWadTextures(*main, heights_);
   }
@@ -118,8 +118,8 @@ struct LevelLumps {
 std::optional<LevelLumps> ReadLevel(EngineState& s, platform::DosFile& file, int64_t fileSize, int marker,
                                     bool withVertexes) {
   LevelLumps level;
-  for (int i = marker + 1; i < s.entryCount && IsLevelLump(s.EntryName(i)); ++i) {
-    const uint8_t* e = s.EntryBytes(i);
+  for (int i = marker + 1; i < s.dir.entryCount && IsLevelLump(s.dir.EntryName(i)); ++i) {
+    const uint8_t* e = s.dir.EntryBytes(i);
     std::vector<uint8_t>* into = NameIs(e + 8, "THINGS")                     ? &level.things
                                  : NameIs(e + 8, "LINEDEFS")                 ? &level.linedefs
                                  : NameIs(e + 8, "SIDEDEFS")                 ? &level.sidedefs
@@ -177,15 +177,16 @@ void PrintReport(std::ostream& out, const std::string& where, const FitReport& r
 
 }  // namespace
 
-void PlanLevelFixes(EngineState& s, platform::DosFile& file) {
-  s.levelPatches.clear();
+LevelFixOutcome PlanLevelFixes(EngineState& s, platform::DosFile& file) {
+  LevelFixOutcome outcome;
+  std::vector<WordPatch>& patches = outcome.patches;
   const bool keyDoors = s.settings.keyDoors && s.settings.from != kGameHeretic && s.settings.to == kGameHeretic;
-  if (!s.settings.bossGates && !keyDoors && !s.settings.fitMonsters) return;
+  if (!s.settings.bossGates && !keyDoors && !s.settings.fitMonsters) return outcome;
   std::optional<int64_t> fileSize = file.Size();
-  if (!fileSize) return;
+  if (!fileSize) return outcome;
   TextureHeights textures(s, file, *fileSize);
   for (int n = 1; n <= kLevelSlots; ++n) {
-    const EngineState::FoundLevel& found = s.Level(n);
+    const LevelTable::FoundLevel& found = s.table.Level(n);
     if (found.number <= 0) continue;
     const LevelSlot from = SlotOfNumber(GameOf(s.settings.from), n);
     const LevelSlot to = SlotOfNumber(GameOf(s.settings.to), found.number);
@@ -205,7 +206,7 @@ void PlanLevelFixes(EngineState& s, platform::DosFile& file) {
       for (const ThingTypeChange& c : report.changes) {
         const size_t field = c.thing * wad::kThingSize + wad::kThingTypeAt;
         wad::PutU16(converted.data() + field, c.type);
-        s.levelPatches.push_back({lumps->thingsOffset + static_cast<int64_t>(field), c.type});
+        patches.push_back({lumps->thingsOffset + static_cast<int64_t>(field), c.type});
       }
     }
     if (s.settings.bossGates) {
@@ -224,12 +225,12 @@ void PlanLevelFixes(EngineState& s, platform::DosFile& file) {
       if (report.relevant) {
         PrintReport(s.input.out, level, report);
         if (report.unfinishable) {
-          s.levelNotes.push_back({found.marker, "cannot be finished (boss ending lost, no exit line)"});
+          outcome.notes.push_back({found.marker, "cannot be finished (boss ending lost, no exit line)"});
         }
         for (const SectorHeights& h : report.changes) {
           const int64_t record = lumps->sectorsOffset + static_cast<int64_t>(h.sector * wad::kSectorSize);
-          s.levelPatches.push_back({record + static_cast<int64_t>(wad::kSectorFloorHeightAt), static_cast<uint16_t>(h.floor)});
-          s.levelPatches.push_back({record + static_cast<int64_t>(wad::kSectorCeilingHeightAt), static_cast<uint16_t>(h.ceiling)});
+          patches.push_back({record + static_cast<int64_t>(wad::kSectorFloorHeightAt), static_cast<uint16_t>(h.floor)});
+          patches.push_back({record + static_cast<int64_t>(wad::kSectorCeilingHeightAt), static_cast<uint16_t>(h.ceiling)});
         }
       }
     }
@@ -240,18 +241,19 @@ void PlanLevelFixes(EngineState& s, platform::DosFile& file) {
                     << report.lost << "\n";
       }
       for (const LineSpecial& c : report.changes) {
-        s.levelPatches.push_back({lumps->linedefsOffset + static_cast<int64_t>(c.line * wad::kLinedefSize + wad::kLinedefSpecialAt), c.special});
+        patches.push_back({lumps->linedefsOffset + static_cast<int64_t>(c.line * wad::kLinedefSize + wad::kLinedefSpecialAt), c.special});
       }
     }
   }
+  return outcome;
 }
 
-void ApplyLevelFixes(EngineState& s) {
-  for (const WordPatch& p : s.levelPatches) {
+void ApplyLevelFixes(EngineState& s, const std::vector<WordPatch>& patches) {
+  for (const WordPatch& p : patches) {
     uint8_t word[2];
     wad::PutU16(word, p.value);
-    SeekTo(s, *s.work, p.offset);
-    WriteBlock(s, *s.work, word, sizeof word);
+    SeekTo(s.files, s.files.work, p.offset);
+    WriteBlock(s.files, s.files.work, word, sizeof word);
   }
 }
 

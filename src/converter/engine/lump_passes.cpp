@@ -33,87 +33,50 @@ Pass PassFor(const RuleTables& r, const uint8_t* name) {
 // Reads, changes and writes back a lump in place chunk by chunk; every
 // chunk is written back, changed or not.
 void ChunkedPass(EngineState& s, LumpConverter& converter, const HandledLump& lump) {
-  platform::DosFile& work = *s.work;
-  SeekTo(s, work, lump.offset);
+  const WorkFile& work = s.files.work;
+  SeekTo(s.files, work, lump.offset);
   const size_t recordSize = RecordSize(lump.pass);
   int64_t remaining = lump.recordBytes / static_cast<int64_t>(recordSize);
   uint8_t* buffer = s.lumpBuffer.data();
   while (remaining > 0) {
-    int64_t p = CurrentPosition(s, work);
+    int64_t p = CurrentPosition(s.files, work);
     int64_t k = std::min(remaining, RecordsPerChunk(lump.pass));
     size_t bytes = static_cast<size_t>(k) * recordSize;
-    ReadBlock(s, work, buffer, bytes);
+    ReadBlock(s.files, work, buffer, bytes);
     converter.Records(lump.pass, buffer, k);
-    SeekTo(s, work, p);
-    WriteBlock(s, work, buffer, bytes);
+    SeekTo(s.files, work, p);
+    WriteBlock(s.files, work, buffer, bytes);
     remaining -= k;
   }
 }
 
 void ThingsPass(EngineState& s, LumpConverter& converter, const HandledLump& lump) {
-  platform::DosFile& work = *s.work;
-  SeekTo(s, work, lump.offset);
+  const WorkFile& work = s.files.work;
+  SeekTo(s.files, work, lump.offset);
   size_t bytes = static_cast<size_t>(lump.recordBytes);
   // A lump larger than the buffer still converts as a whole.
   if (bytes > s.lumpBuffer.size()) s.lumpBuffer.resize(bytes);
-  ReadBlock(s, work, s.lumpBuffer.data(), bytes);
+  ReadBlock(s.files, work, s.lumpBuffer.data(), bytes);
   converter.Things(s.lumpBuffer.data(), bytes);
-  SeekTo(s, work, lump.offset);
-  WriteBlock(s, work, s.lumpBuffer.data(), bytes);
+  SeekTo(s.files, work, lump.offset);
+  WriteBlock(s.files, work, s.lumpBuffer.data(), bytes);
 }
 
 // Every entry of a handled name, in directory order.
 std::vector<HandledLump> HandledLumps(const EngineState& s) {
   std::vector<HandledLump> lumps;
-  for (int i = 0; i < s.entryCount; ++i) {
-    Pass pass = PassFor(s.input.rules, s.EntryBytes(i) + 8);
+  for (int i = 0; i < s.dir.entryCount; ++i) {
+    Pass pass = PassFor(s.input.rules, s.dir.EntryBytes(i) + 8);
     if (pass == Pass::kNone) continue;
     HandledLump l;
     l.pass = pass;
-    l.offset = wad::GetS32(s.EntryBytes(i));
-    l.size = wad::GetS32(s.EntryBytes(i) + 4);
+    l.offset = wad::GetS32(s.dir.EntryBytes(i));
+    l.size = wad::GetS32(s.dir.EntryBytes(i) + 4);
     const int64_t r = static_cast<int64_t>(RecordSize(pass));
     l.recordBytes = l.size > 0 ? l.size / r * r : 0;
     lumps.push_back(l);
   }
   return lumps;
-}
-
-// Runs of lump bytes that overlap or touch, each read into memory whole.
-struct Region {
-  int64_t offset = 0;
-  std::vector<uint8_t> bytes;
-  int64_t End() const { return offset + static_cast<int64_t>(bytes.size()); }
-};
-
-std::vector<Region> RegionsOf(const std::vector<HandledLump>& lumps) {
-  std::vector<std::pair<int64_t, int64_t>> spans;
-  for (const HandledLump& l : lumps) {
-    if (l.recordBytes > 0) spans.emplace_back(l.offset, l.offset + l.recordBytes);
-  }
-  std::sort(spans.begin(), spans.end());
-  std::vector<std::pair<int64_t, int64_t>> merged;
-  for (const auto& span : spans) {
-    if (!merged.empty() && span.first <= merged.back().second) {
-      merged.back().second = std::max(merged.back().second, span.second);
-    } else {
-      merged.push_back(span);
-    }
-  }
-  std::vector<Region> regions(merged.size());
-  for (size_t i = 0; i < merged.size(); ++i) {
-    regions[i].offset = merged[i].first;
-    regions[i].bytes.resize(static_cast<size_t>(merged[i].second - merged[i].first));
-  }
-  return regions;
-}
-
-// The region that holds the lump's bytes.
-uint8_t* BytesOf(std::vector<Region>& regions, const HandledLump& l) {
-  auto after = std::upper_bound(regions.begin(), regions.end(), l.offset,
-                                [](int64_t offset, const Region& r) { return offset < r.offset; });
-  Region& r = *(after - 1);
-  return r.bytes.data() + (l.offset - r.offset);
 }
 
 }  // namespace
@@ -152,7 +115,7 @@ int64_t RecordsPerChunk(Pass pass) {
 std::vector<HandledLump> PlanLumps(EngineState& s, int64_t fileSize) {
   std::vector<HandledLump> all = HandledLumps(s);
   for (const HandledLump& l : all) {
-    if (l.offset < 0 || l.size < 0 || l.offset + l.size > fileSize) FatalError(ErrorCode::kCannotRead, s.destName);
+    if (l.offset < 0 || l.size < 0 || l.offset + l.size > fileSize) FatalError(ErrorCode::kCannotRead, s.files.destName);
   }
   // Sorted by pass and span, the entries of one span lie together, the
   // first in directory order ahead; an overlap shows against the furthest
@@ -173,7 +136,7 @@ std::vector<HandledLump> PlanLumps(EngineState& s, int64_t fileSize) {
       continue;
     }
     if (l.size == 0) continue;
-    if (l.offset < furthest) FatalError(ErrorCode::kCannotRead, s.destName);
+    if (l.offset < furthest) FatalError(ErrorCode::kCannotRead, s.files.destName);
     furthest = l.offset + l.size;
   }
   std::vector<HandledLump> lumps;
@@ -266,8 +229,8 @@ void LumpConverter::Things(uint8_t* records, size_t bytes) {
 
 void RemapDirectoryNames(EngineState& s) {
   if (s.input.rules.names.count <= 0) return;
-  for (int i = 0; i < s.entryCount; ++i) {
-    s.result.counters.names += static_cast<uint16_t>(ReplaceName(s.input.rules.names, s.EntryName(i)));
+  for (int i = 0; i < s.dir.entryCount; ++i) {
+    s.result.counters.names += static_cast<uint16_t>(ReplaceName(s.input.rules.names, s.dir.EntryName(i)));
   }
 }
 
@@ -277,35 +240,6 @@ void RemapLevelLumps(EngineState& s, const std::vector<HandledLump>& lumps) {
     if (l.pass == Pass::kThings) ThingsPass(s, converter, l);
     else ChunkedPass(s, converter, l);
   }
-}
-
-// Overlapping lumps of different passes share a region, so each pass sees
-// what the ones before it made of the bytes, as the passes on the file do.
-void ConvertSourceInMemory(EngineState& s, int64_t fileSize) {
-  RenameInDirectory(s);
-  PlanLevelFixes(s, s.source);
-  const bool writeBack = s.directoryChanged || s.result.counters.names > 0;
-  std::vector<HandledLump> lumps = PlanLumps(s, fileSize);
-  std::vector<Region> regions = RegionsOf(lumps);
-  for (Region& r : regions) {
-    SeekTo(s, s.source, r.offset);
-    ReadBlock(s, s.source, r.bytes.data(), r.bytes.size());
-  }
-  LumpConverter converter(s);
-  for (const HandledLump& l : lumps) converter.Lump(l, l.recordBytes > 0 ? BytesOf(regions, l) : s.lumpBuffer.data());
-
-  CheckSourceUnchanged(s);
-  // The last moment to stop with the file as it was; from here on the
-  // write-back is finished whatever arrives.
-  CheckInterrupt(s);
-  s.interruptible = false;
-  for (const Region& r : regions) {
-    SeekTo(s, s.source, r.offset);
-    WriteBlock(s, s.source, r.bytes.data(), r.bytes.size());
-  }
-  ApplyLevelFixes(s);
-  if (writeBack) WriteDirectory(s);
-  if (!s.source.Sync()) FatalError(ErrorCode::kCannotWrite, s.destName);
 }
 
 }  // namespace varnolt

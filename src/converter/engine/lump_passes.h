@@ -34,9 +34,6 @@ int64_t RecordsPerChunk(Pass pass);
 std::vector<HandledLump> PlanLumps(EngineState& s, int64_t fileSize);
 // The passes on the lumps of the work file, in place.
 void RemapLevelLumps(EngineState& s, const std::vector<HandledLump>& lumps);
-// The passes on the source itself: every lump read and converted in memory
-// first, so that a failure or a rule error leaves the file untouched.
-void ConvertSourceInMemory(EngineState& s, int64_t fileSize);
 
 // Applies the tables to records in memory and adds to the counters.
 class LumpConverter {

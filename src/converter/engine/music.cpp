@@ -53,34 +53,34 @@ const std::array<wad::LumpName, kDoom2MusicCount>& Doom2MusicNames() {
 }
 
 void RecogniseMusic(EngineState& s, int i) {
-  const uint8_t* c = s.EntryName(i);
+  const uint8_t* c = s.dir.EntryName(i);
   int n = 0;
   if (Starts(c, "MUS")) {
     n = 9 * (c[5] - 49) + (c[7] - 48);
-    if (s.settings.mix) n = ++s.musicCount;
+    if (s.settings.mix) n = ++s.table.musicCount;
   } else if (Starts(c, "D_MUS")) {
     n = 10 * (c[5] - 48) + (c[6] - 48);
-    if (s.settings.mix) n = ++s.musicCount;
+    if (s.settings.mix) n = ++s.table.musicCount;
   } else if (c[0] == 'D' && c[1] == '_' && c[2] == 'E' && c[4] == 'M') {
     n = 9 * (c[3] - 49) + (c[5] - 48);
-    if (s.settings.mix) n = ++s.musicCount;
+    if (s.settings.mix) n = ++s.table.musicCount;
   } else if (c[0] == 'D' && c[1] == '_') {
     n = Doom2MusicLevel(c);
-    if (s.settings.mix && n > 0) n = ++s.musicCount;
+    if (s.settings.mix && n > 0) n = ++s.table.musicCount;
   } else {
     return;
   }
   if (n >= 1 && n <= kLevelSlots) {
-    s.Level(n).music = i;
-    s.musicLumps.push_back(i);
+    s.table.Level(n).music = i;
+    s.table.musicLumps.push_back(i);
   }
 }
 
 void AttachEpisode4Music(EngineState& s) {
   if (s.settings.from != kGameDoom || s.settings.mix) return;
   for (int n = kFirstEpisode4Level; IsEpisode4(n); ++n) {
-    EngineState::FoundLevel& level = s.Level(n);
-    EngineState::FoundLevel& song = s.Level(kEpisode4Songs[static_cast<size_t>(n - kFirstEpisode4Level)]);
+    LevelTable::FoundLevel& level = s.table.Level(n);
+    LevelTable::FoundLevel& song = s.table.Level(kEpisode4Songs[static_cast<size_t>(n - kFirstEpisode4Level)]);
     // The song goes with the E4 level only where its own level is absent.
     if (level.number <= 0 || level.music >= 0 || song.music < 0 || song.number > 0) continue;
     level.music = song.music;
@@ -90,39 +90,39 @@ void AttachEpisode4Music(EngineState& s) {
 
 void AssignMusicNames(EngineState& s) {
   if (!s.settings.mix) {
-    for (const EngineState::FoundLevel& l : s.levels) {
+    for (const LevelTable::FoundLevel& l : s.table.levels) {
       if (l.music < 0) continue;
       // A song of no level keeps its name and is not counted; the
       // directory is written back all the same, as it always was.
       if (l.number <= 0) {
-        s.directoryChanged = true;
+        s.dir.directoryChanged = true;
         continue;
       }
       MusicNameForLevel(s, l.music, l.number);
       ++s.result.counters.musics;
-      s.directoryChanged = true;
+      s.dir.directoryChanged = true;
     }
     return;
   }
   // Only the first 99 music lumps have slots; later ones keep their names.
-  const int m = std::min(s.musicCount, kLevelSlots);
+  const int m = std::min(s.table.musicCount, kLevelSlots);
   if (m == 0) return;
   s.random.SeedFromClock(s.input.clock ? s.input.clock() : platform::LocalDosTime());
   // The draw lies below m - q, so the last lump always keeps slot m.
   for (int q = 1; q <= m - 1; ++q) {
     int r = q + s.random.Below(static_cast<uint16_t>(m - q));
-    std::swap(s.Level(q).music, s.Level(r).music);
+    std::swap(s.table.Level(q).music, s.table.Level(r).music);
   }
   for (int q = 1; q <= m; ++q) {
-    MusicNameForLevel(s, s.Level(q).music, q);
+    MusicNameForLevel(s, s.table.Level(q).music, q);
     ++s.result.counters.musics;
-    s.directoryChanged = true;
+    s.dir.directoryChanged = true;
   }
 }
 
 void MusicNameForLevel(EngineState& s, int entry, int n) {
   if (n < 1 || n > kLevelSlots) return;
-  uint8_t* c = s.EntryName(entry);
+  uint8_t* c = s.dir.EntryName(entry);
   switch (s.settings.to) {
     case kGameDoom2:
       if (n <= kDoom2MusicCount) {

@@ -5,7 +5,7 @@
 
 #include "graphics/graphics.h"
 #include "platform/dos_file.h"
-#include "resource_plan.h"
+#include "converter/levels/resource_plan.h"
 
 namespace varnolt {
 namespace {
@@ -54,8 +54,9 @@ bool SourceHoldsResources(const std::string& dosName) {
   return HoldsOwnResources(names) || HoldsBothLevelForms(names);
 }
 
-std::vector<size_t> CarryResources(EngineState& s, const TargetRun& t, WadImage& image,
-                                   const std::vector<size_t>& markers) {
+void CarryResources(EngineState& s, const TargetRun& t, WadImage& image, std::vector<LevelToCheck>& levels) {
+  std::vector<size_t> markers;
+  for (const LevelToCheck& l : levels) markers.push_back(l.marker);
   ResourceTarget target;
   target.from = GameOf(s.settings.from);
   target.to = GameOf(s.settings.to);
@@ -79,14 +80,14 @@ std::vector<size_t> CarryResources(EngineState& s, const TargetRun& t, WadImage&
     }
   }
   std::vector<std::pair<std::string, std::string>> renamed;
-  for (const EngineState::FoundLevel& l : s.levels) {
+  for (const LevelTable::FoundLevel& l : s.table.levels) {
     if (l.number > 0) {
-      renamed.emplace_back(wad::LumpNameText(l.sourceName), wad::LumpNameText(wad::ReadLumpName(s.EntryName(l.marker))));
+      renamed.emplace_back(wad::LumpNameText(l.sourceName), wad::LumpNameText(wad::ReadLumpName(s.dir.EntryName(l.marker))));
     }
   }
-  ResourceOutcome outcome = ApplyResourcePlan(image, markers, s.foreignLevels, s.musicLumps, renamed, target);
+  ResourceOutcome outcome = ApplyResourcePlan(image, markers, s.table.foreignLevels, s.table.musicLumps, renamed, target);
   for (const std::string& line : outcome.lines) s.input.out << line << "\n";
-  return outcome.markers;
+  for (size_t k = 0; k < levels.size() && k < outcome.markers.size(); ++k) levels[k].marker = outcome.markers[k];
 }
 
 }  // namespace varnolt

@@ -8,7 +8,7 @@
 
 #include "engine_state.h"
 #include "target_run.h"
-#include "wad_image.h"
+#include "converter/levels/wad_image.h"
 
 namespace varnolt {
 
@@ -18,8 +18,7 @@ namespace varnolt {
 bool SourceHoldsResources(const std::string& dosName);
 
 // Rebuilds the image's resources for the target and prints the lines;
-// gives the levels' markers in the changed image.
-std::vector<size_t> CarryResources(EngineState& s, const TargetRun& t, WadImage& image,
-                                   const std::vector<size_t>& markers);
+// moves the levels' markers to their places in the changed image.
+void CarryResources(EngineState& s, const TargetRun& t, WadImage& image, std::vector<LevelToCheck>& levels);
 
 }  // namespace varnolt

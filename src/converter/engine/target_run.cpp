@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "games/level_slots.h"
-#include "safety_net.h"
+#include "converter/levels/safety_net.h"
 
 namespace varnolt {
 namespace {
@@ -104,42 +104,49 @@ std::optional<std::string> FindSourceIwad(const EngineState& s) {
   return FindWad(s.settings.target.sourceIwad, {from.mainWads.begin(), from.mainWads.end()}, s.input.gameDirectories);
 }
 
-std::vector<size_t> ConvertedMarkers(const EngineState& s) {
+std::vector<LevelToCheck> ConvertedLevels(const EngineState& s, const std::vector<LevelNote>& notes) {
   std::vector<size_t> markers;
-  for (const EngineState::FoundLevel& l : s.levels) {
+  for (const LevelTable::FoundLevel& l : s.table.levels) {
     if (l.number > 0) markers.push_back(static_cast<size_t>(l.marker));
   }
   std::sort(markers.begin(), markers.end());
-  return markers;
+  std::vector<LevelToCheck> levels;
+  for (size_t m : markers) {
+    LevelToCheck level;
+    level.marker = m;
+    for (const LevelNote& note : notes) {
+      if (static_cast<size_t>(note.marker) == m) level.notes.push_back(note.text);
+    }
+    levels.push_back(std::move(level));
+  }
+  return levels;
 }
 
-std::vector<size_t> KeepLevelsOnly(const EngineState& s, WadImage& image, const std::vector<size_t>& markers) {
+void KeepLevelsOnly(const EngineState& s, WadImage& image, std::vector<LevelToCheck>& levels) {
   std::vector<bool> keep(image.lumps.size(), false);
-  for (size_t m : markers) {
-    const ImageLevel level = LevelAt(image, m);
+  for (const LevelToCheck& l : levels) {
+    const ImageLevel level = LevelAt(image, l.marker);
     for (size_t i = level.marker; i < level.end; ++i) keep[i] = true;
   }
-  for (int entry : s.musicLumps) {
+  for (int entry : s.table.musicLumps) {
     if (entry >= 0 && static_cast<size_t>(entry) < keep.size()) keep[static_cast<size_t>(entry)] = true;
   }
   WadImage kept;
-  std::vector<size_t> newMarkers;
+  std::vector<size_t> newIndex(image.lumps.size(), 0);
   for (size_t i = 0; i < image.lumps.size(); ++i) {
     if (!keep[i]) continue;
-    if (std::binary_search(markers.begin(), markers.end(), i)) newMarkers.push_back(kept.lumps.size());
+    newIndex[i] = kept.lumps.size();
     kept.lumps.push_back(std::move(image.lumps[i]));
   }
+  for (LevelToCheck& l : levels) l.marker = newIndex[l.marker];
   // A WAD of levels is loaded beside the game's IWAD.
   kept.iwad = false;
   image = std::move(kept);
-  return newMarkers;
 }
 
-std::vector<LevelFindings> CheckTarget(EngineState& s, TargetRun& t, WadImage& image,
-                                       const std::vector<size_t>& markers, const std::vector<size_t>& entryOfMarker,
-                                       bool& changed) {
-  std::vector<LevelFindings> findings;
-  if (!t.checked) return findings;
+TargetCheckOutcome CheckTarget(EngineState& s, TargetRun& t, WadImage& image, const std::vector<LevelToCheck>& levels) {
+  TargetCheckOutcome outcome;
+  if (!t.checked) return outcome;
   // A table or flat range of the output masks the target's, as in the game.
   std::unique_ptr<GraphicsSet> seen;
   if (image.FindLast("TEXTURE1") || image.FindLast("PNAMES") || image.FindLast("F_START")) {
@@ -159,7 +166,7 @@ std::vector<LevelFindings> CheckTarget(EngineState& s, TargetRun& t, WadImage& i
   std::optional<WadImage> sourceImage, sourceIwad;
   std::unique_ptr<GraphicsSet> sourceGraphics;
   auto loadSource = [&]() -> const GraphicsSet* {
-    sourceImage = LoadWadImage(s.sourceName);
+    sourceImage = LoadWadImage(s.files.sourceName);
     std::optional<std::string> path = FindSourceIwad(s);
     std::vector<const WadImage*> wads;
     if (path) {
@@ -176,11 +183,10 @@ std::vector<LevelFindings> CheckTarget(EngineState& s, TargetRun& t, WadImage& i
   SafetyNet net(view, loadSource, named(s.settings.target.safeTexture, DefaultSafeTexture(t.game)),
                 named(s.settings.target.safeFlat, DefaultSafeFlat(t.game)));
 
-  for (size_t k = 0; k < markers.size(); ++k) {
-    const ImageLevel level = LevelAt(image, markers[k]);
+  for (const LevelToCheck& l : levels) {
+    const ImageLevel level = LevelAt(image, l.marker);
     LevelFindings f = CheckLevel(image, level, view);
-    for (const auto& [entry, text] : s.levelNotes) {
-      if (static_cast<size_t>(entry) != entryOfMarker[k]) continue;
+    for (const std::string& text : l.notes) {
       // Shown on the level's line; no name is missing for it.
       FindingGroup note;
       note.note = text;
@@ -188,11 +194,11 @@ std::vector<LevelFindings> CheckTarget(EngineState& s, TargetRun& t, WadImage& i
     }
     if (s.settings.target.safe && !f.groups.empty()) {
       net.Apply(image, level, f);
-      changed = true;
+      outcome.changed = true;
     }
-    findings.push_back(std::move(f));
+    outcome.findings.push_back(std::move(f));
   }
-  return findings;
+  return outcome;
 }
 
 void PrintTargetRun(EngineState& s, const TargetRun& t, const std::vector<LevelFindings>& findings) {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine_state.h"
-#include "graphics_set.h"
-#include "target_check.h"
-#include "wad_image.h"
+#include "converter/levels/graphics_set.h"
+#include "converter/levels/target_check.h"
+#include "converter/levels/wad_image.h"
 
 namespace varnolt {
 
@@ -34,21 +34,28 @@ TargetRun PrepareTargetRun(EngineState& s, const std::string& outputName);
 // The source game's IWAD: SOURCEIWAD, or the first found.
 std::optional<std::string> FindSourceIwad(const EngineState& s);
 
-// The converted level markers, as 0-based directory indices in order.
-std::vector<size_t> ConvertedMarkers(const EngineState& s);
+// A converted level to check: its marker in the image checked, and the level
+// fixes' notes for its line.
+struct LevelToCheck {
+  size_t marker = 0;
+  std::vector<std::string> notes;
+};
+// The converted levels in directory order, with their notes.
+std::vector<LevelToCheck> ConvertedLevels(const EngineState& s, const std::vector<LevelNote>& notes);
 
-// Checks the levels of the image at the markers, with the safety net under
-// SAFE, and adds the other passes' notes (entryOfMarker: each marker's
-// 0-based entry in the converted directory); gives the findings, true in
-// `changed` when the image was changed.
-std::vector<LevelFindings> CheckTarget(EngineState& s, TargetRun& t, WadImage& image,
-                                       const std::vector<size_t>& markers, const std::vector<size_t>& entryOfMarker,
-                                       bool& changed);
+struct TargetCheckOutcome {
+  std::vector<LevelFindings> findings;
+  bool changed = false;  // the safety net changed the image
+};
+// Checks the levels of the image, with the safety net under SAFE; the notes
+// go on their levels' lines.
+TargetCheckOutcome CheckTarget(EngineState& s, TargetRun& t, WadImage& image, const std::vector<LevelToCheck>& levels);
 
 // The notes, the level lines and the closing line; sets STRICT's failure.
 void PrintTargetRun(EngineState& s, const TargetRun& t, const std::vector<LevelFindings>& findings);
 
-// Keeps the levels and the music lumps; gives the markers' new indices.
-std::vector<size_t> KeepLevelsOnly(const EngineState& s, WadImage& image, const std::vector<size_t>& markers);
+// Keeps the levels and the music lumps; moves the levels' markers to their
+// new places.
+void KeepLevelsOnly(const EngineState& s, WadImage& image, std::vector<LevelToCheck>& levels);
 
 }  // namespace varnolt

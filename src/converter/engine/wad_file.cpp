@@ -8,54 +8,48 @@
 
 namespace varnolt {
 
-void CheckInterrupt(EngineState& s) {
-  if (s.interruptible && s.interrupts.Requested()) FatalError(ErrorCode::kInterrupted, s.finalName);
+void CheckInterrupt(RunFiles& f) {
+  if (f.interruptible && f.interrupts.Requested()) FatalError(ErrorCode::kInterrupted, f.finalName);
 }
 
-void ReadBlock(EngineState& s, platform::DosFile& file, uint8_t* buffer, size_t byteCount) {
-  CheckInterrupt(s);
+void ReadBlock(RunFiles& f, const WorkFile& file, uint8_t* buffer, size_t byteCount) {
+  CheckInterrupt(f);
   if (byteCount == 0) return;
-  if (!file.Read(buffer, byteCount)) FatalError(ErrorCode::kCannotRead, s.sourceName);
+  if (!file.file->Read(buffer, byteCount)) FatalError(ErrorCode::kCannotRead, file.name);
 }
 
-void WriteBlock(EngineState& s, platform::DosFile& file, const uint8_t* buffer, size_t byteCount) {
-  CheckInterrupt(s);
+void WriteBlock(RunFiles& f, const WorkFile& file, const uint8_t* buffer, size_t byteCount) {
+  CheckInterrupt(f);
   if (byteCount == 0) return;
-  if (!file.Write(buffer, byteCount)) FatalError(ErrorCode::kCannotWrite, s.destName);
+  if (!file.file->Write(buffer, byteCount)) FatalError(ErrorCode::kCannotWrite, file.name);
 }
 
-void SeekTo(EngineState& s, platform::DosFile& file, int64_t position) {
-  if (!file.Seek(position)) FatalError(ErrorCode::kCannotRead, s.sourceName);
+void SeekTo(RunFiles&, const WorkFile& file, int64_t position) {
+  if (!file.file->Seek(position)) FatalError(ErrorCode::kCannotRead, file.name);
 }
 
-int64_t CurrentPosition(EngineState& s, platform::DosFile& file) {
-  std::optional<int64_t> p = file.Position();
-  if (!p) FatalError(ErrorCode::kCannotRead, s.sourceName);
+int64_t CurrentPosition(RunFiles&, const WorkFile& file) {
+  std::optional<int64_t> p = file.file->Position();
+  if (!p) FatalError(ErrorCode::kCannotRead, file.name);
   return *p;
 }
 
-int64_t FileSize(EngineState& s, platform::DosFile& file) {
-  std::optional<int64_t> size = file.Size();
-  if (!size) FatalError(ErrorCode::kCannotRead, s.sourceName);
-  return *size;
-}
-
-int64_t KernelCopy(EngineState& s, platform::DosFile& from, platform::DosFile& to, int64_t offset, int64_t count) {
+int64_t KernelCopy(RunFiles& f, const WorkFile& from, const WorkFile& to, int64_t offset, int64_t count) {
   // In pieces, so that a signal is seen during a long copy.
   constexpr int64_t kPiece = 16 << 20;
   int64_t done = 0;
-  while (done < count && !s.kernelCopyRefused) {
-    CheckInterrupt(s);
+  while (done < count && !f.kernelCopyRefused) {
+    CheckInterrupt(f);
     const int64_t n = std::min(kPiece, count - done);
-    const int64_t copied = s.input.copyRange(from, offset + done, to, offset + done, n);
-    if (copied < 0) FatalError(ErrorCode::kCannotWrite, s.destName);
-    if (copied < n) s.kernelCopyRefused = true;
+    const int64_t copied = f.copyRange(*from.file, offset + done, *to.file, offset + done, n);
+    if (copied < 0) FatalError(ErrorCode::kCannotWrite, to.name);
+    if (copied < n) f.kernelCopyRefused = true;
     done += std::clamp<int64_t>(copied, 0, n);
   }
   return done;
 }
 
-std::optional<ErrorCode> ReadDirectory(EngineState& s, platform::DosFile& file) {
+std::optional<ErrorCode> ReadDirectory(WadDirectory& dir, platform::DosFile& file) {
   uint8_t header[wad::kWadHeaderSize];
   if (!file.Seek(0) || !file.Read(header, sizeof header)) return ErrorCode::kCannotRead;
 
@@ -68,22 +62,22 @@ std::optional<ErrorCode> ReadDirectory(EngineState& s, platform::DosFile& file) 
   // negative is refused too, as it could not describe a directory.
   int16_t count = wad::GetS16(header + 4);
   if (count > kMaxDirectoryEntries || count < 0) return ErrorCode::kTooManyEntries;
-  s.entryCount = count;
-  s.directoryOffset = wad::GetS32(header + 8);
-  s.sourceIsIwad = header[0] == 'I';
+  dir.entryCount = count;
+  dir.directoryOffset = wad::GetS32(header + 8);
+  dir.sourceIsIwad = header[0] == 'I';
 
   if (count == 0) return std::nullopt;
-  if (!file.Seek(s.directoryOffset) ||
-      !file.Read(s.directory.data(), static_cast<size_t>(count) * wad::kWadDirEntrySize)) {
+  if (!file.Seek(dir.directoryOffset) ||
+      !file.Read(dir.bytes.data(), static_cast<size_t>(count) * wad::kWadDirEntrySize)) {
     return ErrorCode::kCannotRead;
   }
   return std::nullopt;
 }
 
-void WriteDirectory(EngineState& s) {
-  if (s.entryCount == 0) return;
-  SeekTo(s, *s.work, s.directoryOffset);
-  WriteBlock(s, *s.work, s.directory.data(), static_cast<size_t>(s.entryCount) * wad::kWadDirEntrySize);
+void WriteDirectory(RunFiles& f, const WadDirectory& dir) {
+  if (dir.entryCount == 0) return;
+  SeekTo(f, f.work, dir.directoryOffset);
+  WriteBlock(f, f.work, dir.bytes.data(), static_cast<size_t>(dir.entryCount) * wad::kWadDirEntrySize);
 }
 
 }  // namespace varnolt

@@ -16,44 +16,53 @@ void Lock(platform::DosFile& file, platform::LockMode mode, const std::string& n
 
 }  // namespace
 
-void OpenSource(EngineState& s, bool forWriting) {
-  s.openName = s.sourceName;
-  bool opened = forWriting ? !platform::IsWriteProtected(s.sourceName) && s.source.OpenReadWrite(s.sourceName)
-                           : s.source.OpenRead(s.sourceName);
-  if (!opened) FatalError(ErrorCode::kCannotOpen, s.openName);
+void OpenSource(RunFiles& f, bool forWriting) {
+  bool opened = forWriting ? !platform::IsWriteProtected(f.sourceName) && f.source.OpenReadWrite(f.sourceName)
+                           : f.source.OpenRead(f.sourceName);
+  if (!opened) FatalError(ErrorCode::kCannotOpen, f.sourceName);
   // Readers share the source; a run that replaces it excludes them.
-  Lock(s.source, forWriting ? platform::LockMode::kExclusive : platform::LockMode::kShared, s.sourceName);
-  std::optional<platform::FileStamp> stamp = s.source.Stamp();
-  if (!stamp) FatalError(ErrorCode::kCannotRead, s.sourceName);
-  s.sourceStamp = *stamp;
+  Lock(f.source, forWriting ? platform::LockMode::kExclusive : platform::LockMode::kShared, f.sourceName);
+  std::optional<platform::FileStamp> stamp = f.source.Stamp();
+  if (!stamp) FatalError(ErrorCode::kCannotRead, f.sourceName);
+  f.sourceStamp = *stamp;
 }
 
-void LockDestination(EngineState& s) {
-  s.openName = s.destName;
-  if (platform::IsWriteProtected(s.destName)) FatalError(ErrorCode::kCannotOpen, s.openName);
+void LockDestination(RunFiles& f) {
+  if (platform::IsWriteProtected(f.destName)) FatalError(ErrorCode::kCannotOpen, f.destName);
   // A destination that does not exist yet has nothing to guard: two runs
   // that make it each rename a whole file.
-  if (!s.destinationLock.OpenRead(s.destName)) return;
-  Lock(s.destinationLock, platform::LockMode::kExclusive, s.destName);
+  if (!f.destinationLock.OpenRead(f.destName)) return;
+  Lock(f.destinationLock, platform::LockMode::kExclusive, f.destName);
 }
 
-platform::ReplacementFile::Status CreateOutput(EngineState& s) {
-  platform::ReplacementFile::Status status = s.output.Create(s.finalName, "varnolt", s.input.writeHook);
-  if (status == platform::ReplacementFile::Status::kCreated) s.work = &s.output.File();
-  return status;
-}
-
-void CheckSourceUnchanged(EngineState& s) {
-  std::optional<platform::FileStamp> now = s.source.Stamp();
-  if (!now || *now != s.sourceStamp || platform::IdentityOf(s.input.sourceName) != now->identity) {
-    FatalError(ErrorCode::kSourceChanged, s.input.sourceName);
+OutputPlace OpenOutput(RunFiles& f, bool inPlace, std::ostream& out) {
+  switch (f.output.Create(f.finalName, "varnolt", f.writeHook)) {
+    case platform::ReplacementFile::Status::kCreated:
+      f.work = {&f.output.File(), f.destName};
+      return OutputPlace::kNewFile;
+    case platform::ReplacementFile::Status::kDirectoryRefused:
+      if (!inPlace) break;
+      out << "WARNING: Directory of " << f.sourceName << " is not writable: converting the file in place\n";
+      f.work = f.Source();
+      return OutputPlace::kSource;
+    case platform::ReplacementFile::Status::kFailed:
+      break;
   }
+  FatalError(inPlace ? ErrorCode::kCannotWrite : ErrorCode::kCannotOpen, f.destName);
 }
 
-void CommitOutput(EngineState& s) {
-  CheckSourceUnchanged(s);
-  CheckInterrupt(s);
-  if (!s.output.Commit()) FatalError(ErrorCode::kCannotWrite, s.destName);
+void PassPointOfNoReturn(RunFiles& f) {
+  std::optional<platform::FileStamp> now = f.source.Stamp();
+  if (!now || *now != f.sourceStamp || platform::IdentityOf(f.givenSource) != now->identity) {
+    FatalError(ErrorCode::kSourceChanged, f.givenSource);
+  }
+  CheckInterrupt(f);
+  f.interruptible = false;
+}
+
+void CommitOutput(RunFiles& f) {
+  PassPointOfNoReturn(f);
+  if (!f.output.Commit()) FatalError(ErrorCode::kCannotWrite, f.destName);
 }
 
 }  // namespace varnolt

@@ -1,4 +1,4 @@
-// The output, from the source: copied front to back through one window,
+// Into a new file: the source copied front to back through one window,
 // every handled lump converted on its way through where the layout allows,
 // which gives the same file as the copy followed by the passes on it, with
 // half the I/O. Every byte of the source reaches the output here.
@@ -8,8 +8,7 @@
 #include <memory>
 #include <new>
 
-#include "engine_state.h"
-#include "lump_passes.h"
+#include "strategies.h"
 #include "wad/wad.h"
 
 namespace varnolt {
@@ -21,14 +20,14 @@ namespace {
 // overlap, and none over a directory that is written back. Every lump lies
 // inside the file already.
 bool IsStreamable(const EngineState& s, const std::vector<HandledLump>& lumps, bool writeBack) {
-  const int64_t dirStart = s.directoryOffset;
-  const int64_t dirEnd = dirStart + static_cast<int64_t>(s.entryCount) * static_cast<int64_t>(wad::kWadDirEntrySize);
+  const int64_t dirStart = s.dir.directoryOffset;
+  const int64_t dirEnd = dirStart + static_cast<int64_t>(s.dir.entryCount) * static_cast<int64_t>(wad::kWadDirEntrySize);
   int64_t end = 0;
   for (const HandledLump& l : lumps) {
     if (l.recordBytes == 0) continue;
     if (l.offset < end) return false;
     end = l.offset + l.recordBytes;
-    if (writeBack && s.entryCount > 0 && l.offset < dirEnd && dirStart < end) return false;
+    if (writeBack && s.dir.entryCount > 0 && l.offset < dirEnd && dirStart < end) return false;
   }
   return true;
 }
@@ -57,8 +56,8 @@ AlignedBytes AllocateAligned(size_t size) {
 // copies them from file to file at the same offsets.
 class SequentialWindow {
  public:
-  SequentialWindow(EngineState& s, platform::DosFile& source, platform::DosFile& dest, int64_t fileSize)
-      : s_(s), source_(source), dest_(dest), fileSize_(fileSize), buffer_(AllocateAligned(kWindowCapacity)),
+  SequentialWindow(RunFiles& files, const WorkFile& source, const WorkFile& dest, int64_t fileSize)
+      : files_(files), source_(source), dest_(dest), fileSize_(fileSize), buffer_(AllocateAligned(kWindowCapacity)),
         capacity_(kWindowCapacity) {}
 
   // Bytes [p, p + n) of the file in memory; every byte before p is final.
@@ -69,7 +68,7 @@ class SequentialWindow {
     while (End() < p + static_cast<int64_t>(n)) {
       if (capacity_ - filled_ < kBlock) MakeRoom(static_cast<size_t>(p + static_cast<int64_t>(n) - Start()));
       size_t want = static_cast<size_t>(std::min<int64_t>(kBlock, fileSize_ - End()));
-      ReadBlock(s_, source_, buffer_.get() + filled_, want);
+      ReadBlock(files_, source_, buffer_.get() + filled_, want);
       filled_ += want;
       Flush(false);
     }
@@ -93,13 +92,13 @@ class SequentialWindow {
     const int64_t target = p / block * block;
     if (target - End() < block) return;
     Flush(true);
-    const int64_t copied = KernelCopy(s_, source_, dest_, End(), target - End()) / block * block;
+    const int64_t copied = KernelCopy(files_, source_, dest_, End(), target - End()) / block * block;
     if (copied == 0) return;
     base_ = End() + copied;
     filled_ = 0;
     written_ = 0;
-    SeekTo(s_, source_, base_);
-    SeekTo(s_, dest_, base_);
+    SeekTo(files_, source_, base_);
+    SeekTo(files_, dest_, base_);
   }
 
   // Writes the final bytes: whole blocks, or all of them at the end.
@@ -107,7 +106,7 @@ class SequentialWindow {
     const int64_t limit = std::min(done_, End());
     while (limit - Start() >= static_cast<int64_t>(kBlock) || (all && limit > Start())) {
       size_t n = static_cast<size_t>(std::min<int64_t>(kBlock, limit - Start()));
-      WriteBlock(s_, dest_, buffer_.get() + written_, n);
+      WriteBlock(files_, dest_, buffer_.get() + written_, n);
       written_ += n;
     }
   }
@@ -128,9 +127,9 @@ class SequentialWindow {
     capacity_ = grown;
   }
 
-  EngineState& s_;
-  platform::DosFile& source_;
-  platform::DosFile& dest_;
+  RunFiles& files_;
+  const WorkFile source_;
+  const WorkFile dest_;
   const int64_t fileSize_;
   AlignedBytes buffer_;
   size_t capacity_;
@@ -142,8 +141,8 @@ class SequentialWindow {
 
 class Stream {
  public:
-  Stream(EngineState& s, platform::DosFile& source, platform::DosFile& dest, int64_t fileSize, bool writeBack)
-      : s_(s), window_(s, source, dest, fileSize), directoryPending_(writeBack && s.entryCount > 0) {}
+  Stream(EngineState& s, const WorkFile& source, const WorkFile& dest, int64_t fileSize, bool writeBack)
+      : s_(s), window_(s.files, source, dest, fileSize), directoryPending_(writeBack && s.dir.entryCount > 0) {}
 
   void Convert(LumpConverter& converter, const HandledLump& l) {
     if (l.recordBytes == 0) {
@@ -176,9 +175,9 @@ class Stream {
  private:
   // The directory written back goes out from memory where it lies.
   void PlaceDirectoryBefore(int64_t offset) {
-    if (!directoryPending_ || s_.directoryOffset >= offset) return;
-    const size_t bytes = static_cast<size_t>(s_.entryCount) * wad::kWadDirEntrySize;
-    std::memcpy(window_.At(s_.directoryOffset, bytes), s_.directory.data(), bytes);
+    if (!directoryPending_ || s_.dir.directoryOffset >= offset) return;
+    const size_t bytes = static_cast<size_t>(s_.dir.entryCount) * wad::kWadDirEntrySize;
+    std::memcpy(window_.At(s_.dir.directoryOffset, bytes), s_.dir.bytes.data(), bytes);
     directoryPending_ = false;
   }
 
@@ -189,29 +188,26 @@ class Stream {
 
 }  // namespace
 
-void ConvertIntoOutput(EngineState& s, int64_t fileSize) {
-  RenameInDirectory(s);
-  PlanLevelFixes(s, s.source);
-  const bool writeBack = s.directoryChanged || s.result.counters.names > 0;
-  std::vector<HandledLump> lumps = PlanLumps(s, fileSize);
-  platform::DosFile& dest = *s.work;
-  SeekTo(s, s.source, 0);
+std::vector<LevelNote> WriteThroughCopy(EngineState& s, int64_t fileSize) {
+  ConversionPlan plan = PlanConversion(s, s.files.source, fileSize);
+  const WorkFile source = s.files.Source();
+  SeekTo(s.files, source, 0);
 
   // Level fixes are written after the passes, in place.
-  if (!s.levelPatches.empty() || !IsStreamable(s, lumps, writeBack)) {
+  if (!plan.fixes.patches.empty() || !IsStreamable(s, plan.lumps, plan.writeBack)) {
     // The copy, then the passes on it.
-    SequentialWindow(s, s.source, dest, fileSize).Finish();
-    s.sourceName = s.destName;
-    RemapLevelLumps(s, lumps);
-    ApplyLevelFixes(s);
-    if (writeBack) WriteDirectory(s);
-    return;
+    SequentialWindow(s.files, source, s.files.work, fileSize).Finish();
+    RemapLevelLumps(s, plan.lumps);
+    ApplyLevelFixes(s, plan.fixes.patches);
+    if (plan.writeBack) WriteDirectory(s.files, s.dir);
+  } else {
+    Stream stream(s, source, s.files.work, fileSize, plan.writeBack);
+    LumpConverter converter(s);
+    for (const HandledLump& l : plan.lumps) stream.Convert(converter, l);
+    stream.Finish();
   }
-
-  Stream stream(s, s.source, dest, fileSize, writeBack);
-  LumpConverter converter(s);
-  for (const HandledLump& l : lumps) stream.Convert(converter, l);
-  stream.Finish();
+  CommitOutput(s.files);
+  return std::move(plan.fixes.notes);
 }
 
 }  // namespace varnolt

@@ -45,12 +45,12 @@ FitReport FitMonsters(games::Game from, games::Game to, std::span<const uint8_t>
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* was = things.data() + i * wad::kThingSize;
     const uint8_t* now = converted.data() + i * wad::kThingSize;
-    if ((wad::GetU16(now + wad::kThingOptionsAt) & 7) == 0) continue;  // spawned at no skill
+    if ((wad::GetU16(now + wad::kThingOptionsAt) & wad::kThingSkillBits) == 0) continue;  // spawned at no skill
     const games::ThingType* original = games::FindThingType(from, wad::GetU16(was + wad::kThingTypeAt));
     const games::ThingType* chosen = games::FindThingType(to, wad::GetU16(now + wad::kThingTypeAt));
     if (original == nullptr || chosen == nullptr || !games::IsMonster(*original) || !games::IsMonster(*chosen)) continue;
     if (chosen->height <= original->height) continue;  // fits wherever the original did
-    std::optional<size_t> sector = wad::SectorAt(geometry, wad::GetS16(was), wad::GetS16(was + 2));
+    std::optional<size_t> sector = wad::SectorAt(geometry, wad::GetS16(was + wad::kThingXAt), wad::GetS16(was + wad::kThingYAt));
     if (!sector) continue;
     const int opening = wad::SectorOpening(geometry, *sector);
     if (chosen->height <= opening || original->height > opening) continue;

@@ -4,7 +4,7 @@
 // count the bosses that are left.
 #include <gtest/gtest.h>
 
-#include "engine_fixture.h"
+#include "engine/engine_fixture.h"
 #include "wad/bytes.h"
 #include "wadgen/level_builder.h"
 

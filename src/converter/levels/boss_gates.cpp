@@ -22,13 +22,13 @@ constexpr uint16_t kMultiplayerOnly = 0x0010;
 // A door stops this far below the ceiling it opens to.
 constexpr int kDoorLip = 4;
 
-// The skill classes (flag bits 1, 2, 4) at which a thing of the type is
+// The skill classes at which a thing of the type is
 // spawned in a single-player game.
 uint8_t SkillsHolding(std::span<const uint8_t> things, uint16_t type) {
   uint8_t skills = 0;
   for (size_t p = 0; p + wad::kThingSize <= things.size(); p += wad::kThingSize) {
     const uint16_t flags = wad::GetU16(things.data() + p + wad::kThingOptionsAt);
-    if (wad::GetU16(things.data() + p + wad::kThingTypeAt) == type && (flags & kMultiplayerOnly) == 0) skills |= flags & 7;
+    if (wad::GetU16(things.data() + p + wad::kThingTypeAt) == type && (flags & kMultiplayerOnly) == 0) skills |= flags & wad::kThingSkillBits;
   }
   return skills;
 }

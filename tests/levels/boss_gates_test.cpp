@@ -3,7 +3,7 @@
 // new slot ignores are named.
 #include <gtest/gtest.h>
 
-#include "engine_fixture.h"
+#include "engine/engine_fixture.h"
 #include "wad/bytes.h"
 #include "wadgen/level_builder.h"
 

@@ -3,7 +3,7 @@
 // colour; any other is left to the LINEDEFS rules and counted as lost.
 #include <gtest/gtest.h>
 
-#include "engine_fixture.h"
+#include "engine/engine_fixture.h"
 #include "wad/bytes.h"
 #include "wadgen/level_builder.h"
 

@@ -4,16 +4,12 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
-#include <span>
 
-#include "converter/rules/rules.h"
 #include "wad/bytes.h"
 #include "wad/map_records.h"
 
 namespace varnolt {
 namespace {
-
-constexpr size_t kSectorFlats[] = {wad::kSectorFloorAt, wad::kSectorCeilingAt};
 
 bool StartsWith(const wad::LumpName& name, const char* prefix) {
   return std::memcmp(name.data(), prefix, std::strlen(prefix)) == 0;
@@ -148,11 +144,18 @@ wad::LumpName SafetyNet::FlatFor(const wad::LumpName& missing) {
 
 void SafetyNet::Apply(WadImage& image, const ImageLevel& level, LevelFindings& findings) {
   for (FindingGroup& g : findings.groups) {
-    using Kind = FindingGroup::Kind;
-    switch (g.kind) {
-      case Kind::kTextures:
-      case Kind::kFlats: {
-        const bool textures = g.kind == Kind::kTextures;
+    if (g.kind == FindingGroup::Kind::kSlot) {
+      // Renumbering is the user's choice: it moves every level of the WAD.
+      g.note += " (/REMAP=1 numbers the levels from the first slot)";
+      continue;
+    }
+    const FindingKind* kind = FindingKindOf(g.kind);
+    if (kind == nullptr) continue;  // a note
+    ImageLump* lump = LevelLump(image, level, kind->lump);
+    const size_t size = kind->recordSize;
+    switch (kind->fix) {
+      case FindingKind::Fix::kReplaceName: {
+        const bool textures = g.kind == FindingGroup::Kind::kTextures;
         const std::set<uint64_t> middles = textures ? TwoSidedMiddles(image, level) : std::set<uint64_t>{};
         for (FindingItem& item : g.items) {
           const bool singlePatch = middles.count(wad::LumpNameKey(item.name)) > 0;
@@ -164,11 +167,8 @@ void SafetyNet::Apply(WadImage& image, const ImageLevel& level, LevelFindings& f
           item.replacement = wad::LumpNameText(it->second);
           item.fixed = true;
         }
-        ImageLump* lump = LevelLump(image, level, textures ? "SIDEDEFS" : "SECTORS");
-        const size_t size = textures ? wad::kSidedefSize : wad::kSectorSize;
-        const std::span<const size_t> fields = textures ? std::span<const size_t>(wad::kSideTextureAt) : kSectorFlats;
         for (size_t at = 0; lump && at + size <= lump->data.size(); at += size) {
-          for (size_t field : fields) {
+          for (size_t field : kind->fields) {
             uint8_t* p = lump->data.data() + at + field;
             if (const FindingItem* item = ItemFor(g, UpperName(p))) {
               wad::WriteLumpName(p, wad::MakeLumpName(item->replacement));
@@ -177,40 +177,29 @@ void SafetyNet::Apply(WadImage& image, const ImageLevel& level, LevelFindings& f
         }
         break;
       }
-      case Kind::kThings: {
-        ImageLump* lump = LevelLump(image, level, "THINGS");
+      case FindingKind::Fix::kRemoveRecord: {
         if (!lump) break;
         std::vector<uint8_t> kept;
-        for (size_t at = 0; at + kThingRecordSize <= lump->data.size(); at += kThingRecordSize) {
-          const uint8_t* thing = lump->data.data() + at;
-          const bool spawned = (wad::GetU16(thing + wad::kThingOptionsAt) & kSkillBits) != 0;
-          if (spawned && HasNumber(g, wad::GetU16(thing + wad::kThingTypeAt))) continue;
-          kept.insert(kept.end(), thing, thing + kThingRecordSize);
+        for (size_t at = 0; at + size <= lump->data.size(); at += size) {
+          const uint8_t* record = lump->data.data() + at;
+          const bool counted = kind->counted == nullptr || kind->counted(record);
+          if (counted && HasNumber(g, wad::GetU16(record + kind->fields[0]))) continue;
+          kept.insert(kept.end(), record, record + size);
         }
         lump->data = std::move(kept);
         for (FindingItem& item : g.items) item.fixed = true;
-        g.fixNote = "removed";
+        g.fixNote = kind->fixNote;
         break;
       }
-      case Kind::kLinedefSpecials:
-      case Kind::kSectorSpecials: {
-        const bool lines = g.kind == Kind::kLinedefSpecials;
-        ImageLump* lump = LevelLump(image, level, lines ? "LINEDEFS" : "SECTORS");
-        const size_t size = lines ? wad::kLinedefSize : wad::kSectorSize, field = lines ? wad::kLinedefSpecialAt : wad::kSectorSpecialAt;
+      case FindingKind::Fix::kSetZero: {
         for (size_t at = 0; lump && at + size <= lump->data.size(); at += size) {
-          uint8_t* p = lump->data.data() + at + field;
+          uint8_t* p = lump->data.data() + at + kind->fields[0];
           if (HasNumber(g, wad::GetU16(p))) wad::PutU16(p, 0);
         }
         for (FindingItem& item : g.items) item.fixed = true;
-        g.fixNote = "set to 0";
+        g.fixNote = kind->fixNote;
         break;
       }
-      case Kind::kSlot:
-        // Renumbering is the user's choice: it moves every level of the WAD.
-        g.note += " (/REMAP=1 numbers the levels from the first slot)";
-        break;
-      case Kind::kNote:
-        break;
     }
   }
 }

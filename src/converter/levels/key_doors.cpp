@@ -36,7 +36,7 @@ KeyDoorReport LockKeyDoors(std::span<const uint8_t> linedefs, std::span<const ui
                            std::span<const uint8_t> sectors) {
   KeyDoorReport report;
   const size_t sideCount = sidedefs.size() / wad::kSidedefSize, sectorCount = sectors.size() / wad::kSectorSize;
-  auto tagOf = [&](size_t sector) { return wad::GetU16(sectors.data() + sector * wad::kSectorSize + 24); };
+  auto tagOf = [&](size_t sector) { return wad::GetU16(sectors.data() + sector * wad::kSectorSize + wad::kSectorTagAt); };
   // A door line opens the sector behind it; the switch opened every sector
   // of its tag. The switches of a tag become door lines when they stand on
   // those sectors and leave none of them without one.

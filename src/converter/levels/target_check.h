@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "games/games.h"
@@ -13,9 +15,6 @@
 #include "wad_image.h"
 
 namespace varnolt {
-
-// Skill bits of a thing's options: a thing without any is never spawned.
-constexpr uint16_t kSkillBits = 1 | 2 | 4;
 
 // One name or number a level uses and the target lacks.
 struct FindingItem {
@@ -36,6 +35,31 @@ struct FindingGroup {
   std::string fixNote;  // printed after the items once all are fixed: "removed", "set to 0"
   int missing = 0;      // of a note, while it stands
 };
+
+// A kind of finding read from a level's records: where it looks, what it
+// counts, how a level's line names it and how the safety net fixes it. The
+// check and the safety net both go through this table; a new kind is a row.
+struct TargetView;
+struct FindingKind {
+  enum class Fix { kReplaceName, kRemoveRecord, kSetZero };
+  FindingGroup::Kind kind;
+  const char* label;  // "textures"
+  const char* unit;   // the record counted, on the first item: "side"; empty for things
+  std::string_view lump;
+  size_t recordSize;
+  std::span<const size_t> fields;
+  bool names;  // 8-byte names; else 16-bit numbers
+  // The records that count (things spawned at some skill); nullptr: all.
+  bool (*counted)(const uint8_t* record);
+  // The target lacks what the field at p names.
+  bool (*lacks)(const TargetView& target, const uint8_t* p);
+  Fix fix;
+  const char* fixNote;  // after the items once fixed; empty where each item shows its replacement
+};
+// In the order of a level's line.
+std::span<const FindingKind> FindingKinds();
+// The row of a kind; nullptr for slots and notes.
+const FindingKind* FindingKindOf(FindingGroup::Kind kind);
 
 struct LevelFindings {
   std::string level;

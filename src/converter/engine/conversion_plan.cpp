@@ -1,0 +1,143 @@
+// The plan step every write strategy starts from: the directory renaming
+// (the settings line, level markers, music, NAMES), the level fixes, the
+// write-back decision and the lump plan.
+#include <cstring>
+#include <optional>
+
+#include "strategies.h"
+
+namespace varnolt {
+namespace {
+
+void PrintSettings(EngineState& s) {
+  std::ostream& out = s.input.out;
+  out << "Processing with " << "REMAP=";
+  if (s.settings.remapStart == 0) out << "OFF";
+  else out << "ON(" << s.settings.remapStart << ")";
+  out << ",MIX=" << (s.settings.mix ? "ON" : "OFF") << ",SEED=" << s.settings.seed << "\n";
+}
+
+// An IWAD that holds more than levels and music brings the source game's
+// tables and graphics, which mask the target's when the output is loaded.
+void WarnOfIwad(EngineState& s) {
+  if (!s.dir.sourceIsIwad || s.settings.target.levelsOnly) return;
+  std::vector<bool> levelOrMusic(static_cast<size_t>(s.dir.entryCount), false);
+  for (const LevelTable::FoundLevel& l : s.table.levels) {
+    if (l.number > 0) levelOrMusic[static_cast<size_t>(l.marker)] = true;
+  }
+  for (int entry : s.table.musicLumps) levelOrMusic[static_cast<size_t>(entry)] = true;
+  for (int i = 0; i < s.dir.entryCount; ++i) {
+    if (levelOrMusic[static_cast<size_t>(i)] || IsMapLumpName(wad::ReadLumpName(s.dir.EntryName(i)))) continue;
+    s.input.out << "WARNING: The source is an IWAD: its graphics will hide the target's; add /LEVELSONLY to keep "
+                   "only its levels\n";
+    return;
+  }
+}
+
+// A level marker's number, or nullopt for a name that is no marker. The
+// number may lie outside 1..99.
+std::optional<int> MarkerNumber(const uint8_t* c) {
+  if (c[0] == 'M' && c[1] == 'A' && c[2] == 'P') return 10 * (c[3] - 48) + (c[4] - 48);
+  if (c[0] == 'E' && c[2] == 'M' && c[4] == 0) return 9 * (c[1] - 49) + (c[3] - 48);
+  return std::nullopt;
+}
+
+bool IsMapForm(const uint8_t* c) { return c[0] == 'M' && c[1] == 'A' && c[2] == 'P'; }
+
+// A WAD that holds levels of both forms converts those of FROM's; one of
+// a single form is converted whatever FROM says.
+bool HoldsFromsForm(EngineState& s) {
+  for (int i = 0; i < s.dir.entryCount; ++i) {
+    std::optional<int> n = MarkerNumber(s.dir.EntryName(i));
+    if (n && *n >= 1 && *n <= kLevelSlots && IsMapForm(s.dir.EntryName(i)) == (s.settings.from == kGameDoom2)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void ScanDirectory(EngineState& s) {
+  const bool fromsForm = HoldsFromsForm(s);
+  for (int i = 0; i < s.dir.entryCount; ++i) {
+    std::optional<int> n = MarkerNumber(s.dir.EntryName(i));
+    if (!n) {
+      RecogniseMusic(s, i);
+      continue;
+    }
+    if (*n < 1 || *n > kLevelSlots) continue;
+    if (fromsForm && IsMapForm(s.dir.EntryName(i)) != (s.settings.from == kGameDoom2)) {
+      s.table.foreignLevels.push_back(i);
+      continue;
+    }
+    LevelTable::FoundLevel& level = s.table.Level(*n);
+    if (level.number > 0) {
+      // Both would get the one new name.
+      throw FatalErrorSignal{ErrorCode::kSharedMarker, s.files.sourceName,
+                             wad::LumpNameText(wad::ReadLumpName(s.dir.EntryName(level.marker))) + " and " +
+                                 wad::LumpNameText(wad::ReadLumpName(s.dir.EntryName(i))) + " are both level " +
+                                 std::to_string(*n) + ": rename one, or convert them from WADs of their own with "
+                                 "/REMAP giving each its slot"};
+    }
+    level.marker = i;
+    level.number = static_cast<int16_t>(*n);
+    level.sourceName = wad::ReadLumpName(s.dir.EntryName(i));
+  }
+}
+
+void RenumberLevels(EngineState& s) {
+  if (s.settings.remapStart <= 0) return;
+  int16_t next = s.settings.remapStart;
+  for (LevelTable::FoundLevel& l : s.table.levels) {
+    if (l.number <= 0) continue;
+    l.number = next;
+    next = static_cast<int16_t>(next + 1);
+  }
+}
+
+void RenameMarkers(EngineState& s) {
+  for (const LevelTable::FoundLevel& l : s.table.levels) {
+    const int number = l.number;
+    if (number <= 0) continue;
+    uint8_t* c = s.dir.EntryName(l.marker);
+    std::memset(c, 0, 8);
+    // Numbers past the form's range (only through REMAP) run on in ASCII.
+    if (s.settings.to == kGameDoom2) {
+      std::memcpy(c, "MAPxy", 5);
+      c[3] = static_cast<uint8_t>(48 + number / 10);
+      c[4] = static_cast<uint8_t>(48 + number % 10);
+    } else {
+      std::memcpy(c, "ExMy", 4);
+      c[1] = static_cast<uint8_t>(49 + (number - 1) / 9);
+      c[3] = static_cast<uint8_t>(49 + (number - 1) % 9);
+    }
+    ++s.result.counters.levels;
+    s.dir.directoryChanged = true;
+  }
+}
+
+}  // namespace
+
+void RenameInDirectory(EngineState& s) {
+  PrintSettings(s);
+  s.table.levels.fill({});
+  s.table.musicLumps.clear();
+  s.table.foreignLevels.clear();
+  ScanDirectory(s);
+  AttachEpisode4Music(s);
+  WarnOfIwad(s);
+  RenumberLevels(s);
+  RenameMarkers(s);
+  AssignMusicNames(s);
+  RemapDirectoryNames(s);
+}
+
+ConversionPlan PlanConversion(EngineState& s, platform::DosFile& from, int64_t fileSize) {
+  RenameInDirectory(s);
+  ConversionPlan plan;
+  plan.fixes = PlanLevelFixes(s, from);
+  plan.writeBack = s.dir.directoryChanged || s.result.counters.names > 0;
+  plan.lumps = PlanLumps(s, fileSize);
+  return plan;
+}
+
+}  // namespace varnolt
