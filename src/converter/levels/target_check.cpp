@@ -201,7 +201,7 @@ void WarnOfComposedMiddles(WadImage& image, const ImageLevel& level, const Targe
   g.note = "warning: middle textures of several patches on two-sided lines ";
   bool first = true;
   for (const auto& [name, count] : composed) {
-    g.note += (first ? "" : ", ") + wad::LumpNameText(name) + " (" + std::to_string(count) + (first ? " sides)" : ")");
+    g.note += (first ? "" : ", ") + wad::LumpNameText(name) + " (" + std::to_string(count) + (first ? (count == 1 ? " side)" : " sides)") : ")");
     first = false;
   }
   f.groups.push_back(std::move(g));
