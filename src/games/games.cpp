@@ -39,14 +39,23 @@ void AddDirectory(std::vector<std::string>& dirs, std::string_view dir) {
 
 const GameFacts& Facts(Game game) { return kGames[static_cast<size_t>(game)]; }
 
+std::string PatchWadName(Game target, std::span<const Game> merged) {
+  std::string name = "GFX" + std::string(Facts(target).shortName) + "_";
+  for (const GameFacts& g : kGames) {
+    if (g.game != target && std::find(merged.begin(), merged.end(), g.game) != merged.end()) name += g.shortName;
+  }
+  return name;
+}
+
 std::span<const GameFacts> AllGames() { return kGames; }
 
-std::optional<Game> GameNamed(std::string_view name) {
+std::optional<Game> GameNamed(std::string_view name, NameForms forms) {
+  auto is = [name](std::string_view upper) {
+    return std::equal(name.begin(), name.end(), upper.begin(), upper.end(),
+                      [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+  };
   for (const GameFacts& facts : kGames) {
-    if (std::equal(name.begin(), name.end(), facts.name.begin(), facts.name.end(),
-                   [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; })) {
-      return facts.game;
-    }
+    if (is(facts.name) || (forms == NameForms::kNameOrShort && is(facts.shortName))) return facts.game;
   }
   return std::nullopt;
 }

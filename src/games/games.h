@@ -30,8 +30,16 @@ struct GameFacts {
 const GameFacts& Facts(Game game);
 // DOOM, DOOM2, HERETIC in this order.
 std::span<const GameFacts> AllGames();
-// The game of a name in any letter case ("doom2"), or none.
-std::optional<Game> GameNamed(std::string_view name);
+// The game of a name in any letter case ("doom2"), or none; with kNameOrShort
+// its short name too ("d2").
+enum class NameForms { kName, kNameOrShort };
+std::optional<Game> GameNamed(std::string_view name, NameForms forms = NameForms::kName);
+
+// The name, without ".WAD", of the merger's patch WAD for target that holds
+// the graphics of the merged games: "GFX", the target's short name, "_", the
+// short names of the merged games other than target in game order
+// ("GFXH_DD2"). The merger writes it; the converter looks for it.
+std::string PatchWadName(Game target, std::span<const Game> merged);
 
 // Directories searched for installed games, in order: $DOOMWADDIR, each
 // ':'-separated entry of $DOOMWADPATH, the current directory,

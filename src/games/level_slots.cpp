@@ -1,7 +1,105 @@
-// The level slots of each game and edition.
+// Level slots, numbers and names, and the slots of each game and edition.
 #include "level_slots.h"
 
+#include <cstring>
+
 namespace games {
+
+namespace {
+
+int Digit(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
+
+void SetName(wad::LumpName& name, const char* text) {
+  name = {};
+  std::memcpy(name.data(), text, std::strlen(text));
+}
+
+}  // namespace
+
+LevelSlot SlotOfNumber(Game game, int n) {
+  if (game == Game::kDoom2) return {game, 1, n};
+  return {game, (n - 1) / 9 + 1, (n - 1) % 9 + 1};
+}
+
+int NumberOfSlot(const LevelSlot& slot) {
+  return slot.game == Game::kDoom2 ? slot.map : 9 * (slot.episode - 1) + slot.map;
+}
+
+std::string SlotName(const LevelSlot& slot) {
+  if (slot.game == Game::kDoom2) return (slot.map < 10 ? "MAP0" : "MAP") + std::to_string(slot.map);
+  return "E" + std::to_string(slot.episode) + "M" + std::to_string(slot.map);
+}
+
+std::optional<LevelSlot> SlotOfMarker(Game game, std::string_view marker) {
+  if (game == Game::kDoom2) {
+    if (marker.size() != 5 || marker.substr(0, 3) != "MAP") return std::nullopt;
+    const int tens = Digit(marker[3]), ones = Digit(marker[4]);
+    if (tens < 0 || ones < 0) return std::nullopt;
+    return LevelSlot{game, 1, 10 * tens + ones};
+  }
+  if (marker.size() != 4 || marker[0] != 'E' || marker[2] != 'M') return std::nullopt;
+  const int e = Digit(marker[1]), m = Digit(marker[3]);
+  if (e < 0 || m < 0) return std::nullopt;
+  return LevelSlot{game, e, m};
+}
+
+std::optional<int> MarkerNumber(const wad::LumpName& c) {
+  if (c[0] == 'M' && c[1] == 'A' && c[2] == 'P') return 10 * (c[3] - 48) + (c[4] - 48);
+  if (c[0] == 'E' && c[2] == 'M' && c[4] == 0) return 9 * (c[1] - 49) + (c[3] - 48);
+  return std::nullopt;
+}
+
+wad::LumpName MarkerName(Game game, int n) {
+  wad::LumpName c{};
+  if (game == Game::kDoom2) {
+    SetName(c, "MAPxy");
+    c[3] = static_cast<uint8_t>(48 + n / 10);
+    c[4] = static_cast<uint8_t>(48 + n % 10);
+  } else {
+    SetName(c, "ExMy");
+    c[1] = static_cast<uint8_t>(49 + (n - 1) / 9);
+    c[3] = static_cast<uint8_t>(49 + (n - 1) % 9);
+  }
+  return c;
+}
+
+const std::array<wad::LumpName, kDoom2MusicCount>& Doom2MusicNames() {
+  static const std::array<wad::LumpName, kDoom2MusicCount> names = [] {
+    const char* const text[kDoom2MusicCount] = {
+        "D_RUNNIN", "D_STALKS", "D_COUNTD", "D_BETWEE", "D_DOOM",   "D_THE_DA", "D_SHAWN",  "D_DDTBLU",
+        "D_IN_CIT", "D_DEAD",   "D_STLKS2", "D_THEDA2", "D_DOOM2",  "D_DDTBL2", "D_RUNNI2", "D_DEAD2",
+        "D_STLKS3", "D_ROMERO", "D_SHAWN2", "D_MESSAG", "D_COUNT2", "D_DDTBL3", "D_AMPIE",  "D_THEDA3",
+        "D_ADRIAN", "D_MESSG2", "D_ROMER2", "D_TENSE",  "D_SHAWN3", "D_OPENIN", "D_EVIL",   "D_ULTIMA"};
+    std::array<wad::LumpName, kDoom2MusicCount> made{};
+    for (int k = 0; k < kDoom2MusicCount; ++k) made[k] = wad::MakeLumpName(text[k]);
+    return made;
+  }();
+  return names;
+}
+
+wad::LumpName MusicName(Game game, int n) {
+  wad::LumpName c{};
+  auto digit = [](int base, int value) { return static_cast<uint8_t>(base + value); };
+  switch (game) {
+    case Game::kDoom2:
+      if (n <= kDoom2MusicCount) return Doom2MusicNames()[static_cast<size_t>(n - 1)];
+      SetName(c, "D_MUSxy");
+      c[5] = digit(48, n / 10);
+      c[6] = digit(48, n % 10);
+      break;
+    case Game::kDoom:
+      SetName(c, "D_ExMy");
+      c[3] = digit(49, (n - 1) / 9);
+      c[5] = digit(49, (n - 1) % 9);
+      break;
+    case Game::kHeretic:
+      SetName(c, "MUS_ExMy");
+      c[5] = digit(49, (n - 1) / 9);
+      c[7] = digit(49, (n - 1) % 9);
+      break;
+  }
+  return c;
+}
 
 LevelSlots LoadableSlots(Game game, bool extendedEdition) {
   switch (game) {
@@ -18,16 +116,10 @@ LevelSlots LoadableSlots(Game game, bool extendedEdition) {
 
 bool LoadsSlot(Game game, bool extendedEdition, std::string_view marker) {
   const LevelSlots slots = LoadableSlots(game, extendedEdition);
-  auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : -1; };
-  if (slots.episodes == 0) {
-    if (marker.size() != 5 || marker.substr(0, 3) != "MAP") return false;
-    const int tens = digit(marker[3]), ones = digit(marker[4]);
-    const int n = 10 * tens + ones;
-    return tens >= 0 && ones >= 0 && n >= 1 && n <= slots.maps;
-  }
-  if (marker.size() != 4 || marker[0] != 'E' || marker[2] != 'M') return false;
-  const int e = digit(marker[1]), m = digit(marker[3]);
-  return e >= 1 && e <= slots.episodes && m >= 1 && m <= slots.maps;
+  const std::optional<LevelSlot> slot = SlotOfMarker(game, marker);
+  if (!slot) return false;
+  if (slots.episodes == 0) return slot->map >= 1 && slot->map <= slots.maps;
+  return slot->episode >= 1 && slot->episode <= slots.episodes && slot->map >= 1 && slot->map <= slots.maps;
 }
 
 std::string SlotRangeText(Game game, bool extendedEdition) {

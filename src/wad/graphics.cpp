@@ -4,9 +4,7 @@
 namespace wad {
 namespace {
 
-constexpr size_t kTextureHeaderSize = 22;  // name, masked, width, height, column directory, patch count
-constexpr size_t kPlacementSize = 10;      // x, y, patch, step direction, colour map
-constexpr size_t kPictureHeaderSize = 8;   // width, height, left and top offsets
+constexpr size_t kPictureHeaderSize = 8;  // width, height, left and top offsets
 
 }  // namespace
 
@@ -19,20 +17,20 @@ std::vector<TextureDefinition> ReadTextureDirectory(std::span<const uint8_t> lum
     int32_t offset = 0;
     if (!view.S32(4 + 4 * static_cast<size_t>(i), offset) || offset < 0) break;
     const size_t at = static_cast<size_t>(offset);
-    if (!view.Has(at, kTextureHeaderSize)) break;
+    if (!view.Has(at, kTextureRecordSize)) break;
     TextureDefinition t;
     t.name = ReadLumpName(lump.data() + at);
     int16_t patchCount = 0;
-    view.S16(at + 12, t.width);
-    view.S16(at + 14, t.height);
-    view.S16(at + 20, patchCount);
-    if (patchCount < 0 || !view.Has(at + kTextureHeaderSize, static_cast<size_t>(patchCount) * kPlacementSize)) break;
+    view.S16(at + kTextureWidthAt, t.width);
+    view.S16(at + kTextureHeightAt, t.height);
+    view.S16(at + kTexturePatchCountAt, patchCount);
+    if (patchCount < 0 || !view.Has(at + kTextureRecordSize, static_cast<size_t>(patchCount) * kTexturePatchSize)) break;
     for (int16_t p = 0; p < patchCount; ++p) {
-      const size_t q = at + kTextureHeaderSize + static_cast<size_t>(p) * kPlacementSize;
+      const size_t q = at + kTextureRecordSize + static_cast<size_t>(p) * kTexturePatchSize;
       PatchPlacement placement;
-      view.S16(q, placement.x);
-      view.S16(q + 2, placement.y);
-      view.U16(q + 4, placement.patch);
+      view.S16(q + kTexturePatchXAt, placement.x);
+      view.S16(q + kTexturePatchYAt, placement.y);
+      view.U16(q + kTexturePatchNumberAt, placement.patch);
       t.patches.push_back(placement);
     }
     textures.push_back(std::move(t));

@@ -12,6 +12,18 @@
 
 namespace wad {
 
+// A texture record of TEXTURE1 or TEXTURE2 and its fields, as byte offsets:
+// name, masked flag, width, height, column directory, patch count; its
+// patch entries follow it (x, y, PNAMES index, step direction, colour map).
+inline constexpr size_t kTextureRecordSize = 22;
+inline constexpr size_t kTextureWidthAt = 12;
+inline constexpr size_t kTextureHeightAt = 14;
+inline constexpr size_t kTexturePatchCountAt = 20;
+inline constexpr size_t kTexturePatchSize = 10;
+inline constexpr size_t kTexturePatchXAt = 0;
+inline constexpr size_t kTexturePatchYAt = 2;
+inline constexpr size_t kTexturePatchNumberAt = 4;  // the PNAMES index
+
 struct PatchPlacement {
   int16_t x = 0;
   int16_t y = 0;

@@ -1,9 +1,19 @@
-// Sizes and field offsets of the map lumps' records.
+// The map lumps: their names, and the sizes and field offsets of their
+// records.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <string_view>
+
+#include "wad.h"
 
 namespace wad {
+
+// The lumps a level is made of, after its marker.
+inline constexpr std::array<std::string_view, 10> kMapLumpNames = {
+    "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+bool IsMapLumpName(const LumpName& name);
 
 constexpr size_t kThingSize = 10;
 constexpr size_t kLinedefSize = 14;

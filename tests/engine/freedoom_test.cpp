@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "converter/engine/music_names.h"
+#include "games/level_slots.h"
 #include "engine_fixture.h"
 #include "support/engine_run.h"
 
@@ -33,8 +33,8 @@ TEST(Freedoom2, ConvertedToDoomRenamesItsLevelsAndMusic) {
       expected = "E" + std::to_string((n - 1) / 9 + 1) + "M" + std::to_string((n - 1) % 9 + 1);
       ++levels;
     }
-    for (int k = 1; k <= varnolt::kDoom2MusicCount; ++k) {
-      if (b == wad::LumpNameText(varnolt::Doom2MusicNames()[k - 1])) {
+    for (int k = 1; k <= games::kDoom2MusicCount; ++k) {
+      if (b == wad::LumpNameText(games::Doom2MusicNames()[k - 1])) {
         // ULTIMATE DOOM's E4 plays songs of the other episodes.
         static const int kEpisode4[] = {22, 20, 21, 5, 16, 13, 15, 14, 9};
         const int slot = k >= 28 && k <= 36 ? kEpisode4[k - 28] : k;

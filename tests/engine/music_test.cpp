@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "converter/engine/music_names.h"
+#include "games/level_slots.h"
 #include "engine_fixture.h"
 
 namespace {
@@ -110,7 +110,7 @@ TEST(MusicRenaming, MixWithMoreThanNinetyNineLumps) {
 }
 
 TEST(MusicNames, DoomTwoTable) {
-  const auto& names = varnolt::Doom2MusicNames();
+  const auto& names = games::Doom2MusicNames();
   EXPECT_EQ(wad::LumpNameText(names.front()), "D_RUNNIN");
   EXPECT_EQ(wad::LumpNameText(names.back()), "D_ULTIMA");
   std::vector<std::string> texts;

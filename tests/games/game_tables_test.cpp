@@ -76,4 +76,50 @@ TEST(GameTables, LevelSlots) {
   EXPECT_EQ(games::SlotRangeText(Game::kHeretic, true), "E1M1-E5M9");
 }
 
+// Level numbers as the converter counts them: ExMy is 9 * (x - 1) + y.
+TEST(LevelNumbers, MarkersMusicAndSlotsInEachForm) {
+  struct Row {
+    Game game;
+    int n;
+    const char* marker;
+    const char* music;
+    const char* slot;
+  };
+  const Row rows[] = {
+      {Game::kDoom, 1, "E1M1", "D_E1M1", "E1M1"},        {Game::kDoom, 9, "E1M9", "D_E1M9", "E1M9"},
+      {Game::kDoom, 10, "E2M1", "D_E2M1", "E2M1"},       {Game::kHeretic, 45, "E5M9", "MUS_E5M9", "E5M9"},
+      {Game::kDoom2, 1, "MAP01", "D_RUNNIN", "MAP01"},   {Game::kDoom2, 32, "MAP32", "D_ULTIMA", "MAP32"},
+      {Game::kDoom2, 33, "MAP33", "D_MUS33", "MAP33"},   {Game::kDoom2, 99, "MAP99", "D_MUS99", "MAP99"},
+      {Game::kHeretic, 82, "E:M1", "MUS_E:M1", "E10M1"},  // past the form: on in ASCII
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.marker);
+    EXPECT_EQ(wad::LumpNameText(games::MarkerName(r.game, r.n)), r.marker);
+    EXPECT_EQ(games::MarkerNumber(games::MarkerName(r.game, r.n)), r.n);
+    EXPECT_EQ(wad::LumpNameText(games::MusicName(r.game, r.n)), r.music);
+    const games::LevelSlot slot = games::SlotOfNumber(r.game, r.n);
+    EXPECT_EQ(games::SlotName(slot), r.slot);
+    EXPECT_EQ(games::NumberOfSlot(slot), r.n);
+  }
+  EXPECT_EQ(wad::LumpNameText(games::MarkerName(Game::kDoom2, 100)), "MAP:0");
+
+  struct Marker {
+    const char* name;
+    std::optional<int> number;
+  };
+  const Marker markers[] = {
+      {"MAP07", 7}, {"E3M9", 27}, {"E1M10", std::nullopt}, {"THINGS", std::nullopt},
+      {"MAPAB", 188},  // characters taken as digits by their codes
+      {"E0M1", -8},
+  };
+  for (const Marker& m : markers) {
+    SCOPED_TRACE(m.name);
+    EXPECT_EQ(games::MarkerNumber(wad::MakeLumpName(m.name)), m.number);
+  }
+  EXPECT_EQ(games::SlotOfMarker(Game::kDoom, "E2M3")->episode, 2);
+  EXPECT_EQ(games::SlotOfMarker(Game::kDoom2, "MAP00")->map, 0);
+  EXPECT_FALSE(games::SlotOfMarker(Game::kDoom, "MAP01"));
+  EXPECT_FALSE(games::SlotOfMarker(Game::kDoom2, "MAP1A"));
+}
+
 }  // namespace

@@ -28,6 +28,12 @@ TEST(GameFacts, TableIsIndexedByGameAndNamesParse) {
   EXPECT_EQ(games::GameNamed("DOOM3"), std::nullopt);
   EXPECT_EQ(games::GameNamed("DOO"), std::nullopt);
   EXPECT_EQ(games::GameNamed(""), std::nullopt);
+  // Short names only where asked for (the converter's FROM and TO).
+  EXPECT_EQ(games::GameNamed("D2"), std::nullopt);
+  EXPECT_EQ(games::GameNamed("D2", games::NameForms::kNameOrShort), Game::kDoom2);
+  EXPECT_EQ(games::GameNamed("H", games::NameForms::kNameOrShort), Game::kHeretic);
+  EXPECT_EQ(games::GameNamed("DOOM", games::NameForms::kNameOrShort), Game::kDoom);
+  EXPECT_EQ(games::GameNamed("D3", games::NameForms::kNameOrShort), std::nullopt);
   EXPECT_EQ(games::Facts(Game::kDoom).mainWads.back(), "FREEDOOM1.WAD");
 }
 
@@ -100,6 +106,28 @@ TEST(FindGameWad, ThroughTheEnvironmentOfAUser) {
   env = platform::Environment({"HOME=" + (tmp / "home")}, "/bin/x");
   dirs = games::GameSearchDirectories(env, tmp / "cwd");
   EXPECT_EQ(games::FindGameWad(Game::kHeretic, dirs), tmp / "home/.local/share/games/doom/blasphem.WAD");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PatchWadName, TargetThenTheMergedGamesInGameOrder) {
+  struct Row {
+    Game target;
+    std::vector<Game> merged;
+    const char* name;
+  };
+  const Row rows[] = {
+      {Game::kHeretic, {Game::kDoom2, Game::kDoom}, "GFXH_DD2"},  // any order in, game order out
+      {Game::kHeretic, {Game::kDoom}, "GFXH_D"},
+      {Game::kDoom2, {Game::kDoom2, Game::kHeretic}, "GFXD2_H"},  // the target itself is no merged game
+      {Game::kDoom, {}, "GFXD_"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(games::PatchWadName(r.target, r.merged), r.name);
+  }
 }
 
 }  // namespace

@@ -551,7 +551,7 @@ TEST(BatchMode, RepeatedRunsInOneProcessAreIndependent) {
 
 namespace {
 
-TEST(SourceWad, FindLumpTakesTheLastEntryAndComparesAllEightBytes) {
+TEST(SourceWad, FindTakesTheLastEntryAndComparesAllEightBytes) {
   std::ostringstream text;
   merger::BatchView view(text);
   merger::NeverAbort never;
@@ -564,12 +564,12 @@ TEST(SourceWad, FindLumpTakesTheLastEntryAndComparesAllEightBytes) {
   run.sources[merger::kDoom].SetDirectory({entry("PLAYPAL"), entry("PNAMES"), entry("PLAYPAL"), entry("playpal")});
   wad::LumpName padded = wad::MakeLumpName("PNAMES");
   padded[7] = 'X';
-  EXPECT_EQ(merger::FindLump(run, merger::kDoom, "PLAYPAL"), 2u);
-  EXPECT_EQ(merger::FindLump(run, merger::kDoom, "playpal"), 3u);
-  EXPECT_EQ(merger::FindLump(run, merger::kDoom, "PNAMES"), 1u);
-  EXPECT_EQ(merger::FindLump(run, merger::kDoom, padded), std::nullopt);
-  EXPECT_EQ(merger::FindLump(run, merger::kDoom, "PLAYPA"), std::nullopt);
-  EXPECT_EQ(merger::FindLump(run, merger::kDoom2, "PLAYPAL"), std::nullopt);  // no lumps at all
+  EXPECT_EQ(run.sources[merger::kDoom].Find("PLAYPAL"), 2u);
+  EXPECT_EQ(run.sources[merger::kDoom].Find("playpal"), 3u);
+  EXPECT_EQ(run.sources[merger::kDoom].Find("PNAMES"), 1u);
+  EXPECT_EQ(run.sources[merger::kDoom].Find(padded), std::nullopt);
+  EXPECT_EQ(run.sources[merger::kDoom].Find("PLAYPA"), std::nullopt);
+  EXPECT_EQ(run.sources[merger::kDoom2].Find("PLAYPAL"), std::nullopt);  // no lumps at all
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "games/level_slots.h"
 #include "wad/bytes.h"
 
 namespace realdata {
@@ -35,18 +36,12 @@ std::string NameAt(const uint8_t* p) {
 }
 
 bool MarkerSlot(const std::string& marker, int& episode, int& map) {
-  auto digit = [&](size_t i) { return i < marker.size() && std::isdigit(static_cast<unsigned char>(marker[i])); };
-  if (marker.size() == 4 && marker[0] == 'E' && marker[2] == 'M' && digit(1) && digit(3)) {
-    episode = marker[1] - '0';
-    map = marker[3] - '0';
-    return true;
-  }
-  if (marker.size() == 5 && marker.compare(0, 3, "MAP") == 0 && digit(3) && digit(4)) {
-    episode = 1;
-    map = (marker[3] - '0') * 10 + (marker[4] - '0');
-    return true;
-  }
-  return false;
+  std::optional<games::LevelSlot> slot = games::SlotOfMarker(games::Game::kDoom, marker);
+  if (!slot) slot = games::SlotOfMarker(games::Game::kDoom2, marker);
+  if (!slot) return false;
+  episode = slot->episode;
+  map = slot->map;
+  return true;
 }
 
 std::optional<WadImage> WadImage::Load(const std::string& path, std::string& error) {

@@ -1,9 +1,9 @@
 // The plan step every write strategy starts from: the directory renaming
 // (the settings line, level markers, music, NAMES), the level fixes, the
 // write-back decision and the lump plan.
-#include <cstring>
 #include <optional>
 
+#include "games/level_slots.h"
 #include "strategies.h"
 
 namespace varnolt {
@@ -27,19 +27,11 @@ void WarnOfIwad(EngineState& s) {
   }
   for (int entry : s.table.musicLumps) levelOrMusic[static_cast<size_t>(entry)] = true;
   for (int i = 0; i < s.dir.entryCount; ++i) {
-    if (levelOrMusic[static_cast<size_t>(i)] || IsMapLumpName(wad::ReadLumpName(s.dir.EntryName(i)))) continue;
+    if (levelOrMusic[static_cast<size_t>(i)] || wad::IsMapLumpName(wad::ReadLumpName(s.dir.EntryName(i)))) continue;
     s.input.out << "WARNING: The source is an IWAD: its graphics will hide the target's; add /LEVELSONLY to keep "
                    "only its levels\n";
     return;
   }
-}
-
-// A level marker's number, or nullopt for a name that is no marker. The
-// number may lie outside 1..99.
-std::optional<int> MarkerNumber(const uint8_t* c) {
-  if (c[0] == 'M' && c[1] == 'A' && c[2] == 'P') return 10 * (c[3] - 48) + (c[4] - 48);
-  if (c[0] == 'E' && c[2] == 'M' && c[4] == 0) return 9 * (c[1] - 49) + (c[3] - 48);
-  return std::nullopt;
 }
 
 bool IsMapForm(const uint8_t* c) { return c[0] == 'M' && c[1] == 'A' && c[2] == 'P'; }
@@ -48,7 +40,7 @@ bool IsMapForm(const uint8_t* c) { return c[0] == 'M' && c[1] == 'A' && c[2] == 
 // a single form is converted whatever FROM says.
 bool HoldsFromsForm(EngineState& s) {
   for (int i = 0; i < s.dir.entryCount; ++i) {
-    std::optional<int> n = MarkerNumber(s.dir.EntryName(i));
+    std::optional<int> n = games::MarkerNumber(wad::ReadLumpName(s.dir.EntryName(i)));
     if (n && *n >= 1 && *n <= kLevelSlots && IsMapForm(s.dir.EntryName(i)) == (s.settings.from == kGameDoom2)) {
       return true;
     }
@@ -59,7 +51,7 @@ bool HoldsFromsForm(EngineState& s) {
 void ScanDirectory(EngineState& s) {
   const bool fromsForm = HoldsFromsForm(s);
   for (int i = 0; i < s.dir.entryCount; ++i) {
-    std::optional<int> n = MarkerNumber(s.dir.EntryName(i));
+    std::optional<int> n = games::MarkerNumber(wad::ReadLumpName(s.dir.EntryName(i)));
     if (!n) {
       RecogniseMusic(s, i);
       continue;
@@ -98,18 +90,7 @@ void RenameMarkers(EngineState& s) {
   for (const LevelTable::FoundLevel& l : s.table.levels) {
     const int number = l.number;
     if (number <= 0) continue;
-    uint8_t* c = s.dir.EntryName(l.marker);
-    std::memset(c, 0, 8);
-    // Numbers past the form's range (only through REMAP) run on in ASCII.
-    if (s.settings.to == kGameDoom2) {
-      std::memcpy(c, "MAPxy", 5);
-      c[3] = static_cast<uint8_t>(48 + number / 10);
-      c[4] = static_cast<uint8_t>(48 + number % 10);
-    } else {
-      std::memcpy(c, "ExMy", 4);
-      c[1] = static_cast<uint8_t>(49 + (number - 1) / 9);
-      c[3] = static_cast<uint8_t>(49 + (number - 1) % 9);
-    }
+    wad::WriteLumpName(s.dir.EntryName(l.marker), games::MarkerName(s.settings.to, number));
     ++s.result.counters.levels;
     s.dir.directoryChanged = true;
   }

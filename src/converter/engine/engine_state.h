@@ -53,11 +53,6 @@ struct WorkFile {
   std::string name;
 };
 
-// The converter's game numbers as the shared game facts name them.
-inline games::Game GameOf(GameId id) {
-  return id == kGameDoom ? games::Game::kDoom : id == kGameDoom2 ? games::Game::kDoom2 : games::Game::kHeretic;
-}
-
 // The run's files and locks, and what the block operations on them need.
 struct RunFiles {
   explicit RunFiles(const ConvertWadInput& in)

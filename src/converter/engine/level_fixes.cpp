@@ -13,6 +13,8 @@
 #include "converter/levels/key_doors.h"
 #include "converter/levels/wad_image.h"
 #include "wad/bytes.h"
+#include "wad/directory.h"
+#include "wad/graphics.h"
 #include "wad/map_records.h"
 
 namespace varnolt {
@@ -20,7 +22,7 @@ namespace {
 
 bool NameIs(const uint8_t* name, const char* text) { return wad::LumpNameKey(name) == wad::LumpNameKey(wad::MakeLumpName(text)); }
 
-bool IsLevelLump(const uint8_t* name) { return IsMapLumpName(wad::ReadLumpName(name)); }
+bool IsLevelLump(const uint8_t* name) { return wad::IsMapLumpName(wad::ReadLumpName(name)); }
 
 // The bytes of a lump of an open file; nothing when it lies outside the file
 // or cannot be read.
@@ -32,31 +34,20 @@ std::optional<std::vector<uint8_t>> ReadLump(platform::DosFile& file, int64_t fi
   return bytes;
 }
 
-// Heights of the textures a TEXTURE1 or TEXTURE2 lump defines; a name
-// defined twice keeps its first height, as the games look names up.
-void AddTextureHeights(std::span<const uint8_t> lump, std::map<uint64_t, int>& heights) {
-  wad::ByteView view(lump);
-  int32_t count = 0;
-  if (!view.S32(0, count) || count < 0) return;
-  for (int32_t i = 0; i < count; ++i) {
-    int32_t offset = 0;
-    int16_t height = 0;
-    if (!view.S32(4 + 4 * static_cast<size_t>(i), offset) || offset < 0) return;
-    const size_t at = static_cast<size_t>(offset);
-    if (!view.Has(at, 8) || !view.S16(at + 14, height)) continue;
-    heights.emplace(wad::LumpNameKey(wad::ReadLumpName(lump.data() + at)), height);
-  }
-}
-
-// The TEXTURE1 and TEXTURE2 lumps of an open WAD whose directory is given.
-void AddWadTextures(platform::DosFile& file, int64_t fileSize, std::span<const uint8_t> directory,
+// The heights of the TEXTURE1 and TEXTURE2 lumps of an open WAD whose
+// directory is given; a name defined twice keeps its first height, as the
+// games look names up.
+void AddWadTextures(platform::DosFile& file, int64_t fileSize, std::span<const wad::WadDirEntry> directory,
                     std::map<uint64_t, int>& heights) {
   for (const char* name : {"TEXTURE1", "TEXTURE2"}) {
-    for (size_t p = 0; p + wad::kWadDirEntrySize <= directory.size(); p += wad::kWadDirEntrySize) {
-      if (!NameIs(directory.data() + p + 8, name)) continue;
-      std::optional<std::vector<uint8_t>> lump =
-          ReadLump(file, fileSize, wad::GetS32(directory.data() + p), wad::GetS32(directory.data() + p + 4));
-      if (lump) AddTextureHeights(*lump, heights);
+    const wad::LumpName key = wad::MakeLumpName(name);
+    for (const wad::WadDirEntry& e : directory) {
+      if (e.name != key) continue;
+      if (std::optional<std::vector<uint8_t>> lump = ReadLump(file, fileSize, e.offset, e.size)) {
+        for (const wad::TextureDefinition& t : wad::ReadTextureDirectory(*lump)) {
+          heights.emplace(wad::LumpNameKey(t.name), t.height);
+        }
+      }
       break;
     }
   }
@@ -68,13 +59,14 @@ void AddMainWadTextures(const std::string& path, std::map<uint64_t, int>& height
   platform::DosFile file;
   if (!file.OpenRead(path)) return;
   std::optional<int64_t> size = file.Size();
-  uint8_t header[wad::kWadHeaderSize];
-  if (!size || !file.Read(header, sizeof header)) return;
-  const int32_t count = wad::GetS32(header + 4), offset = wad::GetS32(header + 8);
-  constexpr int32_t kEntrySize = static_cast<int32_t>(wad::kWadDirEntrySize);
-  if (count < 0 || count > *size / kEntrySize) return;
-  std::optional<std::vector<uint8_t>> directory = ReadLump(file, *size, offset, count * kEntrySize);
-  if (directory) AddWadTextures(file, *size, *directory, heights);
+  if (!size) return;
+  wad::DirectoryRules rules;
+  rules.magic = wad::Magic::kAny;
+  rules.lumps = wad::LumpCheck::kAsWritten;
+  wad::WadDirectory directory;
+  if (wad::ReadWadDirectory(*size, ReaderOf(file), rules, directory) == std::nullopt) {
+    AddWadTextures(file, *size, directory.entries, heights);
+  }
 }
 
 // Texture heights, looked up first in the WAD converted, then in the source
@@ -95,8 +87,10 @@ class TextureHeights {
   void Load() {
     loaded_ = true;
     AddWadTextures(file_, fileSize_,
-                   std::span<const uint8_t>(s_.dir.bytes.data(), static_cast<size_t>(s_.dir.entryCount) * wad::kWadDirEntrySize), heights_);
-    std::optional<std::string> main = games::FindGameWad(GameOf(s_.settings.from), s_.input.gameDirectories);
+                   wad::ReadDirectoryEntries(std::span<const uint8_t>(
+                       s_.dir.bytes.data(), static_cast<size_t>(s_.dir.entryCount) * wad::kWadDirEntrySize)),
+                   heights_);
+    std::optional<std::string> main = games::FindGameWad(s_.settings.from, s_.input.gameDirectories);
     if (main) AddMainWadTextures(*main, heights_);
   }
 
@@ -161,8 +155,8 @@ std::vector<uint16_t> ConvertedSpecials(const ActionTable& table, const std::vec
 }
 
 void PrintReport(std::ostream& out, const BossLevel& level, const BossGateReport& r) {
-  out << "Bosses in " << SlotName(level.to) << " (" << SlotName(level.from) << "): gates opened " << r.gatesOpened
-      << ", kept " << r.gatesKept << ", left shut " << r.gatesShut << ", sectors moved " << r.sectorsMoved
+  out << "Bosses in " << games::SlotName(level.to) << " (" << games::SlotName(level.from) << "): gates opened "
+      << r.gatesOpened << ", kept " << r.gatesKept << ", left shut " << r.gatesShut << ", sectors moved " << r.sectorsMoved
       << ", endings kept " << r.endingsKept << ", lost " << r.endingsLost << "\n";
   for (const std::string& w : r.warnings) out << "WARNING: " << w << "\n";
 }
@@ -188,9 +182,9 @@ LevelFixOutcome PlanLevelFixes(EngineState& s, platform::DosFile& file) {
   for (int n = 1; n <= kLevelSlots; ++n) {
     const LevelTable::FoundLevel& found = s.table.Level(n);
     if (found.number <= 0) continue;
-    const LevelSlot from = SlotOfNumber(GameOf(s.settings.from), n);
-    const LevelSlot to = SlotOfNumber(GameOf(s.settings.to), found.number);
-    const std::string where = SlotName(to) + " (" + SlotName(from) + ")";
+    const games::LevelSlot from = games::SlotOfNumber(s.settings.from, n);
+    const games::LevelSlot to = games::SlotOfNumber(s.settings.to, found.number);
+    const std::string where = games::SlotName(to) + " (" + games::SlotName(from) + ")";
     std::optional<LevelLumps> lumps = ReadLevel(s, file, *fileSize, found.marker, s.settings.fitMonsters);
     if (!lumps) {
       s.input.out << "WARNING: " << where << ": a level lump lies outside the file; it is converted by the rules alone\n";

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine_state.h"
-#include "music_names.h"
+#include "games/level_slots.h"
 
 namespace varnolt {
 namespace {
@@ -16,18 +16,11 @@ bool Starts(const uint8_t* c, const char* text) {
 
 // The level number a standard DOOM II level music name stands for, or 0.
 int Doom2MusicLevel(const uint8_t* c) {
-  for (int k = kDoom2MusicCount - 1; k >= 0; --k) {
-    if (std::memcmp(c, Doom2MusicNames()[static_cast<size_t>(k)].data(), 8) == 0) return k + 1;
+  for (int k = games::kDoom2MusicCount - 1; k >= 0; --k) {
+    if (std::memcmp(c, games::Doom2MusicNames()[static_cast<size_t>(k)].data(), 8) == 0) return k + 1;
   }
   return 0;
 }
-
-void SetName(uint8_t* c, const char* text) {
-  std::memset(c, 0, 8);
-  std::memcpy(c, text, std::strlen(text));
-}
-
-uint8_t Digit(int base, int value) { return static_cast<uint8_t>(base + value); }
 
 // ULTIMATE DOOM's E4 has no songs of its own: E4Mm plays the song of the
 // level number given here (E3M4, E3M2, ...).
@@ -37,20 +30,6 @@ constexpr std::array<int, 9> kEpisode4Songs = {22, 20, 21, 5, 16, 13, 15, 14, 9}
 bool IsEpisode4(int n) { return n >= kFirstEpisode4Level && n < kFirstEpisode4Level + 9; }
 
 }  // namespace
-
-const std::array<wad::LumpName, kDoom2MusicCount>& Doom2MusicNames() {
-  static const std::array<wad::LumpName, kDoom2MusicCount> names = [] {
-    const char* const text[kDoom2MusicCount] = {
-        "D_RUNNIN", "D_STALKS", "D_COUNTD", "D_BETWEE", "D_DOOM",   "D_THE_DA", "D_SHAWN",  "D_DDTBLU",
-        "D_IN_CIT", "D_DEAD",   "D_STLKS2", "D_THEDA2", "D_DOOM2",  "D_DDTBL2", "D_RUNNI2", "D_DEAD2",
-        "D_STLKS3", "D_ROMERO", "D_SHAWN2", "D_MESSAG", "D_COUNT2", "D_DDTBL3", "D_AMPIE",  "D_THEDA3",
-        "D_ADRIAN", "D_MESSG2", "D_ROMER2", "D_TENSE",  "D_SHAWN3", "D_OPENIN", "D_EVIL",   "D_ULTIMA"};
-    std::array<wad::LumpName, kDoom2MusicCount> made{};
-    for (int k = 0; k < kDoom2MusicCount; ++k) made[k] = wad::MakeLumpName(text[k]);
-    return made;
-  }();
-  return names;
-}
 
 void RecogniseMusic(EngineState& s, int i) {
   const uint8_t* c = s.dir.EntryName(i);
@@ -122,29 +101,11 @@ void AssignMusicNames(EngineState& s) {
 
 void MusicNameForLevel(EngineState& s, int entry, int n) {
   if (n < 1 || n > kLevelSlots) return;
-  uint8_t* c = s.dir.EntryName(entry);
-  switch (s.settings.to) {
-    case kGameDoom2:
-      if (n <= kDoom2MusicCount) {
-        std::memcpy(c, Doom2MusicNames()[static_cast<size_t>(n - 1)].data(), 8);
-      } else {
-        SetName(c, "D_MUSxy");
-        c[5] = Digit(48, n / 10);
-        c[6] = Digit(48, n % 10);
-      }
-      break;
-    case kGameDoom:
-      if (IsEpisode4(n) && !s.settings.mix) n = kEpisode4Songs[static_cast<size_t>(n - kFirstEpisode4Level)];
-      SetName(c, "D_ExMy");
-      c[3] = Digit(49, (n - 1) / 9);
-      c[5] = Digit(49, (n - 1) % 9);
-      break;
-    case kGameHeretic:
-      SetName(c, "MUS_ExMy");
-      c[5] = Digit(49, (n - 1) / 9);
-      c[7] = Digit(49, (n - 1) % 9);
-      break;
+  // The E4 slots of DOOM play songs of the other episodes.
+  if (s.settings.to == kGameDoom && IsEpisode4(n) && !s.settings.mix) {
+    n = kEpisode4Songs[static_cast<size_t>(n - kFirstEpisode4Level)];
   }
+  wad::WriteLumpName(s.dir.EntryName(entry), games::MusicName(s.settings.to, n));
 }
 
 }  // namespace varnolt

@@ -58,8 +58,8 @@ void CarryResources(EngineState& s, const TargetRun& t, WadImage& image, std::ve
   std::vector<size_t> markers;
   for (const LevelToCheck& l : levels) markers.push_back(l.marker);
   ResourceTarget target;
-  target.from = GameOf(s.settings.from);
-  target.to = GameOf(s.settings.to);
+  target.from = s.settings.from;
+  target.to = s.settings.to;
   const ImageLump* texture1 = t.checked ? LastOf(t, "TEXTURE1") : nullptr;
   const ImageLump* pnames = t.checked ? LastOf(t, "PNAMES") : nullptr;
   if (texture1 != nullptr && pnames != nullptr) {

@@ -33,12 +33,9 @@ std::vector<std::string> PatchWadNames(games::Game target, games::Game source) {
   for (const games::GameFacts& g : games::AllGames()) {
     if (g.game != target) others.push_back(g.game);
   }
-  const std::string prefix = "GFX" + std::string(games::Facts(target).shortName) + "_";
   std::vector<std::string> names;
   auto add = [&](const std::vector<games::Game>& merged) {
-    std::string name = prefix;
-    for (games::Game g : merged) name += games::Facts(g).shortName;
-    name += ".WAD";
+    const std::string name = games::PatchWadName(target, merged) + ".WAD";
     if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
   };
   if (source != target) add({source});
@@ -58,7 +55,7 @@ TargetRun PrepareTargetRun(EngineState& s, const std::string& outputName) {
   TargetRun t;
   const TargetSettings& settings = s.settings.target;
   if (!settings.toGiven) return t;
-  t.game = GameOf(s.settings.to);
+  t.game = s.settings.to;
   const games::GameFacts& facts = games::Facts(t.game);
   const std::vector<std::string>& dirs = s.input.gameDirectories;
 
@@ -81,7 +78,7 @@ TargetRun PrepareTargetRun(EngineState& s, const std::string& outputName) {
   }
 
   if (s.settings.gfx) {
-    const std::vector<std::string> names = PatchWadNames(t.game, GameOf(s.settings.from));
+    const std::vector<std::string> names = PatchWadNames(t.game, s.settings.from);
     std::vector<std::string> places = {DirectoryOf(outputName)};
     places.insert(places.end(), dirs.begin(), dirs.end());
     std::optional<std::string> patch =
@@ -100,7 +97,7 @@ TargetRun PrepareTargetRun(EngineState& s, const std::string& outputName) {
 }
 
 std::optional<std::string> FindSourceIwad(const EngineState& s) {
-  const games::GameFacts& from = games::Facts(GameOf(s.settings.from));
+  const games::GameFacts& from = games::Facts(s.settings.from);
   return FindWad(s.settings.target.sourceIwad, {from.mainWads.begin(), from.mainWads.end()}, s.input.gameDirectories);
 }
 

@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "engine_state.h"
-#include "wad/bytes.h"
-#include "wad/wad.h"
+#include "converter/levels/wad_image.h"
 
 namespace varnolt {
 
@@ -50,26 +49,29 @@ int64_t KernelCopy(RunFiles& f, const WorkFile& from, const WorkFile& to, int64_
 }
 
 std::optional<ErrorCode> ReadDirectory(WadDirectory& dir, platform::DosFile& file) {
-  uint8_t header[wad::kWadHeaderSize];
-  if (!file.Seek(0) || !file.Read(header, sizeof header)) return ErrorCode::kCannotRead;
-
-  // The magic as two words: "PW" or "IW", then "AD"; so only "PWAD" and
-  // "IWAD", in upper case.
-  bool firstWord = (header[0] == 'P' || header[0] == 'I') && header[1] == 'W';
-  bool secondWord = header[2] == 'A' && header[3] == 'D';
-  if (!firstWord || !secondWord) return ErrorCode::kNotAWad;
-  // Only the low 16 bits of the count are read; a count that reads as
-  // negative is refused too, as it could not describe a directory.
-  int16_t count = wad::GetS16(header + 4);
-  if (count > kMaxDirectoryEntries || count < 0) return ErrorCode::kTooManyEntries;
-  dir.entryCount = count;
-  dir.directoryOffset = wad::GetS32(header + 8);
-  dir.sourceIsIwad = header[0] == 'I';
-
-  if (count == 0) return std::nullopt;
-  if (!file.Seek(dir.directoryOffset) ||
-      !file.Read(dir.bytes.data(), static_cast<size_t>(count) * wad::kWadDirEntrySize)) {
-    return ErrorCode::kCannotRead;
+  // Only "PWAD" and "IWAD", in upper case; only the low 16 bits of the count
+  // are read, and a count that reads as negative is refused too, as it could
+  // not describe a directory. Lumps are checked when the passes reach them.
+  wad::DirectoryRules rules;
+  rules.count = wad::EntryCount::kLow16;
+  rules.maxEntries = kMaxDirectoryEntries;
+  rules.lumps = wad::LumpCheck::kAsWritten;
+  std::optional<int64_t> size = file.Size();
+  if (!size) return ErrorCode::kCannotRead;
+  wad::WadDirectory directory;
+  if (std::optional<wad::DirectoryError> problem = wad::ReadWadDirectory(*size, ReaderOf(file), rules, directory)) {
+    switch (*problem) {
+      case wad::DirectoryError::kNotAWad: return ErrorCode::kNotAWad;
+      case wad::DirectoryError::kBadCount: return ErrorCode::kTooManyEntries;
+      case wad::DirectoryError::kCannotRead: return ErrorCode::kCannotRead;
+    }
+  }
+  dir.entryCount = static_cast<int16_t>(directory.entries.size());
+  dir.directoryOffset = directory.offset;
+  dir.sourceIsIwad = directory.iwad;
+  for (size_t i = 0; i < directory.entries.size(); ++i) {
+    wad::WriteWadDirEntry(directory.entries[i], std::span<uint8_t, wad::kWadDirEntrySize>(
+                                                    dir.bytes.data() + i * wad::kWadDirEntrySize, wad::kWadDirEntrySize));
   }
   return std::nullopt;
 }

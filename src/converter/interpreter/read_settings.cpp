@@ -30,11 +30,9 @@ std::optional<SignedDigits> SplitNumber(std::string_view value) {
   return n;
 }
 
+// Symbol values are upper case.
 std::optional<GameId> GameNamed(std::string_view value) {
-  if (value == "D" || value == "DOOM") return kGameDoom;
-  if (value == "D2" || value == "DOOM2") return kGameDoom2;
-  if (value == "H" || value == "HERETIC") return kGameHeretic;
-  return std::nullopt;
+  return games::GameNamed(value, games::NameForms::kNameOrShort);
 }
 
 int16_t ReadRemapStart(std::string_view value) {

@@ -137,11 +137,11 @@ bool HasExit(const BossLevel& level) {
 
 // A slot of the target game where a boss death of the converted level ends
 // it, as a /REMAP number.
-std::optional<LevelSlot> EndingSlotFor(const BossLevel& level, uint8_t skills) {
+std::optional<games::LevelSlot> EndingSlotFor(const BossLevel& level, uint8_t skills) {
   for (const BossTrigger& t : games::AllBossTriggers()) {
     if (t.game != level.to.game || t.action != BossAction::kEndLevel || t.map == 0) continue;
     if ((SkillsHolding(level.convertedThings, t.bossType) & skills) != skills) continue;
-    return LevelSlot{t.game, t.episode, t.map};
+    return games::LevelSlot{t.game, t.episode, t.map};
   }
   return std::nullopt;
 }
@@ -158,24 +158,10 @@ bool NewSlotKeeps(const BossLevel& level, const BossTrigger& source, uint8_t ski
 
 }  // namespace
 
-LevelSlot SlotOfNumber(Game game, int n) {
-  if (game == Game::kDoom2) return {game, 1, n};
-  return {game, (n - 1) / 9 + 1, (n - 1) % 9 + 1};
-}
-
-int NumberOfSlot(const LevelSlot& slot) {
-  return slot.game == Game::kDoom2 ? slot.map : 9 * (slot.episode - 1) + slot.map;
-}
-
-std::string SlotName(const LevelSlot& slot) {
-  if (slot.game == Game::kDoom2) return (slot.map < 10 ? "MAP0" : "MAP") + std::to_string(slot.map);
-  return "E" + std::to_string(slot.episode) + "M" + std::to_string(slot.map);
-}
-
 BossGateReport CheckBossGates(const BossLevel& level) {
   BossGateReport report;
   const Geometry g = ReadGeometry(level);
-  const std::string where = SlotName(level.to) + " (" + SlotName(level.from) + ")";
+  const std::string where = games::SlotName(level.to) + " (" + games::SlotName(level.from) + ")";
   // Sectors already moved by an earlier gate keep its result.
   std::map<size_t, SectorHeights> moved;
   for (const BossTrigger& t : games::BossTriggersOf(level.from.game, level.from.episode, level.from.map)) {
@@ -190,11 +176,11 @@ BossGateReport CheckBossGates(const BossLevel& level) {
       ++report.endingsLost;
       if (HasExit(level)) continue;
       std::string warning = where + " cannot be finished: it ends when its " + std::string(t.bossName) +
-                            " die" + (t.bossName == "boss brain" ? "s" : "") + ", which " + SlotName(level.to) +
+                            " die" + (t.bossName == "boss brain" ? "s" : "") + ", which " + games::SlotName(level.to) +
                             " does not do, and it has no exit line";
-      if (std::optional<LevelSlot> way = EndingSlotFor(level, skills)) {
-        warning += "; as the only level of its WAD, /REMAP=" + std::to_string(NumberOfSlot(*way)) + " makes it " +
-                   SlotName(*way) + ", which does";
+      if (std::optional<games::LevelSlot> way = EndingSlotFor(level, skills)) {
+        warning += "; as the only level of its WAD, /REMAP=" + std::to_string(games::NumberOfSlot(*way)) + " makes it " +
+                   games::SlotName(*way) + ", which does";
       }
       report.warnings.push_back(warning);
       report.unfinishable = true;

@@ -12,24 +12,13 @@
 #include <vector>
 
 #include "games/bosses.h"
+#include "games/level_slots.h"
 
 namespace varnolt {
 
-struct LevelSlot {
-  games::Game game = games::Game::kDoom;
-  int episode = 1;  // 1 for DOOM II
-  int map = 1;
-};
-// The slot of level number n (the driver's numbering: ExMy is
-// 9 * (x - 1) + y, MAPxy is xy) in a game's own form.
-LevelSlot SlotOfNumber(games::Game game, int n);
-int NumberOfSlot(const LevelSlot& slot);
-// "E1M8" or "MAP08".
-std::string SlotName(const LevelSlot& slot);
-
 // The records of one level, as the source game left them except where said.
 struct BossLevel {
-  LevelSlot from, to;
+  games::LevelSlot from, to;
   std::span<const uint8_t> things;           // before the thing rules
   std::span<const uint8_t> convertedThings;  // after them
   std::span<const uint8_t> linedefs;

@@ -5,6 +5,7 @@
 
 #include "platform/dos_file.h"
 #include "wad/bytes.h"
+#include "wad/map_records.h"
 
 namespace varnolt {
 
@@ -28,30 +29,26 @@ std::vector<size_t> WadImage::Between(std::string_view start, std::string_view e
   return {};
 }
 
+namespace {
+
+ErrorCode ImageError(wad::DirectoryError e) {
+  return e == wad::DirectoryError::kNotAWad ? ErrorCode::kNotAWad : ErrorCode::kCannotRead;
+}
+
+}  // namespace
+
 std::optional<ErrorCode> ParseWadImage(std::span<const uint8_t> bytes, WadImage& image) {
-  if (bytes.size() < wad::kWadHeaderSize) return ErrorCode::kCannotRead;
-  const wad::WadHeader header = wad::ReadWadHeader(bytes.first<wad::kWadHeaderSize>());
-  if (!wad::IsMagic(header, "IWAD") && !wad::IsMagic(header, "PWAD")) return ErrorCode::kNotAWad;
-  image.iwad = wad::IsMagic(header, "IWAD");
-  const wad::ByteView view(bytes);
-  const int64_t count = header.entryCount;
-  if (count < 0 || header.directoryOffset < 0 ||
-      !view.Has(static_cast<size_t>(header.directoryOffset), static_cast<size_t>(count) * wad::kWadDirEntrySize)) {
-    return ErrorCode::kCannotRead;
+  wad::WadDirectory directory;
+  if (std::optional<wad::DirectoryError> problem = wad::ReadWadDirectory(bytes, {}, directory)) {
+    return ImageError(*problem);
   }
+  image.iwad = directory.iwad;
   image.lumps.clear();
-  image.lumps.reserve(static_cast<size_t>(count));
-  for (int64_t i = 0; i < count; ++i) {
-    const size_t at = static_cast<size_t>(header.directoryOffset) + static_cast<size_t>(i) * wad::kWadDirEntrySize;
-    const wad::WadDirEntry e = wad::ReadWadDirEntry(bytes.subspan(at).first<wad::kWadDirEntrySize>());
+  image.lumps.reserve(directory.entries.size());
+  for (const wad::WadDirEntry& e : directory.entries) {
     ImageLump lump;
     lump.name = e.name;
-    if (e.size > 0) {
-      if (e.offset < 0 || !view.Has(static_cast<size_t>(e.offset), static_cast<size_t>(e.size))) {
-        return ErrorCode::kCannotRead;
-      }
-      lump.data.assign(bytes.begin() + e.offset, bytes.begin() + e.offset + e.size);
-    }
+    if (e.size > 0) lump.data.assign(bytes.begin() + e.offset, bytes.begin() + e.offset + e.size);
     image.lumps.push_back(std::move(lump));
   }
   return std::nullopt;
@@ -68,7 +65,7 @@ std::vector<bool> WantedLumps(std::span<const wad::WadDirEntry> entries, LumpSel
     if (name == "F_START") flats = true;
     else if (name == "F_END") flats = false;
     else wanted[i] = flats || name == "PLAYPAL" || name == "PNAMES" || name == "TEXTURE1" || name == "TEXTURE2";
-    if (selection == LumpSelection::kLevels) wanted[i] = wanted[i] || IsMapLumpName(entries[i].name);
+    if (selection == LumpSelection::kLevels) wanted[i] = wanted[i] || wad::IsMapLumpName(entries[i].name);
   }
   return wanted;
 }
@@ -93,28 +90,16 @@ WadImage LoadWadImage(const std::string& dosName, LumpSelection selection) {
     return image;
   }
 
-  if (*size < static_cast<int64_t>(wad::kWadHeaderSize)) FatalError(ErrorCode::kCannotRead, dosName);
-  const std::vector<uint8_t> headerBytes = read(0, wad::kWadHeaderSize);
-  const wad::WadHeader header = wad::ReadWadHeader(std::span<const uint8_t, wad::kWadHeaderSize>(headerBytes.data(), wad::kWadHeaderSize));
-  if (!wad::IsMagic(header, "IWAD") && !wad::IsMagic(header, "PWAD")) FatalError(ErrorCode::kNotAWad, dosName);
-  image.iwad = wad::IsMagic(header, "IWAD");
-  const int64_t directoryBytes = static_cast<int64_t>(header.entryCount) * static_cast<int64_t>(wad::kWadDirEntrySize);
-  if (header.entryCount < 0 || header.directoryOffset < 0 || header.directoryOffset + directoryBytes > *size) {
-    FatalError(ErrorCode::kCannotRead, dosName);
+  // The conversion copies a lump outside the file as it is; its check sees
+  // it empty rather than failing a run whose output is written.
+  wad::DirectoryRules rules;
+  rules.lumps = selection == LumpSelection::kLevels ? wad::LumpCheck::kLenient : wad::LumpCheck::kStrict;
+  wad::WadDirectory directory;
+  if (std::optional<wad::DirectoryError> problem = wad::ReadWadDirectory(*size, ReaderOf(file), rules, directory)) {
+    FatalError(ImageError(*problem), dosName);
   }
-  const std::vector<uint8_t> directory = read(header.directoryOffset, static_cast<size_t>(directoryBytes));
-  std::vector<wad::WadDirEntry> entries;
-  for (size_t at = 0; at < directory.size(); at += wad::kWadDirEntrySize) {
-    wad::WadDirEntry e =
-        wad::ReadWadDirEntry(std::span<const uint8_t, wad::kWadDirEntrySize>(directory.data() + at, wad::kWadDirEntrySize));
-    if (e.size > 0 && (e.offset < 0 || static_cast<int64_t>(e.offset) + e.size > *size)) {
-      // The conversion copies such an entry as it is; its check sees it
-      // empty rather than failing a run whose output is written.
-      if (selection != LumpSelection::kLevels) FatalError(ErrorCode::kCannotRead, dosName);
-      e.size = 0;
-    }
-    entries.push_back(e);
-  }
+  image.iwad = directory.iwad;
+  const std::vector<wad::WadDirEntry>& entries = directory.entries;
   const std::vector<bool> wanted = WantedLumps(entries, selection);
   for (size_t i = 0; i < entries.size(); ++i) {
     ImageLump lump;
@@ -123,6 +108,12 @@ WadImage LoadWadImage(const std::string& dosName, LumpSelection selection) {
     image.lumps.push_back(std::move(lump));
   }
   return image;
+}
+
+wad::ReadAt ReaderOf(platform::DosFile& file) {
+  return [&file](int64_t offset, std::span<uint8_t> into) {
+    return file.Seek(offset) && file.Read(into.data(), into.size());
+  };
 }
 
 std::vector<uint8_t> SerializeWadImage(const WadImage& image) {
@@ -148,24 +139,12 @@ std::vector<uint8_t> SerializeWadImage(const WadImage& image) {
   return out;
 }
 
-bool IsMapLumpName(const wad::LumpName& name) {
-  static const std::array<wad::LumpName, 10> kMapLumps = {
-      wad::MakeLumpName("THINGS"), wad::MakeLumpName("LINEDEFS"), wad::MakeLumpName("SIDEDEFS"),
-      wad::MakeLumpName("VERTEXES"), wad::MakeLumpName("SEGS"), wad::MakeLumpName("SSECTORS"),
-      wad::MakeLumpName("NODES"), wad::MakeLumpName("SECTORS"), wad::MakeLumpName("REJECT"),
-      wad::MakeLumpName("BLOCKMAP")};
-  for (const wad::LumpName& n : kMapLumps) {
-    if (n == name) return true;
-  }
-  return false;
-}
-
 ImageLevel LevelAt(const WadImage& image, size_t marker) {
   ImageLevel level;
   level.marker = marker;
   level.name = wad::LumpNameText(image.lumps[marker].name);
   level.end = marker + 1;
-  while (level.end < image.lumps.size() && IsMapLumpName(image.lumps[level.end].name)) ++level.end;
+  while (level.end < image.lumps.size() && wad::IsMapLumpName(image.lumps[level.end].name)) ++level.end;
   return level;
 }
 

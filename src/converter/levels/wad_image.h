@@ -10,7 +10,12 @@
 #include <vector>
 
 #include "converter/base/fatal_error.h"
+#include "wad/directory.h"
 #include "wad/wad.h"
+
+namespace platform {
+class DosFile;
+}
 
 namespace varnolt {
 
@@ -42,6 +47,8 @@ enum class LumpSelection { kAll, kNames, kLevels };
 WadImage LoadWadImage(const std::string& dosName, LumpSelection selection = LumpSelection::kAll);
 // The same on bytes already in memory; the error, or nothing.
 std::optional<ErrorCode> ParseWadImage(std::span<const uint8_t> bytes, WadImage& image);
+// Reads of an open file, for the directory reader.
+wad::ReadAt ReaderOf(platform::DosFile& file);
 // Header, lumps in order, directory at the end.
 std::vector<uint8_t> SerializeWadImage(const WadImage& image);
 
@@ -51,8 +58,6 @@ struct ImageLevel {
   size_t marker = 0;
   size_t end = 0;  // one past the last map lump
 };
-// The names of the lumps a level is made of, after its marker.
-bool IsMapLumpName(const wad::LumpName& name);
 ImageLevel LevelAt(const WadImage& image, size_t marker);
 // The map lump of that name, or nullptr.
 ImageLump* LevelLump(WadImage& image, const ImageLevel& level, std::string_view name);

@@ -6,9 +6,9 @@
 namespace varnolt {
 namespace {
 
-constexpr uint8_t kDoomBit = 1 << kGameDoom;
-constexpr uint8_t kDoom2Bit = 1 << kGameDoom2;
-constexpr uint8_t kHereticBit = 1 << kGameHeretic;
+constexpr uint8_t kDoomBit = GameBit(kGameDoom);
+constexpr uint8_t kDoom2Bit = GameBit(kGameDoom2);
+constexpr uint8_t kHereticBit = GameBit(kGameHeretic);
 
 char UpperCased(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -89,7 +89,7 @@ uint16_t FindObjectByName(const ObjectTable& objects, std::string_view word) {
 const ObjectDefinition* ObjectNameFor(const ObjectTable& objects, uint16_t number, GameId game) {
   for (int i = 0; i < objects.count && i < kObjectTableRecords; ++i) {
     const ObjectDefinition& definition = objects.records[static_cast<size_t>(i)];
-    if (definition.number == number && (definition.games & (1u << game)) != 0) {
+    if (definition.number == number && (definition.games & GameBit(game)) != 0) {
       return &definition;
     }
   }

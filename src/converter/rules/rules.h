@@ -14,13 +14,19 @@
 
 #include "converter/base/fatal_error.h"
 #include "converter/base/random.h"
+#include "games/games.h"
 #include "wad/wad.h"
 #include "wad/map_records.h"
 
 namespace varnolt {
 
-// The converter's game numbers; also bit positions in ObjectDefinition::games.
-enum GameId : uint8_t { kGameDoom = 0, kGameDoom2 = 1, kGameHeretic = 2 };
+// The games of both programs; a game's number is also its bit position in
+// ObjectDefinition::games.
+using GameId = games::Game;
+inline constexpr GameId kGameDoom = games::Game::kDoom;
+inline constexpr GameId kGameDoom2 = games::Game::kDoom2;
+inline constexpr GameId kGameHeretic = games::Game::kHeretic;
+constexpr uint8_t GameBit(GameId game) { return static_cast<uint8_t>(1u << static_cast<unsigned>(game)); }
 
 // 1024 entries: the 16384 bytes of a replace table hold 16-byte entries.
 constexpr int kReplaceTableEntries = 1024;
@@ -87,7 +93,7 @@ struct ObjectDefinition {
   uint16_t number = 0;
   uint16_t extra1 = 0;
   uint16_t extra2 = 0;
-  uint8_t games = 0;  // bit 1 << GameId
+  uint8_t games = 0;  // GameBit of each game
   std::string name;   // at most kObjectNameLength characters, as written
 };
 struct ObjectTable {

@@ -60,6 +60,9 @@ struct SourceWad {
   std::unordered_map<uint64_t, size_t> lastEntry;
   int LumpCount() const { return static_cast<int>(directory.size()); }
   void SetDirectory(std::vector<wad::WadDirEntry> entries);
+  // The index of the last entry named name, compared on all 8 bytes.
+  std::optional<size_t> Find(const wad::LumpName& name) const;
+  std::optional<size_t> Find(std::string_view name) const { return Find(wad::MakeLumpName(name)); }
 };
 
 // The work buffer, taken uninitialised: every byte is written before it is
@@ -89,11 +92,6 @@ struct TextureTables {
   uint32_t textureDataSize = 0;
 };
 
-struct OutputEntry {
-  wad::WadDirEntry entry;
-  GameId game = kDoom;  // the source of a lump still to copy
-};
-
 struct MergeRun {
   MergeRun(RunView& v, AbortPoll& a) : view(v), abort(a) {}
 
@@ -120,13 +118,7 @@ struct MergeRun {
   platform::WriteHook writeHook;  // on the output, for tests
   // Ctrl-C, SIGTERM and SIGHUP during the work end it as ESC does.
   std::optional<platform::InterruptGuard> interrupts;
-  std::vector<OutputEntry> outputDirectory;
-  size_t blockStart = 0;  // the first entry of the block being built
-  // The target's own lumps of that kind, [ownBegin, ownEnd) of its
-  // directory: the block leaves their names out.
-  size_t ownBegin = 0, ownEnd = 0;
-  graphics::PictureMode pictureMode = graphics::PictureMode::kPatches;
-  graphics::PictureMarks pictureMarks;
+  graphics::PictureMarks pictureMarks;  // scratch of the picture translation
 };
 
 }  // namespace merger

@@ -1,5 +1,5 @@
-// RunMerge and the output file: texture lumps, patch and floor blocks,
-// directory and header.
+// RunMerge and the output file, written in steps: the texture tables, the
+// patch and floor blocks, the directory and the header.
 #include "output.h"
 
 #include <algorithm>
@@ -53,29 +53,121 @@ FinishCode CompleteRun(MergeRun& run, const std::function<void()>& beforeMerge) 
   return kSuccess;
 }
 
-void AddEntry(MergeRun& run, std::string_view name, int32_t offset, int32_t size) {
+namespace {
+
+// One entry of the output directory; a lump still to copy holds its source's
+// offset and names its game.
+struct OutputEntry {
+  wad::WadDirEntry entry;
+  GameId game = kDoom;
+};
+
+// A block of lumps between its markers, built before any of it is copied.
+struct OutputBlock {
+  graphics::PictureMode mode = graphics::PictureMode::kPatches;
+  std::vector<OutputEntry> entries;
+  std::unordered_set<uint64_t> names;  // of entries
+  // The target's own lumps of the block's kind: their names are left out.
+  std::unordered_set<uint64_t> leftOut;
+};
+
+OutputEntry Marker(std::string_view name) {
   OutputEntry e;
-  e.entry.offset = offset;
-  e.entry.size = size;
   e.entry.name = wad::MakeLumpName(name);
-  run.outputDirectory.push_back(e);
+  return e;
 }
 
-void AddLumps(MergeRun& run, GameId game, size_t first, size_t last) {
+void AddMarker(OutputBlock& block, std::string_view name) {
+  block.entries.push_back(Marker(name));
+  block.names.insert(wad::LumpNameKey(block.entries.back().entry.name));
+}
+
+// The lumps of entries first to last of game's directory, but for empty ones
+// and names the block already has or leaves out.
+void AddLumps(const MergeRun& run, OutputBlock& block, GameId game, size_t first, size_t last) {
   const std::vector<wad::WadDirEntry>& dir = run.sources[game].directory;
-  const std::vector<wad::WadDirEntry>& own = run.sources[run.settings.target].directory;
-  // The names the block leaves out: the target's own range and the entries
-  // the block holds so far.
-  std::unordered_set<uint64_t> taken;
-  for (size_t k = run.ownBegin; k < run.ownEnd && k < own.size(); ++k) taken.insert(wad::LumpNameKey(own[k].name));
-  for (size_t k = run.blockStart; k < run.outputDirectory.size(); ++k) {
-    taken.insert(wad::LumpNameKey(run.outputDirectory[k].entry.name));
-  }
   for (size_t i = first; i <= last && i < dir.size(); ++i) {
     const wad::WadDirEntry& e = dir[i];
     if (e.size <= 0) continue;  // markers and empty lumps
-    if (taken.insert(wad::LumpNameKey(e.name)).second) run.outputDirectory.push_back({e, game});
+    const uint64_t key = wad::LumpNameKey(e.name);
+    if (!block.leftOut.contains(key) && block.names.insert(key).second) block.entries.push_back({e, game});
   }
+}
+
+// The index of a marker in game's directory; a WAD without it has no
+// usable texture info.
+size_t RequiredMarker(MergeRun& run, GameId game, std::string_view name) {
+  std::optional<size_t> i = run.sources[game].Find(name);
+  if (!i) SourceFailed(run, game, kNoTextureInfo);
+  return *i;
+}
+
+void AddBlockFromOthers(MergeRun& run, OutputBlock& block, std::string_view start, std::string_view end) {
+  for (GameId g : kGames) {
+    if (g == run.settings.target || !run.settings.Included(g)) continue;
+    const size_t first = RequiredMarker(run, g, start);
+    const size_t last = RequiredMarker(run, g, end);
+    AddLumps(run, block, g, first, last);
+  }
+}
+
+// Patches that a merged texture names but that lie outside their game's
+// patch range (the free IWADs build a few textures from sprites). The target
+// cannot find them by name, so they join the block; in the games' own main
+// WADs every patch lies inside its range and nothing is added here.
+void AddStrayPatches(const MergeRun& run, OutputBlock& block) {
+  const GameId target = run.settings.target;
+  for (const wad::LumpName& name : run.textures.patchNames) {
+    const uint64_t key = wad::LumpNameKey(name);
+    if (block.names.contains(key) || run.sources[target].Find(name)) continue;
+    for (GameId g : kGames) {
+      if (g == target || !run.settings.Included(g)) continue;
+      std::optional<size_t> i = run.sources[g].Find(name);
+      if (!i) continue;
+      const wad::WadDirEntry& e = run.sources[g].directory[*i];
+      if (e.size <= 0) continue;
+      block.entries.push_back({e, g});
+      block.names.insert(key);
+      break;
+    }
+  }
+}
+
+// Patches: the target has its own, so only the other games' are copied.
+OutputBlock PatchBlock(MergeRun& run) {
+  const GameId target = run.settings.target;
+  StepBegin(run, run.settings.Included(kHeretic) ? "Converting and adding patches" : "Adding patches");
+  OutputBlock block;
+  block.mode = graphics::PictureMode::kPatches;
+  const std::vector<wad::WadDirEntry>& own = run.sources[target].directory;
+  const size_t ownBegin = RequiredMarker(run, target, "P_START") + 1;
+  const size_t ownEnd = RequiredMarker(run, target, "P_END");
+  for (size_t k = ownBegin; k < ownEnd && k < own.size(); ++k) block.leftOut.insert(wad::LumpNameKey(own[k].name));
+  AddMarker(block, "P_START");
+  AddMarker(block, "P1_START");
+  AddBlockFromOthers(run, block, "P_START", "P_END");
+  AddStrayPatches(run, block);
+  AddMarker(block, "P1_END");
+  AddMarker(block, "P_END");
+  return block;
+}
+
+// Floors: the game finds its floors between the last F_START and F_END,
+// so the target's own come first.
+OutputBlock FloorBlock(MergeRun& run) {
+  const GameId target = run.settings.target;
+  StepBegin(run, "Converting and adding floors");
+  OutputBlock block;
+  block.mode = graphics::PictureMode::kFloors;
+  AddMarker(block, "F_START");
+  AddMarker(block, "F1_START");
+  const size_t first = RequiredMarker(run, target, "F_START");
+  const size_t last = RequiredMarker(run, target, "F_END");
+  AddLumps(run, block, target, first, last);
+  AddBlockFromOthers(run, block, "F_START", "F_END");
+  AddMarker(block, "F1_END");
+  AddMarker(block, "F_END");
+  return block;
 }
 
 void FlushWorkBuffer(MergeRun& run) {
@@ -85,8 +177,9 @@ void FlushWorkBuffer(MergeRun& run) {
   run.workBufferFill = 0;
 }
 
-void CopyLump(MergeRun& run, size_t index) {
-  OutputEntry& e = run.outputDirectory[index];
+// Reads the lump into the work buffer, translated when it crosses palette
+// families; the entry then holds its offset in the output.
+void CopyLump(MergeRun& run, OutputEntry& e, graphics::PictureMode mode) {
   const GameId game = e.game;
   const int32_t sourceOffset = e.entry.offset;
   const int32_t size = e.entry.size;
@@ -103,80 +196,35 @@ void CopyLump(MergeRun& run, size_t index) {
   std::span<uint8_t> bytes(run.workBuffer.data() + run.workBufferFill, static_cast<size_t>(size));
   ReadSourceAt(run, game, sourceOffset, bytes);
   if ((run.settings.target == kHeretic) != (game == kHeretic)) {
-    graphics::RemapPicture(bytes, run.pictureMode, run.colourRemap, run.pictureMarks);
+    graphics::RemapPicture(bytes, mode, run.colourRemap, run.pictureMarks);
   }
   run.workBufferFill += static_cast<size_t>(size);
 }
 
-void CopyBlock(MergeRun& run) {
+// Copies the block's lumps, showing the progress; its entries join directory.
+void CopyBlock(MergeRun& run, OutputBlock& block, std::vector<wad::WadDirEntry>& directory) {
   int64_t total = 0;
   int64_t largest = 0;
-  for (size_t e = run.blockStart; e < run.outputDirectory.size(); ++e) {
-    int64_t size = run.outputDirectory[e].entry.size;
-    total += size + 1;
-    largest = std::max(largest, size);
+  for (const OutputEntry& e : block.entries) {
+    total += e.entry.size + 1;
+    largest = std::max<int64_t>(largest, e.entry.size);
   }
   if (largest > static_cast<int64_t>(run.workBuffer.size())) FinishRun(run, kNoMemory);
   int64_t done = 0;
-  for (size_t e = run.blockStart; e < run.outputDirectory.size(); ++e) {
-    done += int64_t{run.outputDirectory[e].entry.size} + 1;
-    run.view.ShowCopyProgress(run.outputDirectory[e].entry.name, static_cast<int>(done * 100 / total));
-    CopyLump(run, e);
+  for (OutputEntry& e : block.entries) {
+    done += int64_t{e.entry.size} + 1;
+    run.view.ShowCopyProgress(e.entry.name, static_cast<int>(done * 100 / total));
+    CopyLump(run, e, block.mode);
+    directory.push_back(e.entry);
   }
   run.view.ClearCopyProgress();
   StepEnd(run);
 }
 
-namespace {
-
-// The index of a marker in game's directory; a WAD without it has no
-// usable texture info.
-size_t RequiredMarker(MergeRun& run, GameId game, std::string_view name) {
-  std::optional<size_t> i = FindLump(run, game, name);
-  if (!i) SourceFailed(run, game, kNoTextureInfo);
-  return *i;
-}
-
-void AddBlockFromOthers(MergeRun& run, std::string_view start, std::string_view end) {
-  for (GameId g : kGames) {
-    if (g == run.settings.target || !run.settings.Included(g)) continue;
-    const size_t first = RequiredMarker(run, g, start);
-    const size_t last = RequiredMarker(run, g, end);
-    AddLumps(run, g, first, last);
-  }
-}
-
-// Patches that a merged texture names but that lie outside their game's
-// patch range (the free IWADs build a few textures from sprites). The target
-// cannot find them by name, so they join the block; in the games' own main
-// WADs every patch lies inside its range and nothing is added here.
-void AddStrayPatches(MergeRun& run) {
-  const GameId target = run.settings.target;
-  std::unordered_set<uint64_t> inBlock;
-  for (size_t k = run.blockStart; k < run.outputDirectory.size(); ++k) {
-    inBlock.insert(wad::LumpNameKey(run.outputDirectory[k].entry.name));
-  }
-  for (const wad::LumpName& name : run.textures.patchNames) {
-    const uint64_t key = wad::LumpNameKey(name);
-    if (inBlock.contains(key) || FindLump(run, target, name)) continue;
-    for (GameId g : kGames) {
-      if (g == target || !run.settings.Included(g)) continue;
-      std::optional<size_t> i = FindLump(run, g, name);
-      if (!i) continue;
-      const wad::WadDirEntry& e = run.sources[g].directory[*i];
-      if (e.size <= 0) continue;
-      run.outputDirectory.push_back({e, g});
-      inBlock.insert(key);
-      break;
-    }
-  }
-}
-
-}  // namespace
-
-void CreateOutput(MergeRun& run) {
+// Creates the output beside its final name, once no source can be harmed
+// and no other program holds the earlier one; the header is left blank.
+void OpenOutput(MergeRun& run) {
   const MergeSettings& s = run.settings;
-  const GameId target = s.target;
   run.outputPath = s.destinationDirectory + s.separator + s.outputName + ".WAD";
   const std::string& path = run.outputPath;
   StepBegin(run, "Creating " + path);
@@ -194,77 +242,53 @@ void CreateOutput(MergeRun& run) {
   if (run.output.Create(path, "vellumar", run.writeHook) != platform::ReplacementFile::Status::kCreated) {
     OutputFailed(run);
   }
-
   std::array<uint8_t, wad::kWadHeaderSize> header{'P', 'W', 'A', 'D'};
   WriteOutput(run, header);
-  run.outputDirectory.clear();
+}
 
-  std::vector<uint8_t> pnames = MergedPnames(run.textures);
-  AddEntry(run, "PNAMES", static_cast<int32_t>(OutputPosition(run)), static_cast<int32_t>(pnames.size()));
-  WriteOutput(run, pnames);
+void AddWritten(MergeRun& run, std::vector<wad::WadDirEntry>& directory, std::string_view name,
+                std::span<const uint8_t> bytes) {
+  wad::WadDirEntry e;
+  e.offset = static_cast<int32_t>(OutputPosition(run));
+  e.size = static_cast<int32_t>(bytes.size());
+  e.name = wad::MakeLumpName(name);
+  directory.push_back(e);
+  WriteOutput(run, bytes);
+}
 
-  std::vector<uint8_t> texture1 = MergedTexture1(run.textures, run.workBuffer.Bytes());
-  AddEntry(run, "TEXTURE1", static_cast<int32_t>(OutputPosition(run)), static_cast<int32_t>(texture1.size()));
-  WriteOutput(run, texture1);
-
-  if (target != kDoom2) {
-    std::array<uint8_t, kStubTexture2Size> stub = StubTexture2();
-    AddEntry(run, "TEXTURE2", static_cast<int32_t>(OutputPosition(run)), kStubTexture2Size);
-    WriteOutput(run, stub);
-  }
+// PNAMES, TEXTURE1 and, for the games that read one, a TEXTURE2 of no
+// textures; their entries join directory.
+void WriteTextureTables(MergeRun& run, std::vector<wad::WadDirEntry>& directory) {
+  AddWritten(run, directory, "PNAMES", MergedPnames(run.textures));
+  AddWritten(run, directory, "TEXTURE1", MergedTexture1(run.textures, run.workBuffer.Bytes()));
+  if (run.settings.target != kDoom2) AddWritten(run, directory, "TEXTURE2", StubTexture2());
   StepEnd(run);
+}
 
-  // Patches: the target has its own, so only the other games' are copied.
-  run.blockStart = run.outputDirectory.size();
-  run.pictureMode = graphics::PictureMode::kPatches;
-  StepBegin(run, s.Included(kHeretic) ? "Converting and adding patches" : "Adding patches");
-  run.ownBegin = RequiredMarker(run, target, "P_START") + 1;
-  run.ownEnd = RequiredMarker(run, target, "P_END");
-  AddEntry(run, "P_START", 0, 0);
-  AddEntry(run, "P1_START", 0, 0);
-  AddBlockFromOthers(run, "P_START", "P_END");
-  AddStrayPatches(run);
-  AddEntry(run, "P1_END", 0, 0);
-  AddEntry(run, "P_END", 0, 0);
-  CopyBlock(run);
-
-  // Floors: the game finds its floors between the last F_START and F_END,
-  // so the target's own come first.
-  if (target != kDoom2 || s.Included(kHeretic)) {
-    run.blockStart = run.outputDirectory.size();
-    run.pictureMode = graphics::PictureMode::kFloors;
-    StepBegin(run, "Converting and adding floors");
-    run.ownBegin = run.ownEnd = 0;
-    AddEntry(run, "F_START", 0, 0);
-    AddEntry(run, "F1_START", 0, 0);
-    const size_t first = RequiredMarker(run, target, "F_START");
-    const size_t last = RequiredMarker(run, target, "F_END");
-    AddLumps(run, target, first, last);
-    AddBlockFromOthers(run, "F_START", "F_END");
-    AddEntry(run, "F1_END", 0, 0);
-    AddEntry(run, "F_END", 0, 0);
-    CopyBlock(run);
-  }
-  FlushWorkBuffer(run);
-
+// The directory at the end, then the header that points to it.
+void WriteDirectory(MergeRun& run, const std::vector<wad::WadDirEntry>& entries) {
   StepBegin(run, "Writing directory structure");
   const int64_t directoryOffset = OutputPosition(run);
-  std::vector<uint8_t> directory(run.outputDirectory.size() * wad::kWadDirEntrySize);
-  for (size_t k = 0; k < run.outputDirectory.size(); ++k) {
-    wad::WriteWadDirEntry(run.outputDirectory[k].entry,
-                          std::span<uint8_t, wad::kWadDirEntrySize>(directory.data() + wad::kWadDirEntrySize * k, wad::kWadDirEntrySize));
+  std::vector<uint8_t> directory(entries.size() * wad::kWadDirEntrySize);
+  for (size_t k = 0; k < entries.size(); ++k) {
+    wad::WriteWadDirEntry(entries[k], std::span<uint8_t, wad::kWadDirEntrySize>(
+                                          directory.data() + wad::kWadDirEntrySize * k, wad::kWadDirEntrySize));
   }
   WriteOutput(run, directory);
   run.outputSize = OutputPosition(run);
 
   if (!run.output.File().Seek(0)) OutputFailed(run);
+  std::array<uint8_t, wad::kWadHeaderSize> header{};
   wad::WadHeader finished;
   finished.magic = {'P', 'W', 'A', 'D'};
-  finished.entryCount = static_cast<int32_t>(run.outputDirectory.size());
+  finished.entryCount = static_cast<int32_t>(entries.size());
   finished.directoryOffset = static_cast<int32_t>(directoryOffset);
   wad::WriteWadHeader(finished, header);
   WriteOutput(run, header);
+}
 
+// Renames the finished patch WAD over its final name.
+void CommitOutput(MergeRun& run) {
   // Nothing touches the files any more.
   for (SourceWad& source : run.sources) source.file.Close();
   CheckEsc(run);
@@ -272,6 +296,23 @@ void CreateOutput(MergeRun& run) {
   // The patch WAD is in place: no key can undo that any more.
   run.view.TickStep();
   run.stepPending = false;
+}
+
+}  // namespace
+
+void CreateOutput(MergeRun& run) {
+  OpenOutput(run);
+  std::vector<wad::WadDirEntry> directory;
+  WriteTextureTables(run, directory);
+  OutputBlock patches = PatchBlock(run);
+  CopyBlock(run, patches, directory);
+  if (run.settings.target != kDoom2 || run.settings.Included(kHeretic)) {
+    OutputBlock floors = FloorBlock(run);
+    CopyBlock(run, floors, directory);
+  }
+  FlushWorkBuffer(run);
+  WriteDirectory(run, directory);
+  CommitOutput(run);
 }
 
 }  // namespace merger

@@ -7,7 +7,7 @@
 namespace merger {
 
 void ReadPalette(MergeRun& run, GameId game, graphics::Palette& destination) {
-  std::optional<size_t> i = FindLump(run, game, "PLAYPAL");
+  std::optional<size_t> i = run.sources[game].Find("PLAYPAL");
   if (!i) SourceFailed(run, game, kNoPalette);
   // Only the first palette is used; a short lump still has 768 bytes read
   // from its offset, and a read past the end of the file fails.

@@ -1,6 +1,8 @@
 // The rules of what a merge includes, shared by the dialog and batch mode.
 #include "settings.h"
 
+#include <vector>
+
 namespace merger {
 
 std::string_view DiskEstimate(const MergeSettings& s) {
@@ -20,11 +22,11 @@ std::string_view DiskEstimate(const MergeSettings& s) {
 }
 
 std::string OutputName(const MergeSettings& s) {
-  std::string name = "GFX" + std::string(games::Facts(s.target).shortName) + "_";
+  std::vector<GameId> included;
   for (GameId g : kGames) {
-    if (g != s.target && s.Included(g)) name += games::Facts(g).shortName;
+    if (s.Included(g)) included.push_back(g);
   }
-  return name;
+  return games::PatchWadName(s.target, included);
 }
 
 bool DoomOptional(GameId target) { return target == kDoom2; }

@@ -52,7 +52,7 @@ bool HereticOptional(const MergeSettings& settings);
 
 // The disk space figure in Kbytes for the games of settings.
 std::string_view DiskEstimate(const MergeSettings& settings);
-// "GFX", the target's short name, "_", the short names of the other games.
+// The patch WAD's name for the included games (games::PatchWadName).
 std::string OutputName(const MergeSettings& settings);
 
 }  // namespace merger

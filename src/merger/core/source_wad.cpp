@@ -5,6 +5,7 @@
 #include <array>
 
 #include "platform/dos_file.h"
+#include "wad/directory.h"
 
 namespace merger {
 
@@ -42,28 +43,23 @@ void OpenSource(MergeRun& run, GameId game) {
 
   std::array<uint8_t, wad::kWadHeaderSize> bytes{};
   ReadSourceOn(run, game, bytes);
-  wad::WadHeader header = wad::ReadWadHeader(bytes);
-  if (!wad::IsMagic(header, "IWAD")) SourceFailed(run, game, kNotAWad);
   // The merger counts lumps on 16 bits; a count that reads as negative is
   // not a directory it can use.
-  int16_t lumpCount = static_cast<int16_t>(header.entryCount & 0xFFFF);
-  if (lumpCount < 0) SourceFailed(run, game, kNotAWad);
+  wad::DirectoryHeader header;
+  if (wad::ReadDirectoryHeader(bytes, wad::Magic::kIwad, wad::EntryCount::kLow16, header)) {
+    SourceFailed(run, game, kNotAWad);
+  }
 
   // The whole directory is read (all 32 bits of the count), so it must lie
   // inside the file before any memory is taken for it.
-  int64_t directoryBytes = int64_t{static_cast<uint32_t>(header.entryCount)} * wad::kWadDirEntrySize;
-  int64_t start = header.directoryOffset > 0 ? header.directoryOffset
-                                             : int64_t{wad::kWadHeaderSize};
-  if (header.directoryOffset < 0 || start + directoryBytes > source.fileSize) {
-    SourceFailed(run, game, kCannotRead);
-  }
+  const int32_t offset = header.header.directoryOffset;
+  int64_t directoryBytes = int64_t{static_cast<uint32_t>(header.header.entryCount)} * wad::kWadDirEntrySize;
+  int64_t start = offset > 0 ? offset : int64_t{wad::kWadHeaderSize};
+  if (offset < 0 || start + directoryBytes > source.fileSize) SourceFailed(run, game, kCannotRead);
   std::vector<uint8_t> directory(static_cast<size_t>(directoryBytes));
-  ReadSourceAt(run, game, header.directoryOffset, directory);
-  std::vector<wad::WadDirEntry> entries(static_cast<size_t>(lumpCount));
-  for (size_t i = 0; i < entries.size(); ++i) {
-    entries[i] = wad::ReadWadDirEntry(std::span<const uint8_t, wad::kWadDirEntrySize>(
-        directory.data() + wad::kWadDirEntrySize * i, wad::kWadDirEntrySize));
-  }
+  ReadSourceAt(run, game, offset, directory);
+  std::vector<wad::WadDirEntry> entries = wad::ReadDirectoryEntries(
+      std::span<const uint8_t>(directory).first(static_cast<size_t>(header.count) * wad::kWadDirEntrySize));
   source.SetDirectory(std::move(entries));
   StepEnd(run);
 }
@@ -113,15 +109,10 @@ void SourceWad::SetDirectory(std::vector<wad::WadDirEntry> entries) {
   for (size_t i = 0; i < directory.size(); ++i) lastEntry[wad::LumpNameKey(directory[i].name)] = i;
 }
 
-std::optional<size_t> FindLump(const MergeRun& run, GameId game, const wad::LumpName& name) {
-  const std::unordered_map<uint64_t, size_t>& last = run.sources[game].lastEntry;
-  auto found = last.find(wad::LumpNameKey(name));
-  if (found == last.end()) return std::nullopt;
+std::optional<size_t> SourceWad::Find(const wad::LumpName& name) const {
+  auto found = lastEntry.find(wad::LumpNameKey(name));
+  if (found == lastEntry.end()) return std::nullopt;
   return found->second;
-}
-
-std::optional<size_t> FindLump(const MergeRun& run, GameId game, std::string_view name) {
-  return FindLump(run, game, wad::MakeLumpName(name));
 }
 
 const wad::WadDirEntry& CheckedLump(MergeRun& run, GameId game, size_t entry) {

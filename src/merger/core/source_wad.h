@@ -32,9 +32,6 @@ void WriteOutput(MergeRun& run, std::span<const uint8_t> source);
 int64_t OutputPosition(MergeRun& run);
 // Ends the run with kCannotWrite, naming the output.
 [[noreturn]] void OutputFailed(MergeRun& run);
-// The index of the last entry named name, compared on all 8 bytes.
-std::optional<size_t> FindLump(const MergeRun& run, GameId game, const wad::LumpName& name);
-std::optional<size_t> FindLump(const MergeRun& run, GameId game, std::string_view name);
 // The entry's lump must lie inside its file; otherwise a read error.
 const wad::WadDirEntry& CheckedLump(MergeRun& run, GameId game, size_t entry);
 

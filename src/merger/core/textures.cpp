@@ -8,6 +8,7 @@
 #include "finish.h"
 #include "source_wad.h"
 #include "wad/bytes.h"
+#include "wad/graphics.h"
 
 namespace merger {
 
@@ -30,7 +31,7 @@ void ReadTextures(MergeRun& run, GameId game) {
   StepBegin(run, std::string("Reading ") + (merging ? "and merging " : "") + "textures from " +
                      run.sources[game].path);
 
-  std::optional<size_t> i = FindLump(run, game, "PNAMES");
+  std::optional<size_t> i = run.sources[game].Find("PNAMES");
   if (!i) SourceFailed(run, game, kNoTextureInfo);
   const wad::WadDirEntry& pnames = CheckedLump(run, game, *i);
   std::array<uint8_t, 4> countBytes{};
@@ -51,7 +52,7 @@ void ReadTextures(MergeRun& run, GameId game) {
 void ReadTextureLump(MergeRun& run, GameId game, std::string_view name, uint32_t nameCount) {
   TextureTables& t = run.textures;
   auto broken = [&run, game] { SourceFailed(run, game, kNoTextureInfo); };
-  std::optional<size_t> i = FindLump(run, game, name);
+  std::optional<size_t> i = run.sources[game].Find(name);
   if (!i) broken();
   const wad::WadDirEntry& lump = CheckedLump(run, game, *i);
   if (lump.size < 4) broken();
@@ -73,16 +74,17 @@ void ReadTextureLump(MergeRun& run, GameId game, std::string_view name, uint32_t
   // Every record and its patch list must lie inside the lump.
   for (uint32_t k = 0; k < count; ++k) {
     uint32_t offset = wad::GetU32(offsets.data() + 4 * k);
-    if (offset < tableBytes || offset > size || size - offset < kTextureRecordSize) broken();
+    if (offset < tableBytes || offset > size || size - offset < wad::kTextureRecordSize) broken();
     uint8_t* record = data + (offset - tableBytes);
-    int16_t patchCount = wad::GetS16(record + kTexturePatchCountAt);
-    if (patchCount < 0 || (size - offset - kTextureRecordSize) / kTexturePatchSize <
+    int16_t patchCount = wad::GetS16(record + wad::kTexturePatchCountAt);
+    if (patchCount < 0 || (size - offset - wad::kTextureRecordSize) / wad::kTexturePatchSize <
                               static_cast<uint32_t>(patchCount)) {
       broken();
     }
     for (int p = 0; p < patchCount; ++p) {
-      uint8_t* patch = record + kTextureRecordSize + kTexturePatchSize * p;
-      if (wad::GetU16(patch + kPatchNumberAt) >= nameCount) wad::PutU16(patch + kPatchNumberAt, 0);
+      uint8_t* patch = record + wad::kTextureRecordSize + wad::kTexturePatchSize * p;
+      uint8_t* number = patch + wad::kTexturePatchNumberAt;
+      if (wad::GetU16(number) >= nameCount) wad::PutU16(number, 0);
     }
     t.textureOffsets.push_back(t.textureDataSize + (offset - tableBytes));
   }
@@ -145,21 +147,21 @@ void MergeTextures(MergeRun& run, size_t oldPatchCount, size_t oldTextureCount, 
     uint32_t destination = oldDataSize + static_cast<uint32_t>(fresh.size());
     if (found != oldTextures.end()) {
       const uint8_t* old = oldRecord(offsets[found->second]);
-      if (wad::GetU16(old + kTextureWidthAt) == wad::GetU16(r + kTextureWidthAt) &&
-          wad::GetU16(old + kTextureHeightAt) == wad::GetU16(r + kTextureHeightAt)) {
+      if (wad::GetU16(old + wad::kTextureWidthAt) == wad::GetU16(r + wad::kTextureWidthAt) &&
+          wad::GetU16(old + wad::kTextureHeightAt) == wad::GetU16(r + wad::kTextureHeightAt)) {
         continue;  // the earlier game's record stays
       }
       offsets[found->second] = destination;
     } else {
       offsets[kept++] = destination;
     }
-    int16_t patchCount = wad::GetS16(r + kTexturePatchCountAt);
-    fresh.insert(fresh.end(), r, r + kTextureRecordSize);
+    int16_t patchCount = wad::GetS16(r + wad::kTexturePatchCountAt);
+    fresh.insert(fresh.end(), r, r + wad::kTextureRecordSize);
     for (int p = 0; p < patchCount; ++p) {
-      const uint8_t* patch = r + kTextureRecordSize + kTexturePatchSize * p;
+      const uint8_t* patch = r + wad::kTextureRecordSize + wad::kTexturePatchSize * p;
       size_t at = fresh.size();
-      fresh.insert(fresh.end(), patch, patch + kTexturePatchSize);
-      wad::PutU16(fresh.data() + at + kPatchNumberAt, remap(wad::GetU16(patch + kPatchNumberAt)));
+      fresh.insert(fresh.end(), patch, patch + wad::kTexturePatchSize);
+      wad::PutU16(fresh.data() + at + wad::kTexturePatchNumberAt, remap(wad::GetU16(patch + wad::kTexturePatchNumberAt)));
     }
   }
   offsets.resize(kept);
@@ -193,9 +195,9 @@ std::array<uint8_t, kStubTexture2Size> StubTexture2() {
   wad::PutU32(out.data() + 4, kRecordAt);
   uint8_t* record = out.data() + kRecordAt;
   record[0] = '_';
-  wad::PutU16(record + kTextureWidthAt, 64);
-  wad::PutU16(record + kTextureHeightAt, 64);
-  wad::PutU16(record + kTexturePatchCountAt, 1);
+  wad::PutU16(record + wad::kTextureWidthAt, 64);
+  wad::PutU16(record + wad::kTextureHeightAt, 64);
+  wad::PutU16(record + wad::kTexturePatchCountAt, 1);
   return out;
 }
 

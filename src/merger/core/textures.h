@@ -10,14 +10,8 @@
 
 namespace merger {
 
-// A texture record and the fields the merge reads, as byte offsets; its
-// patch entries follow it.
-inline constexpr size_t kTextureRecordSize = 22;
-inline constexpr size_t kTextureWidthAt = 12;
-inline constexpr size_t kTextureHeightAt = 14;
-inline constexpr size_t kTexturePatchCountAt = 20;
-inline constexpr size_t kTexturePatchSize = 10;
-inline constexpr size_t kPatchNumberAt = 4;  // in a patch entry: the PNAMES index
+// The TEXTURE2 of a DOOM or HERETIC patch WAD: one texture "_", of one
+// patch entry left all zeros.
 inline constexpr size_t kStubTexture2Size = 40;
 
 void ReadTextures(MergeRun& run, GameId game);
