@@ -1,14 +1,22 @@
 // vv_bench: times both programs on their workloads against an anchor run in
-// the same loop and prints, per workload, the median ratio with its minimum
-// and maximum. The anchor of a conversion is `cp --reflink=never` of the same
-// file, that of a merge is `cat` of its input WADs to /dev/null. Runs are
-// interleaved (anchor and ours in turn, the order swapped every run) because
-// the machine is shared: only ratios measured side by side mean anything.
+// the same loop and prints, per workload, the median ratio of wall time (with
+// its minimum and maximum) and of CPU time (user + system). The anchor of a
+// conversion is a copy as durable as our output (bench/durable_copy.h), that
+// of a merge is `cat` to /dev/null of exactly the WADs the merge opens. Runs
+// are interleaved (anchor and ours in turn, the order swapped every run)
+// because the machine is shared: only ratios measured side by side mean
+// anything.
 //
-//   vv_bench [--runs N] [--only NAME] [--bin DIR] [--work DIR]
+//   vv_bench [--runs N] [--only NAME] [--bin DIR] [--work DIR] [--batch N]
 //
-// DIR of --bin holds varnolt, vellumar and DEFAULT.RSP (default: the
-// directory of this program); --work is kept after the run when given.
+// DIR of --bin holds varnolt, vellumar, DEFAULT.RSP and vv_durable_copy
+// (default: the directory of this program); --work is kept after the run
+// when given; --batch sets the number of files of the batch workloads.
+//
+// Both sides run with a fixed environment: HOME is an empty directory of the
+// work directory and DOOMWADDIR one that holds the three games' IWADs, so
+// that what is installed on the machine neither adds nor removes the target
+// check of a conversion or a source of a merge.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -17,14 +25,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "durable_copy.h"
 #include "wadgen/bulk_level.h"
 #include "wadgen/wad_builder.h"
 
@@ -116,34 +127,77 @@ wadgen::Bytes HugeLevelWad() {
   return wad.Build();
 }
 
+// One level of the batch: a small map, as most levels sent alone are.
+wadgen::Bytes SingleLevelWad() {
+  wadgen::WadBuilder wad("PWAD");
+  wadgen::AddBulkLevel(wad, "E1M1", SizedLevel(400, 600, 80, 120));
+  return wad.Build();
+}
+
 struct Timed {
   double seconds = -1;  // -1: the run failed
+  double cpuSeconds = 0;
   long peakKiB = 0;
 };
 
-// Runs args in cwd with stdout and stderr to log (stdin from /dev/null).
-Timed Run(const Args& args, const std::string& cwd, const std::string& log) {
+double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+
+double CpuSeconds(const rusage& u) { return Seconds(u.ru_utime) + Seconds(u.ru_stime); }
+
+// What a run sees: its directory, its input and output, its environment.
+struct Place {
+  std::string cwd;
+  std::vector<std::string> env;  // NAME=value
+  std::string stdinPath = "/dev/null";
+};
+
+// Runs args in place.cwd with stdout and stderr to log.
+Timed Run(const Args& args, const Place& place, const std::string& log) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const std::string& e : place.env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, place.stdinPath.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  posix_spawn_file_actions_addchdir_np(&actions, place.cwd.c_str());
   Timed t;
   auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   int status = 0;
   struct rusage usage{};
-  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  // posix_spawnp looks the program up in the caller's PATH.
+  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   if (rc == 0) wait4(pid, &status, 0, &usage);
   auto end = std::chrono::steady_clock::now();
   posix_spawn_file_actions_destroy(&actions);
   if (rc == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
     t.seconds = std::chrono::duration<double>(end - start).count();
+    t.cpuSeconds = CpuSeconds(usage);  // the child and the children it waited for
     t.peakKiB = usage.ru_maxrss;
+  }
+  return t;
+}
+
+// The durable copy run from here: cp's time and that of the fsyncs made by
+// this process, which are the anchor's own.
+Timed TimedDurableCopy(const std::string& from, const std::string& to, bool inPlace) {
+  struct rusage self0{}, children0{}, self1{}, children1{};
+  getrusage(RUSAGE_SELF, &self0);
+  getrusage(RUSAGE_CHILDREN, &children0);
+  auto start = std::chrono::steady_clock::now();
+  bool ok = bench::DurableCopy(from, to, inPlace);
+  auto end = std::chrono::steady_clock::now();
+  getrusage(RUSAGE_SELF, &self1);
+  getrusage(RUSAGE_CHILDREN, &children1);
+  Timed t;
+  if (ok) {
+    t.seconds = std::chrono::duration<double>(end - start).count();
+    t.cpuSeconds = CpuSeconds(self1) - CpuSeconds(self0) + CpuSeconds(children1) - CpuSeconds(children0);
   }
   return t;
 }
@@ -151,10 +205,14 @@ Timed Run(const Args& args, const std::string& cwd, const std::string& log) {
 struct Workload {
   std::string name;
   std::string anchorName;
-  Args anchor;
+  std::function<Timed()> anchor;
   Args ours;
+  Place place;
   std::function<void()> prepare = [] {};  // untimed, before each timed run
-  std::string note;                      // shown when the workload is skipped
+  // Called with the log of the untimed first run, for an anchor that
+  // depends on what our run did.
+  std::function<void(const std::string& log)> learn = [](const std::string&) {};
+  std::string note;  // shown when the workload is skipped
 };
 
 struct Stats {
@@ -185,20 +243,93 @@ void Restore(const std::string& from, const std::string& to) {
   }
 }
 
-std::vector<Workload> Workloads(const std::string& bin, const std::string& dir) {
+// An installed HERETIC IWAD where source ports look, else the free one of
+// ../shared/data/.
+std::optional<std::string> HereticWad() {
+  for (const char* dir : {"/usr/local/share/games/doom", "/usr/share/games/doom", "/usr/local/share/doom",
+                          "/usr/share/doom"}) {
+    for (const char* name : {"heretic.wad", "HERETIC.WAD"}) {
+      if (fs::exists(std::string(dir) + "/" + name)) return std::string(dir) + "/" + name;
+    }
+  }
+  const std::string shared = VV_SOURCE_DIR "/../shared/data/blasphem-vanilla.wad";
+  if (fs::exists(shared)) return fs::canonical(shared).string();
+  return std::nullopt;
+}
+
+// The files that a merge's log says it opened, in its order.
+std::vector<std::string> OpenedFiles(const std::string& log) {
+  std::vector<std::string> files;
+  const std::string mark = "Opening ";
+  for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at)) {
+    at += mark.size();
+    size_t end = log.find('\n', at);
+    files.push_back(log.substr(at, end - at));
+  }
+  return files;
+}
+
+struct Game {
+  const char* option;
+  const char* folder;
+  std::optional<std::string> wad;
+  const char* name;
+};
+
+std::vector<Game> Games() {
+  auto installed = [](const char* path) -> std::optional<std::string> {
+    if (fs::exists(path)) return std::string(path);
+    return std::nullopt;
+  };
+  return {
+      {"--doom", "doom", installed("/usr/share/games/doom/freedoom1.wad"), "FREEDOOM1.WAD"},
+      {"--doom2", "doom2", installed("/usr/share/games/doom/freedoom2.wad"), "FREEDOOM2.WAD"},
+      {"--heretic", "heretic", HereticWad(), "BLASPHEM.WAD"},
+  };
+}
+
+void Link(const std::string& target, const std::string& link) {
+  if (!fs::exists(fs::symlink_status(link))) fs::create_symlink(target, link);
+}
+
+std::vector<Workload> Workloads(const std::string& bin, const std::string& dir, int batchFiles) {
   const std::string varnolt = bin + "/varnolt";
   const std::string vellumar = bin + "/vellumar";
+  const std::vector<Game> games = Games();
+  fs::create_directories(dir + "/home");
+  fs::create_directories(dir + "/iwads");
+  for (const Game& g : games) {
+    if (g.wad) Link(*g.wad, dir + "/iwads/" + g.name);
+  }
+  Place place{dir,
+              {"HOME=" + dir + "/home", "DOOMWADDIR=" + dir + "/iwads", "PATH=/usr/local/bin:/usr/bin:/bin",
+               "LC_ALL=C"}};
   std::vector<Workload> w;
   auto converter = [&](const std::string& name, const std::string& file, Args extra) {
     Workload to;
     to.name = name;
-    to.anchorName = "cp";
-    to.anchor = {"cp", "--reflink=never", file, "CP.WAD"};
+    to.anchorName = "cp+sync";
+    to.anchor = [dir, file] { return TimedDurableCopy(dir + "/" + file, dir + "/CP.WAD", false); };
     to.ours = {varnolt, file, "OUT.WAD"};
     to.ours.insert(to.ours.end(), extra.begin(), extra.end());
+    to.place = place;
     to.prepare = [dir] {
       fs::remove(dir + "/CP.WAD");
       fs::remove(dir + "/OUT.WAD");
+    };
+    return to;
+  };
+  // In place, the copy too replaces a file of that size, whose blocks are
+  // freed during the run.
+  auto inPlace = [&](const std::string& name, const std::string& file, Args extra) {
+    Workload to = converter(name, file, extra);
+    to.anchorName = "cp+sync, renamed";
+    to.anchor = [dir] { return TimedDurableCopy(dir + "/WORK.WAD", dir + "/CP.WAD", true); };
+    to.ours = {varnolt, "WORK.WAD"};
+    to.ours.insert(to.ours.end(), extra.begin(), extra.end());
+    to.prepare = [dir, file] {
+      Restore(dir + "/" + file, dir + "/CP.WAD");
+      Restore(dir + "/" + file, dir + "/WORK.WAD");
     };
     return to;
   };
@@ -206,74 +337,73 @@ std::vector<Workload> Workloads(const std::string& bin, const std::string& dir) 
   // The converter reads "/" as the start of a symbol: the files are named
   // relative to the work directory, where the programs run.
   w.push_back(converter("64 MiB, rules, new file", "BIG.WAD", {"@RULES.RSP"}));
-  Workload inPlace = converter("64 MiB, rules, in place", "BIG.WAD", {});
-  inPlace.ours = {varnolt, "WORK.WAD", "@RULES.RSP"};
-  inPlace.prepare = [dir] {
-    fs::remove(dir + "/CP.WAD");
-    Restore(dir + "/BIG.WAD", dir + "/WORK.WAD");
-  };
-  w.push_back(inPlace);
+  w.push_back(inPlace("64 MiB, rules, in place", "BIG.WAD", {"@RULES.RSP"}));
   w.push_back(converter("64 MiB, no rules, new file", "BIG.WAD", {}));
+  w.push_back(converter("64 MiB, rules, /TO=H (the check)", "BIG.WAD", {"@RULES.RSP", "/TO=H"}));
 
-  const std::string freedoom2 = "/usr/share/games/doom/freedoom2.wad";
-  Workload fd = converter("freedoom2.wad @:D2TOH", "FD2.WAD", {"@:D2TOH"});
-  if (!fs::exists(freedoom2)) fd.note = "no " + freedoom2 + " (package freedoom)";
-  else if (!fs::exists(dir + "/FD2.WAD")) fs::create_symlink(freedoom2, dir + "/FD2.WAD");
-  w.push_back(fd);
+  for (int g : {1, 0}) {
+    const std::string link = g == 1 ? "FD2.WAD" : "FD1.WAD";
+    Workload fd = g == 1 ? converter("freedoom2.wad @:D2TOH", link, {"@:D2TOH"})
+                         : inPlace("freedoom1.wad @:DTOH, in place", link, {"@:DTOH"});
+    if (!games[static_cast<size_t>(g)].wad) fd.note = std::string("no ") + games[static_cast<size_t>(g)].name;
+    else Link(*games[static_cast<size_t>(g)].wad, dir + "/" + link);
+    if (!games[2].wad) fd.note = "no HERETIC IWAD: the check would not run";
+    w.push_back(fd);
+  }
   w.push_back(converter("4,095 entries, small levels", "SMALL.WAD", {"@RULES.RSP"}));
   w.push_back(converter("one level of 300 K lines", "HUGE.WAD", {"@RULES.RSP"}));
-  // The converter's output is on the disk when it ends (fsync of the file
-  // and of its directory): the same asked of the copy compares like with
-  // like. In place, the copy too replaces a file of that size, whose blocks
-  // are freed during the run.
-  for (size_t i : {size_t{0}, size_t{1}, w.size() - 2}) {
-    Workload d = w[i];
-    d.name += i == 1 ? ", vs cp+sync over a file" : ", vs cp+sync";
-    d.anchorName = "cp+sync";
-    d.anchor = {"sh", "-c", "cp --reflink=never \"$0\" CP.WAD && exec sync CP.WAD .", d.anchor[2]};
-    if (i == 1) {
-      d.prepare = [dir] {
-        Restore(dir + "/BIG.WAD", dir + "/CP.WAD");
-        Restore(dir + "/BIG.WAD", dir + "/WORK.WAD");
-      };
-    }
-    w.push_back(d);
+
+  // The batch: one process per file, started by xargs, one after the other
+  // and 8 at a time; the anchor is one durable copy per file, also a process
+  // of its own.
+  const std::string batch = dir + "/batch";
+  for (int parallel : {1, 8}) {
+    Workload b;
+    b.name = std::to_string(batchFiles) + " single-level WADs, xargs -P " + std::to_string(parallel);
+    b.anchorName = "cp+sync";
+    b.place = place;
+    b.place.cwd = batch;
+    b.place.stdinPath = batch + "/OURS.LST";
+    b.ours = {"xargs", "-d", "\\n", "-n", "3", "-P", std::to_string(parallel), varnolt};
+    Place anchorPlace = b.place;
+    anchorPlace.stdinPath = batch + "/ANCHOR.LST";
+    const Args anchor = {"xargs", "-d", "\\n", "-n", "2", "-P", std::to_string(parallel), bin + "/vv_durable_copy"};
+    b.anchor = [anchor, anchorPlace, dir] { return Run(anchor, anchorPlace, dir + "/anchor.txt"); };
+    b.prepare = [batch, batchFiles] {
+      for (int i = 0; i < batchFiles; ++i) {
+        fs::remove(batch + "/" + Numbered("O", i) + ".WAD");
+        fs::remove(batch + "/" + Numbered("C", i) + ".WAD");
+      }
+    };
+    w.push_back(b);
   }
 
-  // The free IWADs stand for the games, each in a directory of its own.
-  struct Game {
-    const char* option;
-    const char* folder;
-    std::string wad;
-    const char* name;
-  };
-  const std::vector<Game> games = {
-      {"--doom", "doom", "/usr/share/games/doom/freedoom1.wad", "FREEDOOM1.WAD"},
-      {"--doom2", "doom2", "/usr/share/games/doom/freedoom2.wad", "FREEDOOM2.WAD"},
-      {"--heretic", "heretic", "", "BLASPHEM.WAD"},
-  };
-  std::string heretic = VV_SOURCE_DIR "/../shared/data/blasphem.wad";
-  if (fs::exists(heretic)) heretic = fs::canonical(heretic).string();
   auto merge = [&](const char* target, std::vector<int> included) {
     Workload m;
     m.name = std::string("merge, ") + target + " target";
     m.anchorName = "cat";
-    m.anchor = {"cat"};
     m.ours = {vellumar, "--target", target, "--dest", dir + "/merged"};
+    m.place = place;
     for (int g : included) {
-      std::string wad = g == 2 ? heretic : games[g].wad;
-      if (wad.empty() || !fs::exists(wad)) {
-        m.note = std::string("no IWAD for ") + games[g].option;
+      const Game& game = games[static_cast<size_t>(g)];
+      if (!game.wad) {
+        m.note = std::string("no IWAD for ") + game.option;
         continue;
       }
-      std::string folder = dir + "/" + games[g].folder;
+      std::string folder = dir + "/" + game.folder;
       fs::create_directories(folder);
-      if (!fs::exists(folder + "/" + games[g].name)) fs::create_symlink(wad, folder + "/" + games[g].name);
-      m.anchor.push_back(wad);
-      m.ours.push_back(games[g].option);
+      Link(*game.wad, folder + "/" + game.name);
+      m.ours.push_back(game.option);
       m.ours.push_back(folder);
     }
     m.prepare = [dir] { fs::create_directories(dir + "/merged"); };
+    auto cat = std::make_shared<Args>();
+    m.learn = [cat](const std::string& log) {
+      *cat = {"cat"};
+      for (const std::string& f : OpenedFiles(log)) cat->push_back(f);
+    };
+    Place catPlace = place;
+    m.anchor = [cat, catPlace] { return Run(*cat, catPlace, "/dev/null"); };
     return m;
   };
   // Each target with HERETIC, the game that differs from it most.
@@ -283,10 +413,26 @@ std::vector<Workload> Workloads(const std::string& bin, const std::string& dir) 
   return w;
 }
 
+// The batch's files, their lists for xargs and the rules they use.
+bool WriteBatch(const std::string& dir, int files) {
+  fs::create_directories(dir);
+  const wadgen::Bytes level = SingleLevelWad();
+  std::ofstream ours(dir + "/OURS.LST"), anchor(dir + "/ANCHOR.LST");
+  for (int i = 0; i < files; ++i) {
+    const std::string in = Numbered("L", i) + ".WAD";
+    if (!wadgen::WriteFile(dir + "/" + in, level)) return false;
+    ours << in << "\n" << Numbered("O", i) << ".WAD\n@RULES.RSP\n";
+    anchor << in << "\n" << Numbered("C", i) << ".WAD\n";
+  }
+  std::ofstream(dir + "/RULES.RSP") << RuleFile();
+  return static_cast<bool>(ours) && static_cast<bool>(anchor);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int runs = 21;
+  int batchFiles = 500;
   std::string only, bin, work;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string option = argv[i];
@@ -294,18 +440,20 @@ int main(int argc, char** argv) {
     else if (option == "--only") only = argv[i + 1];
     else if (option == "--bin") bin = argv[i + 1];
     else if (option == "--work") work = argv[i + 1];
+    else if (option == "--batch") batchFiles = std::max(1, std::atoi(argv[i + 1]));
     else {
-      std::cerr << "usage: vv_bench [--runs N] [--only NAME] [--bin DIR] [--work DIR]\n";
+      std::cerr << "usage: vv_bench [--runs N] [--only NAME] [--bin DIR] [--work DIR] [--batch N]\n";
       return 1;
     }
   }
-  if (bin.empty()) bin = fs::canonical("/proc/self/exe").parent_path().string();
+  const std::string self = fs::canonical("/proc/self/exe").parent_path().string();
+  if (bin.empty()) bin = self;
   bin = fs::absolute(bin).string();
   const bool ownDir = work.empty();
   if (ownDir) {
     // Beside the build, not in /tmp: the copies should meet the file system
     // the user's WADs live on, not a memory one.
-    std::string pattern = (fs::canonical("/proc/self/exe").parent_path() / "vvbench-XXXXXX").string();
+    std::string pattern = self + "/vvbench-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
       std::cerr << "vv_bench: cannot make a work directory\n";
       return 1;
@@ -314,7 +462,7 @@ int main(int argc, char** argv) {
   }
   work = fs::absolute(work).string();
   fs::create_directories(work);
-  for (const char* program : {"varnolt", "vellumar"}) {
+  for (const char* program : {"varnolt", "vellumar", "vv_durable_copy"}) {
     if (access((bin + "/" + program).c_str(), X_OK) != 0) {
       std::cerr << "vv_bench: no program " << bin << "/" << program << "\n";
       return 1;
@@ -326,7 +474,7 @@ int main(int argc, char** argv) {
   pid_t builder = fork();
   if (builder == 0) {
     bool ok = wadgen::WriteFile(work + "/BIG.WAD", BigWad()) && wadgen::WriteFile(work + "/SMALL.WAD", SmallLevelsWad()) &&
-              wadgen::WriteFile(work + "/HUGE.WAD", HugeLevelWad());
+              wadgen::WriteFile(work + "/HUGE.WAD", HugeLevelWad()) && WriteBatch(work + "/batch", batchFiles);
     std::ofstream(work + "/RULES.RSP") << RuleFile();
     _exit(ok ? 0 : 1);
   }
@@ -336,37 +484,42 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::printf("%d interleaved runs per workload; ratio = ours / anchor of the same run\n\n", runs);
-  std::printf("%-48s %-8s %9s %9s %7s %7s %7s %9s\n", "workload", "anchor", "ours ms", "anchor ms", "ratio",
-              "min", "max", "peak MiB");
+  std::printf("%d interleaved runs per workload; ratio = ours / anchor of the same run, median (min-max)\n\n", runs);
+  std::printf("%-44s %-16s %9s %9s %17s %8s %8s %6s %8s\n", "workload", "anchor", "ours ms", "anchor ms",
+              "wall ratio", "ours CPU", "anch CPU", "CPU x", "peak MiB");
   int failures = 0;
-  for (Workload& w : Workloads(bin, work)) {
+  for (Workload& w : Workloads(bin, work, batchFiles)) {
     if (!only.empty() && w.name.find(only) == std::string::npos) continue;
     if (!w.note.empty()) {
-      std::printf("%-48s skipped: %s\n", w.name.c_str(), w.note.c_str());
+      std::printf("%-44s skipped: %s\n", w.name.c_str(), w.note.c_str());
       continue;
     }
     const std::string log = work + "/ours.txt";
-    const std::string anchorLog = work + "/anchor.txt";
-    std::vector<double> ours, anchor, ratio, peak;
+    std::vector<double> ours, anchor, ratio, oursCpu, anchorCpu, cpuRatio, peak;
     bool failed = false;
     // One untimed round first, so every file is in the page cache.
     for (int i = -1; i < runs && !failed; ++i) {
       Timed a, o;
-      if (i % 2 == 0) {
+      if (i < 0) {
         w.prepare();
-        a = Run(w.anchor, work, anchorLog);
+        o = Run(w.ours, w.place, log);
+        if (o.seconds >= 0) w.learn(ReadText(log));
         w.prepare();
-        o = Run(w.ours, work, log);
+        a = w.anchor();
+      } else if (i % 2 == 0) {
+        w.prepare();
+        a = w.anchor();
+        w.prepare();
+        o = Run(w.ours, w.place, log);
       } else {
         w.prepare();
-        o = Run(w.ours, work, log);
+        o = Run(w.ours, w.place, log);
         w.prepare();
-        a = Run(w.anchor, work, anchorLog);
+        a = w.anchor();
       }
       if (o.seconds < 0 || a.seconds < 0) {
-        std::fprintf(stderr, "vv_bench: %s: a run failed:\n%s%s", w.name.c_str(), ReadText(log).c_str(),
-                     ReadText(anchorLog).c_str());
+        std::fprintf(stderr, "vv_bench: %s: a run failed (%s):\n%s%s", w.name.c_str(), o.seconds < 0 ? "ours" : "anchor",
+                     ReadText(log).c_str(), ReadText(work + "/anchor.txt").c_str());
         failed = true;
         break;
       }
@@ -374,6 +527,9 @@ int main(int argc, char** argv) {
       ours.push_back(o.seconds);
       anchor.push_back(a.seconds);
       ratio.push_back(o.seconds / a.seconds);
+      oursCpu.push_back(o.cpuSeconds);
+      anchorCpu.push_back(a.cpuSeconds);
+      if (a.cpuSeconds > 0) cpuRatio.push_back(o.cpuSeconds / a.cpuSeconds);
       peak.push_back(static_cast<double>(o.peakKiB) / 1024);
     }
     if (failed) {
@@ -381,9 +537,12 @@ int main(int argc, char** argv) {
       continue;
     }
     Stats r = Summarise(ratio);
-    std::printf("%-48s %-8s %9.1f %9.1f %7.2f %7.2f %7.2f %9.1f\n", w.name.c_str(), w.anchorName.c_str(),
-                Summarise(ours).median * 1000, Summarise(anchor).median * 1000, r.median, r.min, r.max,
-                Summarise(peak).median);
+    char wall[32];
+    std::snprintf(wall, sizeof wall, "%.2f (%.2f-%.2f)", r.median, r.min, r.max);
+    std::printf("%-44s %-16s %9.1f %9.1f %17s %8.1f %8.1f %6.2f %8.1f\n", w.name.c_str(), w.anchorName.c_str(),
+                Summarise(ours).median * 1000, Summarise(anchor).median * 1000, wall,
+                Summarise(oursCpu).median * 1000, Summarise(anchorCpu).median * 1000,
+                cpuRatio.empty() ? 0.0 : Summarise(cpuRatio).median, Summarise(peak).median);
     std::fflush(stdout);
   }
   if (ownDir) {

@@ -24,32 +24,59 @@ _varnolt_labels()
     sed -n 's/^[[:space:]]*\(:[^[:space:];]*\).*/\1/p' -- "$1" | tr '[:lower:]' '[:upper:]'
 }
 
+# The word being completed, up to the cursor, whole: bash splits it at the
+# characters of COMP_WORDBREAKS, which hold "@", ":" and "=".
+_varnolt_word()
+{
+    local line=${COMP_LINE:0:COMP_POINT}
+    printf '%s' "${line##*[[:space:]]}"
+}
+
+# Readline replaces only the part of the word after its last break
+# character: the replies lose what stands before it.
+_varnolt_trim()
+{
+    local word=$1 i
+    for ((i = ${#word} - 1; i >= 0; i--)); do
+        if [[ $COMP_WORDBREAKS == *"${word:i:1}"* ]]; then
+            local prefix=${word:0:i+1}
+            COMPREPLY=("${COMPREPLY[@]#"$prefix"}")
+            return
+        fi
+    done
+}
+
 _varnolt()
 {
-    local cur=${COMP_WORDS[COMP_CWORD]}
+    local cur=${COMP_WORDS[COMP_CWORD]} word
+    word=$(_varnolt_word)
     COMPREPLY=()
-    case $cur in
+    case $word in
         @*:*)
-            # @file:label or @:label (DEFAULT.RSP)
-            local file=${cur#@} label rsp
+            # @file:label or @:label (DEFAULT.RSP, whose labels a user calls
+            # are the conversions SOURCETOTARGET, not the blocks they use)
+            local file=${word#@} label rsp called='.'
             label=${file##*:}
             file=${file%:*}
             if [[ -z $file ]]; then
                 rsp=$(_varnolt_default_rsp "${COMP_WORDS[0]}")
+                called='^:[A-Z0-9]+TO[A-Z0-9]+$'
             else
                 for rsp in "$file" "$file.rsp" "$file.RSP"; do [[ -f $rsp ]] && break; done
             fi
             local l
             while IFS= read -r l; do
-                [[ $l == ":${label^^}"* ]] && COMPREPLY+=("@$file$l")
+                [[ $l == ":${label^^}"* && $l =~ $called ]] && COMPREPLY+=("@$file$l")
             done < <(_varnolt_labels "$rsp")
+            _varnolt_trim "$word"
             ;;
         @*)
             local f
-            while IFS= read -r f; do COMPREPLY+=("@$f"); done < <(compgen -f -- "${cur#@}")
+            while IFS= read -r f; do COMPREPLY+=("@$f"); done < <(compgen -f -- "${word#@}")
+            _varnolt_trim "$word"
             ;;
         -*)
-            mapfile -t COMPREPLY < <(compgen -W '--help --version -h -?' -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W '--help --version -h -V -?' -- "$cur")
             ;;
         /*/*)
             # An absolute path: a file name.
@@ -58,9 +85,10 @@ _varnolt()
             ;;
         /*)
             # A symbol, or the start of an absolute path.
-            local symbols='/GFX /DEBUG /HELP /MIX /REMAP /SEED /FROM= /TO= /SOURCE= /DEST= /ONCE= /BOSSGATES /KEYDOORS /FITMONSTERS /IWAD= /PATCHWAD= /SOURCEIWAD= /SAFE /SAFETEXTURE= /SAFEFLAT= /STRICT /DRYRUN /LEVELSONLY'
-            mapfile -t COMPREPLY < <(compgen -W "$symbols" -- "${cur^^}"; compgen -f -- "$cur")
+            local symbols='/GFX /DEBUG /HELP /MIX /REMAP /SEED /FROM= /TO= /SOURCE= /DEST= /ONCE= /BOSSGATES /KEYDOORS /FITMONSTERS /IWAD= /PATCHWAD= /SOURCEIWAD= /SAFE /SAFETEXTURE= /SAFEFLAT= /STRICT /DRYRUN /LEVELSONLY /LEVELS='
+            mapfile -t COMPREPLY < <(compgen -W "$symbols" -- "${word^^}"; compgen -f -- "$word")
             [[ ${COMPREPLY[0]} == *= ]] && compopt -o nospace
+            _varnolt_trim "$word"
             ;;
         *)
             compopt -o filenames

@@ -80,17 +80,19 @@ std::vector<std::string> GameSearchDirectories(const platform::Environment& env,
 }
 
 std::optional<std::string> FindInDirectories(std::span<const std::string_view> names,
-                                             std::span<const std::string> directories) {
+                                             std::span<const std::string> directories,
+                                             platform::DirectoryListings* listings) {
   for (const std::string& dir : directories) {
     for (std::string_view name : names) {
-      if (std::optional<std::string> path = platform::FindFileIn(dir, name)) return path;
+      if (std::optional<std::string> path = platform::FindFileIn(dir, name, listings)) return path;
     }
   }
   return std::nullopt;
 }
 
-std::optional<std::string> FindGameWad(Game game, std::span<const std::string> directories) {
-  return FindInDirectories(Facts(game).mainWads, directories);
+std::optional<std::string> FindGameWad(Game game, std::span<const std::string> directories,
+                                       platform::DirectoryListings* listings) {
+  return FindInDirectories(Facts(game).mainWads, directories, listings);
 }
 
 }  // namespace games

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/directory_listings.h"
 #include "platform/environment.h"
 
 namespace games {
@@ -51,9 +52,12 @@ std::vector<std::string> GameSearchDirectories(const platform::Environment& env,
                                                std::string_view currentDirectory);
 
 // The path of the first of names (exact spelling first, then any letter case)
-// in the first directory that holds one of them.
+// in the first directory that holds one of them. With listings, each
+// directory is scanned once for the run.
 std::optional<std::string> FindInDirectories(std::span<const std::string_view> names,
-                                             std::span<const std::string> directories);
-std::optional<std::string> FindGameWad(Game game, std::span<const std::string> directories);
+                                             std::span<const std::string> directories,
+                                             platform::DirectoryListings* listings = nullptr);
+std::optional<std::string> FindGameWad(Game game, std::span<const std::string> directories,
+                                       platform::DirectoryListings* listings = nullptr);
 
 }  // namespace games

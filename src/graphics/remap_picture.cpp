@@ -40,7 +40,9 @@ void RemapPicture(std::span<uint8_t> lump, PictureMode mode, const ColourRemap& 
   std::vector<std::pair<size_t, size_t>>& spans = marks.spans;
   spans.clear();
   const int16_t width = wad::GetS16(lump.data());
-  for (int column = width - 1; column >= 0; --column) {
+  // Columns in order: their posts mostly follow each other in the lump, and
+  // the spans come out sorted or nearly.
+  for (int column = 0; column < width; ++column) {
     size_t entry = 8 + 4 * static_cast<size_t>(column);
     if (entry + 4 > size) continue;
     size_t q = wad::GetU32(lump.data() + entry);
@@ -54,7 +56,7 @@ void RemapPicture(std::span<uint8_t> lump, PictureMode mode, const ColourRemap& 
       q += length + 4;
     }
   }
-  std::sort(spans.begin(), spans.end());
+  if (!std::is_sorted(spans.begin(), spans.end())) std::sort(spans.begin(), spans.end());
   size_t done = 0;  // every byte before it is translated
   for (auto [first, end] : spans) {
     for (size_t i = std::max(first, done); i < end; ++i) lump[i] = remap[lump[i]];

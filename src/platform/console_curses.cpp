@@ -9,6 +9,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "console_charset.h"
@@ -36,6 +37,23 @@ std::unique_ptr<CursesConsole> CursesConsole::Open(std::string& error) {
   if (ws.ws_col < kConsoleColumns || ws.ws_row < kConsoleRows) {
     error = "VELLUMAR needs a terminal of at least 80 x 25 characters; this one has " +
             std::to_string(ws.ws_col) + " x " + std::to_string(ws.ws_row) + ".";
+    return nullptr;
+  }
+  // A terminal that cannot place the cursor would show only the last row of
+  // each screen; initscr would end the process on one it does not know.
+  const std::string term = getenv("TERM") != nullptr ? getenv("TERM") : "";
+  const std::string batch = "; use the batch mode instead: vellumar --target GAME (see --help).";
+  int setupError = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &setupError) != OK) {
+    error = "VELLUMAR cannot use this terminal (TERM=" + term + ")" + batch;
+    return nullptr;
+  }
+  const char* cursorAddress = tigetstr("cup");
+  const bool addressable = cursorAddress != nullptr && cursorAddress != reinterpret_cast<char*>(-1);
+  del_curterm(cur_term);
+  if (!addressable) {
+    error = "VELLUMAR needs a terminal that can place the cursor, which TERM=" + term + " cannot" +
+            batch;
     return nullptr;
   }
   std::unique_ptr<CursesConsole> console(new CursesConsole());

@@ -2,7 +2,6 @@
 #include "dos_file.h"
 
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/file.h>
@@ -10,6 +9,8 @@
 #include <unistd.h>
 
 #include <vector>
+
+#include "directory_listings.h"
 
 namespace platform {
 namespace {
@@ -51,27 +52,34 @@ std::string Join(const std::string& dir, const std::string& part) {
   return dir + "/" + part;
 }
 
-// The entry of dir named part: exact first, then ignoring case.
-std::optional<std::string> FindComponent(const std::string& dir, const std::string& part) {
-  std::string exact = Join(dir, part);
-  if (part == "." || part == ".." || Exists(exact)) return exact;
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return std::nullopt;
-  std::optional<std::string> found;
-  while (dirent* e = readdir(d)) {
-    if (strcasecmp(e->d_name, part.c_str()) == 0) {
-      found = Join(dir, e->d_name);
-      break;
-    }
-  }
-  closedir(d);
-  return found;
+// The entries of dir, from the run's listings where it keeps them, else
+// read into scratch; null when the directory cannot be read.
+const std::vector<std::string>* Listing(const std::string& dir, DirectoryListings* listings,
+                                        std::optional<std::vector<std::string>>& scratch) {
+  if (listings != nullptr) return listings->Names(dir);
+  scratch = ReadDirectory(dir);
+  return scratch ? &*scratch : nullptr;
 }
 
-std::optional<std::string> ResolveParts(const SplitName& s, size_t count) {
+// The entry of dir named part: exact first, then ignoring case (the first
+// such entry of the directory).
+std::optional<std::string> FindComponent(const std::string& dir, const std::string& part,
+                                         DirectoryListings* listings) {
+  std::string exact = Join(dir, part);
+  if (part == "." || part == ".." || Exists(exact)) return exact;
+  std::optional<std::vector<std::string>> scratch;
+  const std::vector<std::string>* names = Listing(dir, listings, scratch);
+  if (names == nullptr) return std::nullopt;
+  for (const std::string& name : *names) {
+    if (strcasecmp(name.c_str(), part.c_str()) == 0) return Join(dir, name);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ResolveParts(const SplitName& s, size_t count, DirectoryListings* listings = nullptr) {
   std::string path = s.absolute ? "/" : "";
   for (size_t i = 0; i < count; ++i) {
-    std::optional<std::string> next = FindComponent(path, s.parts[i]);
+    std::optional<std::string> next = FindComponent(path, s.parts[i], listings);
     if (!next) return std::nullopt;
     path = *next;
   }
@@ -81,10 +89,10 @@ std::optional<std::string> ResolveParts(const SplitName& s, size_t count) {
 
 }  // namespace
 
-std::optional<std::string> ResolveExisting(std::string_view dosName) {
+std::optional<std::string> ResolveExisting(std::string_view dosName, DirectoryListings* listings) {
   if (dosName.empty()) return std::nullopt;
   SplitName s = Split(dosName);
-  return ResolveParts(s, s.parts.size());
+  return ResolveParts(s, s.parts.size(), listings);
 }
 
 std::string ResolveForCreate(std::string_view dosName) {
@@ -104,7 +112,13 @@ std::string ResolveForCreate(std::string_view dosName) {
   return Join(base, s.parts.back());
 }
 
-std::optional<std::string> FindFileIn(const std::string& directory, std::string_view name) {
+int MissingReason(std::string_view dosName) {
+  struct stat st {};
+  return stat(ResolveForCreate(dosName).c_str(), &st) == 0 ? 0 : errno;
+}
+
+std::optional<std::string> FindFileIn(const std::string& directory, std::string_view name,
+                                      DirectoryListings* listings) {
   auto regular = [](const std::string& path) {
     struct stat st{};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -112,18 +126,16 @@ std::optional<std::string> FindFileIn(const std::string& directory, std::string_
   std::string wanted(name);
   if (wanted.empty() || wanted.find('/') != std::string::npos) return std::nullopt;
   if (std::string exact = Join(directory, wanted); regular(exact)) return exact;
-  DIR* d = opendir(directory.empty() ? "." : directory.c_str());
-  if (d == nullptr) return std::nullopt;
+  std::optional<std::vector<std::string>> scratch;
+  const std::vector<std::string>* names = Listing(directory, listings, scratch);
+  if (names == nullptr) return std::nullopt;
   // Of several spellings the smallest wins, so that the choice does not hang
   // on the order of the directory.
   std::optional<std::string> found;
-  while (dirent* e = readdir(d)) {
-    if (strcasecmp(e->d_name, wanted.c_str()) != 0) continue;
-    if (std::string path = Join(directory, e->d_name); regular(path) && (!found || path < *found)) {
-      found = path;
-    }
+  for (const std::string& entry : *names) {
+    if (strcasecmp(entry.c_str(), wanted.c_str()) != 0) continue;
+    if (std::string path = Join(directory, entry); regular(path) && (!found || path < *found)) found = path;
   }
-  closedir(d);
   return found;
 }
 
@@ -168,18 +180,20 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
 bool DosFile::OpenFlags(std::string_view dosName, int flags) {
   Close();
   std::optional<std::string> path = ResolveExisting(dosName);
-  if (!path) return false;
+  if (!path) return Fail(MissingReason(dosName));
   // Without O_NONBLOCK, opening a FIFO for reading would wait for a writer;
   // like every file that is not regular it is refused below.
   int fd = open(path->c_str(), flags | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
+  if (fd < 0) return Fail(errno);
   struct stat st{};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
       fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    const int error = S_ISDIR(st.st_mode) ? EISDIR : 0;
     close(fd);
-    return false;
+    return Fail(error);
   }
   fd_ = fd;
+  error_ = 0;
   return true;
 }
 
@@ -192,9 +206,10 @@ bool DosFile::Create(std::string_view dosName) {
   if (dosName.empty()) return false;
   std::string path = ResolveForCreate(dosName);
   struct stat st{};
-  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return Fail(S_ISDIR(st.st_mode) ? EISDIR : 0);
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
+  if (fd < 0) return Fail(errno);
   fd_ = fd;
   return true;
 }
@@ -207,6 +222,7 @@ long DosFile::ReadSome(void* buffer, size_t n) {
     ssize_t r = read(fd_, p + done, n - done);
     if (r < 0) {
       if (errno == EINTR) continue;
+      Fail(errno);
       return -1;
     }
     if (r == 0) break;
@@ -216,7 +232,8 @@ long DosFile::ReadSome(void* buffer, size_t n) {
 }
 
 bool DosFile::Read(void* buffer, size_t n) {
-  return ReadSome(buffer, n) == static_cast<long>(n);
+  const long got = ReadSome(buffer, n);
+  return got == static_cast<long>(n) || (got >= 0 && Fail(0));
 }
 
 bool DosFile::Write(const void* buffer, size_t n) {
@@ -227,13 +244,13 @@ bool DosFile::Write(const void* buffer, size_t n) {
     ssize_t w = write(fd_, p + done, n - done);
     if (w < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return Fail(errno);
     }
-    if (w == 0) return false;
+    if (w == 0) return Fail(0);
     done += static_cast<size_t>(w);
   }
   Written(static_cast<int64_t>(n));
-  return !writeHook_ || writeHook_(++writes_);
+  return !writeHook_ || writeHook_(++writes_) || Fail(0);
 }
 
 void DosFile::Written(int64_t n) {
@@ -245,8 +262,9 @@ void DosFile::Written(int64_t n) {
 }
 
 bool DosFile::Seek(int64_t position) {
-  if (fd_ < 0 || position < 0) return false;
-  return lseek(fd_, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(position);
+  if (fd_ < 0 || position < 0) return Fail(0);
+  return lseek(fd_, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(position) ||
+         Fail(errno);
 }
 
 std::optional<int64_t> DosFile::Position() const {
@@ -286,7 +304,7 @@ bool DosFile::TryLock(LockMode mode) {
   return r == 0 || errno != EWOULDBLOCK;
 }
 
-bool DosFile::Sync() { return fd_ >= 0 && fsync(fd_) == 0; }
+bool DosFile::Sync() { return (fd_ >= 0 && fsync(fd_) == 0) || Fail(fd_ >= 0 ? errno : 0); }
 
 bool DosFile::Truncate(int64_t size) { return fd_ >= 0 && size >= 0 && ftruncate(fd_, size) == 0; }
 

@@ -15,8 +15,11 @@
 
 namespace platform {
 
+class DirectoryListings;
+
 // Native path of an existing file or directory named by a DOS-style name.
-std::optional<std::string> ResolveExisting(std::string_view dosName);
+// With listings, each directory is scanned at most once for the run.
+std::optional<std::string> ResolveExisting(std::string_view dosName, DirectoryListings* listings = nullptr);
 
 // Native path under which a file of this name is created: an existing file
 // of that name (in any case) is reused, otherwise the directory part is
@@ -25,7 +28,8 @@ std::string ResolveForCreate(std::string_view dosName);
 
 // Native path of the regular file called name (exact spelling first, then any
 // letter case) directly inside the native directory; no DOS conventions apply.
-std::optional<std::string> FindFileIn(const std::string& directory, std::string_view name);
+std::optional<std::string> FindFileIn(const std::string& directory, std::string_view name,
+                                      DirectoryListings* listings = nullptr);
 
 // True when the name resolves to a directory.
 bool IsDirectory(std::string_view dosName);
@@ -98,11 +102,19 @@ class DosFile {
   int Descriptor() const { return fd_; }
   // Flushes nothing of its own (no user-space buffer); reports close errors.
   bool Close();
+  // The errno value of the last operation that failed, 0 when the system
+  // gave no reason (a short read, a file that is no regular file).
+  int LastError() const { return error_; }
 
  private:
   friend class ReplacementFile;
   friend int64_t CopyFileRange(DosFile& from, int64_t fromOffset, DosFile& to, int64_t toOffset, int64_t n);
   bool OpenFlags(std::string_view dosName, int flags);
+  // Keeps the reason of a failure and returns false.
+  bool Fail(int error) const {
+    error_ = error;
+    return false;
+  }
   // Counts bytes written and starts their way to the disk every
   // writeBehind_ bytes, so that a later Sync has less to wait for.
   void Written(int64_t n);
@@ -111,7 +123,12 @@ class DosFile {
   int64_t writes_ = 0;
   int64_t writeBehind_ = 0;  // 0: left to the kernel
   int64_t unsynced_ = 0;
+  mutable int error_ = 0;
 };
+
+// The system's reason why this name names no existing file (ENOENT, EACCES,
+// ELOOP, ENOTDIR ...), 0 when it does.
+int MissingReason(std::string_view dosName);
 
 // Copies n bytes of `from` at fromOffset to `to` at toOffset inside the
 // kernel, moving neither file's position; one write of `to` for its hook.

@@ -37,13 +37,24 @@ ReplacementFile::~ReplacementFile() { Discard(); }
 ReplacementFile::Status ReplacementFile::Create(std::string_view finalDosName, std::string_view tag,
                                                 WriteHook hook) {
   Discard();
+  error_ = 0;
   if (finalDosName.empty()) return Status::kFailed;
   finalPath_ = ResolveForCreate(finalDosName);
   struct stat st{};
   mode_ = UsualMode();
   keepOwner_ = false;
-  if (stat(finalPath_.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return Status::kFailed;
+  const bool exists = stat(finalPath_.c_str(), &st) == 0;
+  // Renaming over a loop of links would replace the link instead of a file
+  // it cannot name.
+  if (!exists && errno == ELOOP) {
+    error_ = ELOOP;
+    return Status::kFailed;
+  }
+  if (exists) {
+    if (!S_ISREG(st.st_mode)) {
+      error_ = S_ISDIR(st.st_mode) ? EISDIR : 0;
+      return Status::kFailed;
+    }
     // Replace the file a link names, not the link.
     char resolved[PATH_MAX];
     if (realpath(finalPath_.c_str(), resolved) != nullptr) finalPath_ = resolved;
@@ -59,6 +70,7 @@ ReplacementFile::Status ReplacementFile::Create(std::string_view finalDosName, s
                         std::string(tag) + "-XXXXXX";
   int fd = mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) {
+    error_ = errno;
     return errno == EACCES || errno == EPERM || errno == EROFS ? Status::kDirectoryRefused : Status::kFailed;
   }
   temporaryPath_ = pattern;
@@ -80,6 +92,7 @@ bool ReplacementFile::Commit() {
   }
   if (fchmod(fd, static_cast<mode_t>(mode_)) != 0 || !file_.Sync() || !file_.Close() ||
       rename(temporaryPath_.c_str(), finalPath_.c_str()) != 0) {
+    error_ = errno;
     Discard();
     return false;
   }

@@ -26,8 +26,9 @@ class ReplacementFile {
 
   // Creates ".NAME.tag-XXXXXX" for reading and writing in the directory of
   // the file named finalDosName; a symbolic link there is followed to the
-  // file it names. The finished file gets the permission bits (and, where
-  // allowed, the owner) of the file it replaces, else those of a new file.
+  // file it names, and a loop of links fails. The finished file gets the
+  // permission bits (and, where allowed, the owner) of the file it replaces,
+  // else those of a new file.
   Status Create(std::string_view finalDosName, std::string_view tag, WriteHook hook = {});
   bool IsCreated() const { return file_.IsOpen(); }
   DosFile& File() { return file_; }
@@ -39,6 +40,9 @@ class ReplacementFile {
   bool Commit();
   // Removes the temporary file.
   void Discard();
+  // The errno value of the failed Create or Commit, 0 when the system gave
+  // no reason.
+  int LastError() const { return error_; }
 
  private:
   DosFile file_;
@@ -48,6 +52,7 @@ class ReplacementFile {
   unsigned mode_ = 0;
   bool keepOwner_ = false;
   unsigned owner_ = 0, group_ = 0;
+  int error_ = 0;
 };
 
 }  // namespace platform

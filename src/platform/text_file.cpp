@@ -1,19 +1,60 @@
-// Buffered line reader over a DosFile.
+// Buffered line reader over a DosFile or a text read once for the run.
 #include "text_file.h"
 
 namespace platform {
 
-bool TextReader::Open(std::string_view dosName) {
-  fill_ = pos_ = 0;
-  return file_.OpenRead(dosName);
+std::shared_ptr<const TextFiles::Text> TextFiles::Find(const std::string& path) const {
+  auto it = texts_.find(path);
+  return it == texts_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<const TextFiles::Text> TextFiles::Keep(const std::string& path, DosFile& file) {
+  std::optional<int64_t> size = file.Size();
+  if (!size || *size > kKeptLimit) return nullptr;
+  auto text = std::make_shared<Text>();
+  // Blocks as large as the file, and one more read to see its end: a file
+  // that grows while it is read is still read to its end or to the limit.
+  text->bytes.resize(static_cast<size_t>(*size) + 1);
+  size_t got = 0;
+  for (;;) {
+    long n = file.ReadSome(text->bytes.data() + got, text->bytes.size() - got);
+    if (n < 0) {
+      text->failed = true;
+      break;
+    }
+    got += static_cast<size_t>(n);
+    if (got < text->bytes.size()) break;
+    if (static_cast<int64_t>(got) > kKeptLimit) return nullptr;
+    text->bytes.resize(got * 2);
+  }
+  text->bytes.resize(got);
+  texts_.emplace(path, text);
+  return text;
+}
+
+bool TextReader::Open(std::string_view dosName, TextFiles* files) {
+  Close();
+  if (files == nullptr) return file_.OpenRead(dosName);
+  std::optional<std::string> path = ResolveExisting(dosName, files->Listings());
+  if (!path) return false;
+  if ((text_ = files->Find(*path)) != nullptr) return true;
+  if (!file_.OpenRead(*path)) return false;
+  if ((text_ = files->Keep(*path, file_)) != nullptr) file_.Close();
+  else if (!file_.Seek(0)) file_.Close();
+  return file_.IsOpen() || text_ != nullptr;
 }
 
 void TextReader::Close() {
   file_.Close();
-  fill_ = pos_ = 0;
+  text_.reset();
+  textPos_ = fill_ = pos_ = 0;
 }
 
 int TextReader::NextByte() {
+  if (text_ != nullptr) {
+    if (textPos_ < text_->bytes.size()) return static_cast<unsigned char>(text_->bytes[textPos_++]);
+    return text_->failed ? -2 : -1;
+  }
   if (pos_ == fill_) {
     long n = file_.ReadSome(buffer_, sizeof buffer_);
     if (n < 0) return -2;
@@ -26,7 +67,7 @@ int TextReader::NextByte() {
 
 TextReader::Result TextReader::ReadLine(std::string& line, size_t maxChars) {
   line.clear();
-  if (!file_.IsOpen()) return Result::Failed;
+  if (!IsOpen()) return Result::Failed;
   size_t length = 0;  // characters of the line, kept or not
   bool any = false;
   for (;;) {

@@ -1,33 +1,291 @@
-// The sector of a point, by a ray cast over the level's lines.
+// The sector of a point, by a ray cast over the level's lines: over all of
+// them, or over those of the grid cells the ray passes.
 #include "level_geometry.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include "bytes.h"
 #include "map_records.h"
 
 namespace wad {
+namespace {
+
+// A point costs this many steps of the locator's work, and so does a line;
+// every level gets the free steps on top.
+constexpr size_t kStepsPerRecord = 32;
+constexpr size_t kFreeSteps = 1 << 16;
+// The grid's cells are this wide at least, and there are about as many as
+// lines, or fewer.
+constexpr int64_t kSmallestCell = 32;
+constexpr int64_t kCellsPerLine = 1;
+// A square query looks at a few cells for each radius a fit tries, so a
+// point may spend more on squares than on rays.
+constexpr size_t kSquareStepsPerPoint = 4096;
+// The widest monster of the three games, the spider mastermind.
+constexpr int kWidestSquare = 128;
+
+struct Line {
+  double x1, y1, x2, y2;
+};
+
+// The ends of line i, when both of its vertexes exist.
+std::optional<Line> LineAt(const LevelGeometry& level, size_t i) {
+  const size_t vertexCount = level.vertexes.size() / kVertexSize;
+  const uint8_t* line = level.linedefs.data() + i * kLinedefSize;
+  const uint16_t a = GetU16(line + kLinedefStartAt), b = GetU16(line + kLinedefEndAt);
+  if (a >= vertexCount || b >= vertexCount) return std::nullopt;
+  const uint8_t* vertexes = level.vertexes.data();
+  return Line{static_cast<double>(GetS16(vertexes + kVertexSize * a)),
+              static_cast<double>(GetS16(vertexes + kVertexSize * a + kVertexYAt)),
+              static_cast<double>(GetS16(vertexes + kVertexSize * b)),
+              static_cast<double>(GetS16(vertexes + kVertexSize * b + kVertexYAt))};
+}
+
+// Where the line crosses the row y; a line counts its lower end and not its
+// upper one, so that a ray through a vertex crosses one of its two lines.
+std::optional<double> CrossingAt(const Line& l, int y) {
+  if ((l.y1 <= y) == (l.y2 <= y)) return std::nullopt;
+  return l.x1 + (y - l.y1) * (l.x2 - l.x1) / (l.y2 - l.y1);
+}
+
+struct Crossing {
+  double x;
+  size_t line;
+};
+
+// Keeps the nearest crossing at or right of x, the first line on a tie.
+void Consider(std::optional<Crossing>& nearest, const LevelGeometry& level, size_t line, int x, int y) {
+  const std::optional<Line> l = LineAt(level, line);
+  if (!l) return;
+  const std::optional<double> at = CrossingAt(*l, y);
+  if (!at || *at < x) return;
+  if (!nearest || *at < nearest->x || (*at == nearest->x && line < nearest->line)) nearest = Crossing{*at, line};
+}
+
+// The sector on the side of the crossed line that faces the ray's start.
+std::optional<size_t> SectorFacing(const LevelGeometry& level, const std::optional<Crossing>& crossing) {
+  if (!crossing) return std::nullopt;
+  const std::optional<Line> l = LineAt(level, crossing->line);
+  // A line running towards +y has its front (right) side towards +x.
+  const uint8_t* line = level.linedefs.data() + crossing->line * kLinedefSize;
+  const uint16_t side = GetU16(line + (l->y2 > l->y1 ? kLinedefBackSideAt : kLinedefFrontSideAt));
+  if (side >= level.sidedefs.size() / kSidedefSize) return std::nullopt;
+  const size_t sector = GetU16(level.sidedefs.data() + kSidedefSize * side + kSidedefSectorAt);
+  if (sector >= level.sectors.size() / kSectorSize) return std::nullopt;
+  return sector;
+}
+
+}  // namespace
 
 std::optional<size_t> SectorAt(const LevelGeometry& level, int x, int y) {
-  std::optional<double> nearest;
-  std::optional<size_t> sector;
-  const size_t vertexCount = level.vertexes.size() / kVertexSize, sideCount = level.sidedefs.size() / kSidedefSize;
-  const uint8_t* vertexes = level.vertexes.data();
-  for (size_t p = 0; p + kLinedefSize <= level.linedefs.size(); p += kLinedefSize) {
-    const uint8_t* line = level.linedefs.data() + p;
-    const uint16_t a = GetU16(line + kLinedefStartAt), b = GetU16(line + kLinedefEndAt);
-    if (a >= vertexCount || b >= vertexCount) continue;
-    const double x1 = GetS16(vertexes + kVertexSize * a), y1 = GetS16(vertexes + kVertexSize * a + kVertexYAt);
-    const double x2 = GetS16(vertexes + kVertexSize * b), y2 = GetS16(vertexes + kVertexSize * b + kVertexYAt);
-    if ((y1 <= y) == (y2 <= y)) continue;
-    const double ix = x1 + (y - y1) * (x2 - x1) / (y2 - y1);
-    if (ix < x || (nearest && ix >= *nearest)) continue;
-    nearest = ix;
-    // A line running towards +y has its front (right) side towards +x.
-    const uint16_t side = GetU16(line + (y2 > y1 ? kLinedefBackSideAt : kLinedefFrontSideAt));
-    sector.reset();
-    if (side < sideCount) sector = GetU16(level.sidedefs.data() + kSidedefSize * side + kSidedefSectorAt);
+  std::optional<Crossing> nearest;
+  for (size_t i = 0; i < level.linedefs.size() / kLinedefSize; ++i) Consider(nearest, level, i, x, y);
+  return SectorFacing(level, nearest);
+}
+
+SectorLocator::SectorLocator(const LevelGeometry& level, size_t points)
+    : level_(level),
+      budget_(kStepsPerRecord * (level.linedefs.size() / kLinedefSize + points) + kFreeSteps),
+      squareBudget_(kStepsPerRecord * level.linedefs.size() / kLinedefSize + kSquareStepsPerPoint * points +
+                    kFreeSteps) {}
+
+bool SectorLocator::Spend(size_t steps) { return SpendFrom(budget_, steps); }
+
+bool SectorLocator::SpendFrom(size_t& budget, size_t steps) {
+  if (steps > budget) {
+    crowded_ = true;
+    return false;
   }
-  if (sector && *sector >= level.sectors.size() / kSectorSize) return std::nullopt;
-  return sector;
+  budget -= steps;
+  return true;
+}
+
+// The grid holds the lines that can cross a ray: both ends present, not
+// level. In each row of cells that a line spans it goes into the cells from
+// its crossing at the row's lowest y to that at its highest: the crossings in
+// between lie between those two, as they move steadily along the line.
+bool SectorLocator::Build() {
+  built_ = true;
+  const size_t lineCount = level_.linedefs.size() / kLinedefSize;
+  if (!Spend(lineCount)) return false;
+  std::vector<std::pair<uint32_t, Line>> lines;
+  lines.reserve(lineCount);
+  int minX = 0, maxX = 0, minY = 0, maxY = 0;
+  for (size_t i = 0; i < lineCount; ++i) {
+    const std::optional<Line> l = LineAt(level_, i);
+    if (!l || l->y1 == l->y2) continue;
+    const int lowX = static_cast<int>(std::min(l->x1, l->x2)), highX = static_cast<int>(std::max(l->x1, l->x2));
+    const int lowY = static_cast<int>(std::min(l->y1, l->y2)), highY = static_cast<int>(std::max(l->y1, l->y2));
+    const bool first = lines.empty();
+    minX = first ? lowX : std::min(minX, lowX);
+    maxX = first ? highX : std::max(maxX, highX);
+    minY = first ? lowY : std::min(minY, lowY);
+    maxY = first ? highY : std::max(maxY, highY);
+    lines.push_back({static_cast<uint32_t>(i), *l});
+  }
+  if (lines.empty()) return true;  // no rows: no line crosses any ray
+  int64_t size = kSmallestCell;
+  auto cellsOf = [&](int64_t s) { return ((maxX - minX) / s + 1) * ((maxY - minY) / s + 1); };
+  while (cellsOf(size) > kCellsPerLine * static_cast<int64_t>(lineCount) + 64) size *= 2;
+  minX_ = minX;
+  minY_ = minY;
+  cellSize_ = static_cast<int>(size);
+  columns_ = static_cast<int>((maxX - minX) / size + 1);
+  rows_ = static_cast<int>((maxY - minY) / size + 1);
+  if (!Spend(static_cast<size_t>(columns_) * static_cast<size_t>(rows_))) return false;
+
+  auto column = [&](double v) {
+    return std::clamp(static_cast<int>((static_cast<int64_t>(std::floor(v)) - minX_) / cellSize_), 0, columns_ - 1);
+  };
+  std::vector<std::pair<uint32_t, uint32_t>> entries;  // cell, line
+  entries.reserve(2 * lines.size());
+  for (const auto& [i, l] : lines) {
+    const int low = static_cast<int>(std::min(l.y1, l.y2)), high = static_cast<int>(std::max(l.y1, l.y2)) - 1;
+    for (int row = (low - minY_) / cellSize_; row <= (high - minY_) / cellSize_; ++row) {
+      const int ya = std::max(low, minY_ + row * cellSize_), yb = std::min(high, minY_ + (row + 1) * cellSize_ - 1);
+      const double xa = *CrossingAt(l, ya), xb = *CrossingAt(l, yb);
+      const int first = column(std::min(xa, xb)), last = column(std::max(xa, xb));
+      if (!Spend(static_cast<size_t>(last - first) + 2)) return false;
+      for (int c = first; c <= last; ++c) entries.push_back({static_cast<uint32_t>(row * columns_ + c), i});
+    }
+  }
+  // By cell, each cell's lines in file order.
+  cellStart_.assign(static_cast<size_t>(columns_) * rows_ + 1, 0);
+  for (const auto& e : entries) ++cellStart_[e.first + 1];
+  for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
+  cellLines_.resize(entries.size());
+  std::vector<uint32_t> next(cellStart_.begin(), cellStart_.end() - 1);
+  for (const auto& e : entries) cellLines_[next[e.first]++] = e.second;
+  return true;
+}
+
+// The cells of the point's row from its own towards +x, until a crossing
+// lies left of the next cell: a line of that cell or beyond crosses further.
+std::optional<size_t> SectorLocator::SectorAt(int x, int y) {
+  if (crowded_) return std::nullopt;
+  // The fits ask one spot several times in a row.
+  if (lastSpot_ && lastSpot_->first == x && lastSpot_->second == y) return lastSector_;
+  lastSpot_ = {x, y};
+  lastSector_ = Locate(x, y);
+  return crowded_ ? std::nullopt : lastSector_;
+}
+
+std::optional<size_t> SectorLocator::Locate(int x, int y) {
+  if (!built_ && !Build()) return std::nullopt;
+  if (rows_ == 0 || y < minY_ || (y - minY_) / cellSize_ >= rows_) return std::nullopt;
+  const int row = (y - minY_) / cellSize_;
+  std::optional<Crossing> nearest;
+  for (int c = x < minX_ ? 0 : (x - minX_) / cellSize_; c < columns_; ++c) {
+    const size_t cell = static_cast<size_t>(row) * columns_ + c;
+    if (!Spend(1 + cellStart_[cell + 1] - cellStart_[cell])) return std::nullopt;
+    for (uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) Consider(nearest, level_, cellLines_[k], x, y);
+    if (nearest && nearest->x < minX_ + static_cast<double>(c + 1) * cellSize_) break;
+  }
+  return SectorFacing(level_, nearest);
+}
+
+// Each line goes into the cells of every row it spans, from its x at the
+// row's lower edge to that at its upper edge, one cell more on each side, so
+// that every point of the line lies in a cell that holds it.
+bool SectorLocator::BuildSquares() {
+  squaresBuilt_ = true;
+  const size_t lineCount = level_.linedefs.size() / kLinedefSize;
+  if (!SpendFrom(squareBudget_, lineCount)) return false;
+  std::vector<std::pair<uint32_t, Line>> lines;
+  lines.reserve(lineCount);
+  double minX = 0, maxX = 0, minY = 0, maxY = 0;
+  for (size_t i = 0; i < lineCount; ++i) {
+    const std::optional<Line> l = LineAt(level_, i);
+    if (!l) continue;
+    const bool first = lines.empty();
+    minX = first ? std::min(l->x1, l->x2) : std::min({minX, l->x1, l->x2});
+    maxX = first ? std::max(l->x1, l->x2) : std::max({maxX, l->x1, l->x2});
+    minY = first ? std::min(l->y1, l->y2) : std::min({minY, l->y1, l->y2});
+    maxY = first ? std::max(l->y1, l->y2) : std::max({maxY, l->y1, l->y2});
+    lines.push_back({static_cast<uint32_t>(i), *l});
+  }
+  if (lines.empty()) return true;
+  int64_t size = kSmallestCell;
+  auto cellsOf = [&](int64_t s) {
+    return (static_cast<int64_t>(maxX - minX) / s + 1) * (static_cast<int64_t>(maxY - minY) / s + 1);
+  };
+  while (cellsOf(size) > kCellsPerLine * static_cast<int64_t>(lineCount) + 64) size *= 2;
+  squareMinX_ = static_cast<int>(minX);
+  squareMinY_ = static_cast<int>(minY);
+  squareColumns_ = static_cast<int>(static_cast<int64_t>(maxX - minX) / size + 1);
+  squareRows_ = static_cast<int>(static_cast<int64_t>(maxY - minY) / size + 1);
+  squareSize_ = static_cast<int>(size);
+  if (!SpendFrom(squareBudget_, static_cast<size_t>(squareColumns_) * static_cast<size_t>(squareRows_))) return false;
+  auto clampColumn = [&](int64_t c) { return static_cast<int>(std::clamp<int64_t>(c, 0, squareColumns_ - 1)); };
+  std::vector<std::pair<uint32_t, uint32_t>> entries;  // cell, line
+  entries.reserve(2 * lines.size());
+  for (const auto& [i, l] : lines) {
+    const double low = std::min(l.y1, l.y2), high = std::max(l.y1, l.y2);
+    const int firstRow = static_cast<int>((static_cast<int64_t>(low) - squareMinY_) / size);
+    const int lastRow = static_cast<int>((static_cast<int64_t>(high) - squareMinY_) / size);
+    for (int row = firstRow; row <= lastRow; ++row) {
+      const double ya = std::max(low, static_cast<double>(squareMinY_) + static_cast<double>(row) * size);
+      const double yb = std::min(high, static_cast<double>(squareMinY_) + static_cast<double>(row + 1) * size);
+      double xa = l.x1, xb = l.x2;
+      if (l.y1 != l.y2) {
+        xa = l.x1 + (ya - l.y1) * (l.x2 - l.x1) / (l.y2 - l.y1);
+        xb = l.x1 + (yb - l.y1) * (l.x2 - l.x1) / (l.y2 - l.y1);
+      }
+      const int first = clampColumn(static_cast<int64_t>(std::floor((std::min(xa, xb) - squareMinX_) / size)) - 1);
+      const int last = clampColumn(static_cast<int64_t>(std::floor((std::max(xa, xb) - squareMinX_) / size)) + 1);
+      if (!SpendFrom(squareBudget_, static_cast<size_t>(last - first) + 2)) return false;
+      for (int c = first; c <= last; ++c) entries.push_back({static_cast<uint32_t>(row * squareColumns_ + c), i});
+    }
+  }
+  squareStart_.assign(static_cast<size_t>(squareColumns_) * squareRows_ + 1, 0);
+  for (const auto& e : entries) ++squareStart_[e.first + 1];
+  for (size_t c = 1; c < squareStart_.size(); ++c) squareStart_[c] += squareStart_[c - 1];
+  squareLines_.resize(entries.size());
+  std::vector<uint32_t> next(squareStart_.begin(), squareStart_.end() - 1);
+  for (const auto& e : entries) squareLines_[next[e.first]++] = e.second;
+  seen_.assign(lineCount, 0);
+  return true;
+}
+
+std::optional<std::vector<uint32_t>> SectorLocator::LinesNear(int x, int y, int radius) {
+  if (crowded_) return std::nullopt;
+  if (!squaresBuilt_ && !BuildSquares()) return std::nullopt;
+  // A spot is asked of for several radii in a row: the lines near it for
+  // the widest monster's serve them all.
+  radius = std::max(radius, kWidestSquare);
+  if (nearSpot_ && nearSpot_->first == x && nearSpot_->second == y && radius <= nearRadius_) return near_;
+  std::vector<uint32_t> near;
+  if (squareRows_ == 0) return near;
+  const int64_t size = squareSize_;
+  auto cellOf = [&](int64_t v, int origin, int count) {
+    return static_cast<int>(std::clamp<int64_t>((v - origin) >= 0 ? (v - origin) / size : -1, -1, count));
+  };
+  const int firstColumn = std::max(0, cellOf(static_cast<int64_t>(x) - radius, squareMinX_, squareColumns_));
+  const int lastColumn = std::min(squareColumns_ - 1, cellOf(static_cast<int64_t>(x) + radius, squareMinX_, squareColumns_));
+  const int firstRow = std::max(0, cellOf(static_cast<int64_t>(y) - radius, squareMinY_, squareRows_));
+  const int lastRow = std::min(squareRows_ - 1, cellOf(static_cast<int64_t>(y) + radius, squareMinY_, squareRows_));
+  if (++query_ == 0) {
+    std::fill(seen_.begin(), seen_.end(), 0);
+    query_ = 1;
+  }
+  for (int row = firstRow; row <= lastRow; ++row) {
+    for (int c = firstColumn; c <= lastColumn; ++c) {
+      const size_t cell = static_cast<size_t>(row) * squareColumns_ + c;
+      if (!SpendFrom(squareBudget_, 1 + squareStart_[cell + 1] - squareStart_[cell])) return std::nullopt;
+      for (uint32_t k = squareStart_[cell]; k < squareStart_[cell + 1]; ++k) {
+        const uint32_t line = squareLines_[k];
+        if (seen_[line] == query_) continue;
+        seen_[line] = query_;
+        near.push_back(line);
+      }
+    }
+  }
+  std::sort(near.begin(), near.end());
+  nearSpot_ = {x, y};
+  nearRadius_ = radius;
+  near_ = near;
+  return near;
 }
 
 int SectorOpening(const LevelGeometry& level, size_t sector) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace wad {
 
@@ -14,9 +15,55 @@ struct LevelGeometry {
 };
 
 // The sector a point lies in: the side facing it of the nearest line that a
-// ray towards +x crosses. Nothing when no line lies that way or the side or
-// sector it names is missing.
+// ray towards +x crosses (the first such line in the file on a tie).
+// Nothing when no line lies that way or the side or sector it names is
+// missing. It looks at every line: for one point.
 std::optional<size_t> SectorAt(const LevelGeometry& level, int x, int y);
+
+// SectorAt for many points of one level, through a grid of the level's
+// lines built at the first question. The work it may do is bounded by the
+// size of the level and the number of points it was made for; a level whose
+// lines crowd so that this bound is reached (all of them in one place) is
+// Crowded(), and every answer from then on is nothing.
+class SectorLocator {
+ public:
+  SectorLocator(const LevelGeometry& level, size_t points);
+
+  std::optional<size_t> SectorAt(int x, int y);
+  // The lines that may cross the square of `radius` around (x, y), in file
+  // order; nothing when the level is crowded.
+  std::optional<std::vector<uint32_t>> LinesNear(int x, int y, int radius);
+  bool Crowded() const { return crowded_; }
+  const LevelGeometry& Level() const { return level_; }
+
+ private:
+  std::optional<size_t> Locate(int x, int y);
+  bool Build();
+  bool BuildSquares();
+  bool Spend(size_t steps);
+  bool SpendFrom(size_t& budget, size_t steps);
+
+  LevelGeometry level_;
+  size_t budget_, squareBudget_;
+  bool built_ = false, crowded_ = false;
+  // Cells of cellSize_ squared from (minX_, minY_), row by row; cellStart_
+  // has one more entry than there are cells, and cellLines_ holds each
+  // cell's lines in file order.
+  int minX_ = 0, minY_ = 0, cellSize_ = 0, columns_ = 0, rows_ = 0;
+  std::vector<uint32_t> cellStart_, cellLines_;
+  // A second grid of the same kind for squares: every line with both ends,
+  // level ones too, in each cell it touches.
+  bool squaresBuilt_ = false;
+  int squareMinX_ = 0, squareMinY_ = 0, squareSize_ = 0, squareColumns_ = 0, squareRows_ = 0;
+  std::vector<uint32_t> squareStart_, squareLines_;
+  std::vector<uint32_t> seen_;  // per line: the last query that took it
+  std::optional<std::pair<int, int>> lastSpot_;  // the last spot located, its sector
+  std::optional<size_t> lastSector_;
+  std::optional<std::pair<int, int>> nearSpot_;  // the last spot asked, its lines
+  int nearRadius_ = 0;
+  std::vector<uint32_t> near_;
+  uint32_t query_ = 0;
+};
 
 // A sector's floor-to-ceiling height.
 int SectorOpening(const LevelGeometry& level, size_t sector);

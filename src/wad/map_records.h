@@ -27,6 +27,7 @@ constexpr size_t kThingTypeAt = 6;
 constexpr size_t kThingOptionsAt = 8;
 constexpr size_t kLinedefStartAt = 0;
 constexpr size_t kLinedefEndAt = 2;
+constexpr size_t kLinedefFlagsAt = 4;
 constexpr size_t kLinedefSpecialAt = 6;
 constexpr size_t kLinedefTagAt = 8;
 constexpr size_t kLinedefFrontSideAt = 10;

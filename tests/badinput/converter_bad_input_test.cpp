@@ -18,7 +18,9 @@
 #include "converter/interpreter/varnolt.h"
 #include "temp_dir.h"
 #include "support/typed_names.h"
+#include "support/wad_directory.h"
 #include "wad/bytes.h"
+#include "wad/map_records.h"
 #include "wad/wad.h"
 #include "wadgen/wad_builder.h"
 
@@ -383,9 +385,16 @@ class ConverterBadFiles : public ::testing::Test {
 
 TEST_F(ConverterBadFiles, SourceIsADirectoryOrMissing) {
   std::filesystem::create_directory(dir / "LEVELS.WAD");
-  for (const std::string& src : {dir / "LEVELS.WAD", dir / "MISSING.WAD"}) {
+  std::filesystem::create_symlink("LOOP.WAD", dir / "LOOP.WAD");
+  const std::pair<std::string, std::string> cases[] = {
+      {dir / "LEVELS.WAD", "Is a directory"},
+      {dir / "MISSING.WAD", "No such file or directory"},
+      {dir / "LOOP.WAD", "Too many levels of symbolic links"},
+  };
+  for (const auto& [src, reason] : cases) {
     SCOPED_TRACE(src);
-    ExpectRefusedBothWays(src, 17, "ERROR: Cannot open file: " + Typed(src) + "\n");
+    ExpectRefusedBothWays(src, 17,
+                          "ERROR: Cannot open file: " + Typed(src) + "\nReason: " + reason + "\n");
   }
   EXPECT_TRUE(std::filesystem::is_directory(dir / "LEVELS.WAD"));
 }
@@ -406,16 +415,34 @@ TEST_F(ConverterBadFiles, DestinationInAMissingDirectory) {
   const std::string dst = dir / "NOWHERE/OUT.WAD";
   Outcome o = Run(dir / "IN.WAD", dst);
   EXPECT_EQ(o.code, 17);
-  EXPECT_EQ(o.output, "Copying source to destination\nERROR: Cannot open file: " + Typed(dst) + "\n");
+  EXPECT_EQ(o.output, "Copying source to destination\nERROR: Cannot open file: " + Typed(dst) +
+                          "\nReason: No such file or directory\n");
   EXPECT_EQ(wadgen::ReadFile(dir / "IN.WAD"), wad);
 }
 
-TEST_F(ConverterBadFiles, DestinationIsADirectory) {
+// A directory, or a loop of symbolic links, is no file to replace: refused
+// as cp refuses it, the name left as it was.
+TEST_F(ConverterBadFiles, DestinationIsADirectoryOrALinkLoop) {
   std::filesystem::create_directory(dir / "OUT.WAD");
-  Outcome o = Run(dir / "IN.WAD", dir / "OUT.WAD");
-  EXPECT_EQ(o.code, 17);
-  EXPECT_EQ(o.output,
-            "Copying source to destination\nERROR: Cannot open file: " + Typed(dir / "OUT.WAD") + "\n");
+  std::filesystem::create_symlink("LOOP.WAD", dir / "LOOP.WAD");
+  const std::pair<std::string, std::string> cases[] = {
+      {dir / "OUT.WAD", "Is a directory"},
+      {dir / "LOOP.WAD", "Too many levels of symbolic links"},
+  };
+  for (const auto& [dst, reason] : cases) {
+    SCOPED_TRACE(dst);
+    for (bool held : {false, true}) {  // written as converted, or after the conversion in memory
+      Outcome o = Varnolt(dir, {"/SOURCE=" + Typed(dir / "IN.WAD"), "/DEST=" + Typed(dst),
+                                held ? "/LEVELSONLY" : "/DEBUG=", "@" + Typed(dir / "RULES.RSP")});
+      EXPECT_EQ(o.code, 17);
+      EXPECT_NE(
+          o.output.find("ERROR: Cannot open file: " + Typed(dst) + "\nReason: " + reason + "\n"),
+          std::string::npos)
+          << o.output;
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "OUT.WAD"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "LOOP.WAD"));
   EXPECT_EQ(wadgen::ReadFile(dir / "IN.WAD"), wad);
 }
 
@@ -429,13 +456,14 @@ TEST_F(ConverterBadFiles, ReadOnlyDirectory) {
 
   Outcome copy = Run(dir / "IN.WAD", ro + "/OUT.WAD");
   EXPECT_EQ(copy.code, 17);
-  EXPECT_EQ(copy.output,
-            "Copying source to destination\nERROR: Cannot open file: " + Typed(ro + "/OUT.WAD") + "\n");
+  EXPECT_EQ(copy.output, "Copying source to destination\nERROR: Cannot open file: " +
+                             Typed(ro + "/OUT.WAD") + "\nReason: Read-only file system\n");
   EXPECT_EQ(wadgen::ReadFile(dir / "IN.WAD"), wad);
 
   Outcome inPlace = Run(ro + "/WORK.WAD", "");
   EXPECT_EQ(inPlace.code, 17);
-  EXPECT_EQ(inPlace.output, "ERROR: Cannot open file: " + Typed(ro + "/WORK.WAD") + "\n");
+  EXPECT_EQ(inPlace.output, "ERROR: Cannot open file: " + Typed(ro + "/WORK.WAD") +
+                                "\nReason: Read-only file system\n");
   EXPECT_EQ(wadgen::ReadFile(ro + "/WORK.WAD"), wad);
 }
 
@@ -459,8 +487,10 @@ TEST_F(ConverterBadFiles, FullDisk) {
     Outcome o = Run(dir / "BIG.WAD", small + "/OUT.WAD");
     EXPECT_EQ(o.code, 19);
     // The copy converts as it goes, so the settings line comes first.
-    EXPECT_EQ(o.output, "Copying source to destination\nProcessing with REMAP=OFF,MIX=OFF,SEED=0\n"
-                        "ERROR: Cannot write to file: " + Typed(small + "/OUT.WAD") + "\n");
+    EXPECT_EQ(o.output,
+              "Copying source to destination\nProcessing with REMAP=OFF,MIX=OFF,SEED=0\n"
+              "ERROR: Cannot write to file: " +
+                  Typed(small + "/OUT.WAD") + "\nReason: No space left on device\n");
     EXPECT_EQ(wadgen::ReadFile(dir / "BIG.WAD"), bigWad);
     if (earlier) {
       EXPECT_EQ(wadgen::ReadFile(small + "/OUT.WAD"), wad);
@@ -504,19 +534,92 @@ TEST_F(ConverterBadFiles, FileInUseAndInterrupted) {
 TEST_F(ConverterBadFiles, SameFileAsSourceAndDestination) {
   // Another spelling or a symbolic link of the source as the destination:
   // converted in place, never truncated. A hard link is a name of its own:
-  // the converted file takes the source's name, the link keeps the bytes.
+  // named as the destination, it gets the conversion and the source's name
+  // keeps the source; another hard link keeps the earlier bytes.
   std::filesystem::create_symlink("IN.WAD", dir / "SYMLINK.WAD");
-  for (const std::string& dest : {dir.path() + "/./in.wad", dir / "SYMLINK.WAD", dir / "HARDLINK.WAD"}) {
-    SCOPED_TRACE(dest);
-    ASSERT_TRUE(wadgen::WriteFile(dir / "IN.WAD", wad));
-    std::filesystem::remove(dir / "HARDLINK.WAD");
-    std::filesystem::create_hard_link(dir / "IN.WAD", dir / "HARDLINK.WAD");
-    Outcome o = Run(dir / "IN.WAD", dest);
-    EXPECT_EQ(o.code, 0) << o.output;
-    EXPECT_EQ(wadgen::ReadFile(dir / "IN.WAD"), BuildLevel({}, true));
-    EXPECT_EQ(wadgen::ReadFile(dir / "HARDLINK.WAD"), wad);
-    EXPECT_TRUE(std::filesystem::is_symlink(dir / "SYMLINK.WAD"));
+  struct Case {
+    std::string dest, converted, kept;
+  };
+  const Case cases[] = {
+      {dir.path() + "/./in.wad", "IN.WAD", "HARDLINK.WAD"},
+      {dir / "SYMLINK.WAD", "IN.WAD", "HARDLINK.WAD"},
+      {dir / "HARDLINK.WAD", "HARDLINK.WAD", "IN.WAD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dest);
+    for (const char* held : {"/DEBUG=", "/LEVELSONLY"}) {
+      SCOPED_TRACE(held);
+      ASSERT_TRUE(wadgen::WriteFile(dir / "IN.WAD", wad));
+      const std::vector<std::string> plain = {"/SOURCE=" + Typed(dir / "IN.WAD"),
+                                              "/DEST=" + Typed(dir / "NEW.WAD"), held,
+                                              "@" + Typed(dir / "RULES.RSP")};
+      ASSERT_EQ(Varnolt(dir, plain).code, 0);
+      std::filesystem::remove(dir / "HARDLINK.WAD");
+      std::filesystem::create_hard_link(dir / "IN.WAD", dir / "HARDLINK.WAD");
+      Outcome o = Varnolt(dir, {"/SOURCE=" + Typed(dir / "IN.WAD"), "/DEST=" + Typed(c.dest), held,
+                                "@" + Typed(dir / "RULES.RSP")});
+      EXPECT_EQ(o.code, 0) << o.output;
+      EXPECT_EQ(wadgen::ReadFile(dir / c.converted), wadgen::ReadFile(dir / "NEW.WAD"));
+      EXPECT_EQ(wadgen::ReadFile(dir / c.kept), wad);
+      EXPECT_TRUE(std::filesystem::is_symlink(dir / "SYMLINK.WAD"));
+    }
   }
+}
+
+// 16 levels of 32,768 things, mostly mancubi that the rules make iron
+// liches, and 117,000 lines all on one pair of vertexes, with locked
+// switches of some 29,000 tags: some 100 MB, converted in place with the
+// shipped rules. Where monsters meet lines one by one, or switches' tags
+// meet sectors, this runs for minutes; FITMONSTERS leaves each level to the
+// rules with a warning instead.
+TEST(ConverterSlowInput, LinesOnOnePairOfVertexes) {
+  constexpr int kLevelThings = 32768, kLevelLines = 117000, kLevelSectors = 32768;
+  Bytes things, lines, sides, vertexes, sectors;
+  uint32_t random = 24;
+  for (int i = 0; i < kLevelThings; ++i) {
+    random = random * 1103515245u + 12345u;
+    AppendS16(things, static_cast<int16_t>(random >> 8 & 4095));
+    AppendS16(things, static_cast<int16_t>(random >> 20 & 4095));
+    AppendU16(things, 0);
+    AppendU16(things, i % 8 == 0 ? 3004 : 67);
+    AppendU16(things, 7);
+  }
+  for (int v : {4096, 4096, 4096, 0}) AppendS16(vertexes, static_cast<int16_t>(v));
+  for (int i = 0; i < kLevelLines; ++i) {
+    const int special = i % 4 == 0 ? 133 : i % 4 == 1 ? 99 : 0;
+    for (int v : {0, 1, 1, special, i % 65535 + 1, i, 0xFFFF}) AppendU16(lines, static_cast<uint16_t>(v));
+    AppendS16(sides, 0);
+    AppendS16(sides, 0);
+    for (const char* name : {"-", "-", "STARTAN3"}) AppendName(sides, name);
+    AppendU16(sides, static_cast<uint16_t>(i % kLevelSectors));
+  }
+  for (int i = 0; i < kLevelSectors; ++i) {
+    for (int h : {0, 128}) AppendS16(sectors, static_cast<int16_t>(h));
+    AppendName(sectors, "FLOOR4_8");
+    AppendName(sectors, "CEIL3_5");
+    for (int v : {160, 0, i}) AppendU16(sectors, static_cast<uint16_t>(v));
+  }
+  WadBuilder b;
+  for (int n = 1; n <= 16; ++n) {
+    b.Add((n < 10 ? "MAP0" : "MAP") + std::to_string(n));
+    b.Add("THINGS", things).Add("LINEDEFS", lines).Add("SIDEDEFS", sides).Add("VERTEXES", vertexes);
+    b.Add("SECTORS", sectors);
+  }
+  TempDir dir;
+  const std::string work = dir / "STRESS.WAD";
+  ASSERT_TRUE(wadgen::WriteFile(work, b.Build()));
+  Outcome o = Varnolt(dir, {"/SOURCE=" + Typed(work), "@" + Typed(VV_SOURCE_DIR "/data/DEFAULT.RSP") + ":D2TOH"});
+  ASSERT_EQ(o.code, 0) << o.output;
+  for (const char* level : {"E1M1 (MAP01)", "E1M7 (MAP07)", "E2M7 (MAP16)"}) {
+    EXPECT_NE(o.output.find(std::string("WARNING: ") + level +
+                            ": its lines crowd too closely to find the monsters' rooms; FITMONSTERS leaves it to the "
+                            "rules\n"),
+              std::string::npos)
+        << o.output;
+  }
+  // The rules still ran: the mancubi are iron liches.
+  const Bytes converted = testsupport::LumpOf(wadgen::ReadFile(work), "THINGS", 15);
+  EXPECT_EQ(wad::GetU16(converted.data() + wad::kThingSize + wad::kThingTypeAt), 6);
 }
 
 }  // namespace

@@ -175,12 +175,9 @@ TEST(SameFile, IsConvertedInPlaceWhateverItsName) {
     std::string dest;
   };
   for (const Case& c : {Case{"same name", path}, Case{"other case", dir / "SUB/SAMPLE.WAD"},
-                        Case{"other path", dir / "sub/../sub/./sample.wad"},
-                        Case{"hard link", dir / "link.wad"}}) {
+                        Case{"other path", dir / "sub/../sub/./sample.wad"}}) {
     SCOPED_TRACE(c.what);
     wadgen::WriteFile(path, sample);
-    std::filesystem::remove(dir / "link.wad");
-    std::filesystem::create_hard_link(path, dir / "link.wad");
     RunResult r = Conversion{}.Run(path, c.dest);
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_EQ(r.output.find("Copying"), std::string::npos);

@@ -37,9 +37,11 @@ class FileNames : public ::testing::Test {
     for (const auto& e : std::filesystem::directory_iterator(dir_.path())) names.insert(e.path().filename());
     return names;
   }
-  // "{D}" stands for the test's directory.
+  // "{D}" stands for the test's directory, "{B}" for its last part.
   std::string Expand(std::string text) const {
     for (size_t at; (at = text.find("{D}")) != std::string::npos;) text.replace(at, 3, dir_.path());
+    const std::string base = std::filesystem::path(dir_.path()).filename();
+    for (size_t at; (at = text.find("{B}")) != std::string::npos;) text.replace(at, 3, base);
     return text;
   }
 
@@ -56,16 +58,47 @@ TEST_F(FileNames, WhichFileIsReadAndWhichIsWritten) {
     std::set<std::string> listing;  // the directory afterwards
   };
   const Case cases[] = {
-      {"absolute source and destination", {"x.wad"}, {"{D}/x.wad", "{D}/out.wad"}, {"out.wad"},
+      {"absolute source and destination",
+       {"x.wad"},
+       {"{D}/x.wad", "{D}/out.wad"},
+       {"out.wad"},
        {"x.wad", "out.wad"}},
-      {"absolute paths as symbol values", {"x.wad"}, {"/SOURCE={D}/x.wad", "/DEST={D}/o.wad"}, {"o.wad"},
+      {"absolute paths as symbol values",
+       {"x.wad"},
+       {"/SOURCE={D}/x.wad", "/DEST={D}/o.wad"},
+       {"o.wad"},
        {"x.wad", "o.wad"}},
-      {"exact spelling first", {"foo.wad", "FOO.WAD"}, {"foo.wad"}, {"foo.wad"}, {"foo.wad", "FOO.WAD"}},
+      {"exact spelling first",
+       {"foo.wad", "FOO.WAD"},
+       {"foo.wad"},
+       {"foo.wad"},
+       {"foo.wad", "FOO.WAD"}},
       {"then any case", {"Level.WAD"}, {"level"}, {"Level.WAD"}, {"Level.WAD"}},
-      {"a blank in a name", {"my level.wad", "my.wad"}, {"my level.wad"}, {"my level.wad"},
+      {"a blank in a name",
+       {"my level.wad", "my.wad"},
+       {"my level.wad"},
+       {"my level.wad"},
        {"my level.wad", "my.wad"}},
-      {"a new file as written", {"x.wad"}, {"x.wad", "New Out"}, {"New Out.wad"}, {"x.wad", "New Out.wad"}},
-      {"an upper-case name as before", {"x.wad"}, {"X.WAD", "OUT"}, {"OUT.WAD"}, {"x.wad", "OUT.WAD"}},
+      {"a new file as written",
+       {"x.wad"},
+       {"x.wad", "New Out"},
+       {"New Out.wad"},
+       {"x.wad", "New Out.wad"}},
+      {"an upper-case name as before",
+       {"x.wad"},
+       {"X.WAD", "OUT"},
+       {"OUT.WAD"},
+       {"x.wad", "OUT.WAD"}},
+      {"the extension after a parent directory",
+       {"My Level.wad"},
+       {"../{B}/My Level", "../{B}/out5"},
+       {"out5.wad"},
+       {"My Level.wad", "out5.wad"}},
+      {"a third word beside a new output",
+       {"x.wad"},
+       {"x.wad", "out", "third"},
+       {"out.wad"},
+       {"x.wad", "out.wad"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -108,12 +141,29 @@ TEST_F(FileNames, RefusedOrAnsweredWithoutTouchingAFile) {
       {{"-h", "x.wad", "out.wad"}, 0, usage},
       {{"x.wad", "-?"}, 0, usage},
       {{"x.wad", "--version", "--help"}, 0, banner},
-      {{"nosuch.wad"}, 17, "ERROR: Cannot open file: NOSUCH.WAD\n"},
-      {{"{D}/nosuch.wad", "{D}/out.wad"}, 17,
-       "Copying source to destination\nERROR: Cannot open file: " + varnolt_test::Typed(dir_ / "NOSUCH.WAD") +
-           "\n"},
+      {{"-V", "x.wad"}, 0, banner},
+      {{"x.wad", "--frobnicate", "-V"}, 0, banner},
+      {{"x.wad", "--Verbose"}, 27, "ERROR: Unknown option: --Verbose\n"},
+      {{"x.wad", "--"}, 27, "ERROR: Unknown option: --\n"},
+      // A shell glob: every name exists, so the second would be overwritten.
+      {{"x.wad", fits, "c.wad", "d"},
+       28,
+       "WARNING: Unknown keyword C.WAD\nWARNING: Unknown keyword D\nERROR: More than two file "
+       "names: c.wad d\n"
+       "One run converts one file; for several: mkdir new; for f in *.wad; do varnolt \"$f\" "
+       "\"new/$f\" @:DTOH; "
+       "done\n"},
+      {{"nosuch.wad"},
+       17,
+       "ERROR: Cannot open file: NOSUCH.WAD\nReason: No such file or directory\n"},
+      {{"{D}/nosuch.wad", "{D}/out.wad"},
+       17,
+       "Copying source to destination\nERROR: Cannot open file: " +
+           varnolt_test::Typed(dir_ / "NOSUCH.WAD") + "\nReason: No such file or directory\n"},
       {{longer}, 22, tooLong + varnolt_test::Typed(longer) + "\n"},
-      {{"/SOURCE=" + cut.substr(0, 250), "/DEST=" + longer}, 22, tooLong + varnolt_test::Typed(longer) + "\n"},
+      {{"/SOURCE=" + cut.substr(0, 250), "/DEST=" + longer},
+       22,
+       tooLong + varnolt_test::Typed(longer) + "\n"},
       {{"@" + longer + ":X"}, 22, tooLong + varnolt_test::Typed(longer) + "\n"},
   };
   for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 
 #include "interpreter_session.h"
 #include "temp_dir.h"
+#include "wadgen/wad_builder.h"
 
 namespace {
 
@@ -38,7 +39,32 @@ TEST(MainSequence, SourceGivenStartsTheConversion) {
   // The engine reports the missing source under its default extension.
   Session session;
   EXPECT_EQ(session.Program({"NOSUCH", "/DEBUG"}), 17);
-  EXPECT_EQ(session.out.str(), "ERROR: Cannot open file: NOSUCH.WAD\n");
+  EXPECT_EQ(session.out.str(),
+            "ERROR: Cannot open file: NOSUCH.WAD\nReason: No such file or directory\n");
+}
+
+// Only words of the command line are named, each once, after the summary;
+// a name that a setting, an IFDEF or a rule looked up counts as used, also
+// when it was looked up before it was given.
+TEST(MainSequence, UnusedSymbolsOfTheCommandLineAreNamed) {
+  TempDir dir;
+  ASSERT_TRUE(wadgen::WriteFile(dir / "IN.WAD", wadgen::WadBuilder("PWAD").Add("MAP01").Build()));
+  varnolt_test::WriteText(dir / "R.RSP", "IFDEF ASKED\nENDIF\nSET INFILE=1\n");
+  Session session({"VARNOLT=/FROMENV"});
+  EXPECT_EQ(
+      session.Program({"@" + varnolt_test::Typed(dir / "R"), varnolt_test::Typed(dir / "IN.WAD"),
+                       "-v", "/GFX", "/ASKED", "/TOO=D2", "/INFILE=2", "/TOO=H", "-v", "/MIX="}),
+      0);
+  const std::string out = session.out.str();
+  EXPECT_NE(
+      out.find("SACTIONS:   0\nWARNING: Symbol V is not used\nWARNING: Symbol TOO is not used\n"
+               "WARNING: Symbol INFILE is not used\n"),
+      std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("Symbol V is not used", out.find("TOO")), std::string::npos) << out;
+  for (const char* used : {"GFX", "ASKED", "MIX", "FROMENV"}) {
+    EXPECT_EQ(out.find(std::string("Symbol ") + used), std::string::npos) << used;
+  }
 }
 
 TEST(MainSequence, HelpCanBeUndefined) {

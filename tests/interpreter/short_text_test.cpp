@@ -44,7 +44,7 @@ TEST(UpperCase, OnlyLettersAToZ) {
   EXPECT_EQ(UpperCase("abz`{AZ09 \xE9\xE0_"), "ABZ`{AZ09 \xE9\xE0_");
 }
 
-TEST(DefaultExtension, AddsOnlyWithoutAnyDot) {
+TEST(DefaultExtension, AddsOnlyWithoutADotInTheFilePart) {
   struct Case {
     std::string name, ext, result;
   };
@@ -52,8 +52,10 @@ TEST(DefaultExtension, AddsOnlyWithoutAnyDot) {
       {"LEVEL", "WAD", "LEVEL.WAD"},
       {"OUT.BIN", "WAD", "OUT.BIN"},
       {"MY.CFG", "RSP", "MY.CFG"},
-      {"..\\RULES", "RSP", "..\\RULES"},
-      {"C:\\DIR.X\\FILE", "RSP", "C:\\DIR.X\\FILE"},
+      {"..\\RULES", "RSP", "..\\RULES.RSP"},
+      {"../OUT5", "WAD", "../OUT5.WAD"},
+      {"C:\\DIR.X\\FILE", "RSP", "C:\\DIR.X\\FILE.RSP"},
+      {"../DIR/.HIDDEN", "WAD", "../DIR/.HIDDEN"},
       {"C:\\LEVELS\\X", "RSP", "C:\\LEVELS\\X.RSP"},
       {std::string(253, 'N'), "RSP", std::string(253, 'N') + ".R"},  // cut at 255
   };

@@ -97,6 +97,11 @@ TEST(BossGates, FloorGateOpensUnlessTheNewSlotLowersItOnItsOwnBoss) {
        "Bosses in E1M8 (E1M8): gates opened 0, kept 1, left shut 0, sectors moved 0, endings kept 0, lost 0"},
       {"no boss in the level: nothing to open", "D", "D2", "E1M8", 3004, {}, 0, 104, ""},
       {"a slot without a trigger", "D", "D2", "E1M7", 3003, {}, 0, 104, ""},
+      // E1M7's tag 666 is a sector of its own, which E1M8 lowers once the
+      // barons die.
+      {"the new slot's trigger on a tag the level uses for something else", "D", "D", "E1M7", 3003, {}, 8, 104,
+       "Bosses in E1M8 (E1M7): gates opened 0, kept 0, left shut 0, sectors moved 0, endings kept 0, lost 0; "
+       "tag 666 (1 sector) moves when its barons of hell die, which E1M7 never did"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,7 +1,8 @@
-// Monsters too tall for their rooms (FITMONSTERS): a monster that its rule
-// makes taller than the room it stands in, where the original fitted, becomes
-// the target's monster that fits with the nearest hit points; the boss gates
-// count the bosses that are left.
+// Monsters too big for their rooms (FITMONSTERS): a monster that its rule
+// makes taller or wider than the room it stands in takes, measured in the
+// level, where the original fitted, becomes the target's monster that fits
+// with the nearest hit points; the rooms are measured with the boss gates as
+// the level starts, and the gates count the bosses that are left.
 #include <gtest/gtest.h>
 
 #include "engine/engine_fixture.h"
@@ -15,11 +16,12 @@ using testsupport::LumpOf;
 using enginetest::RunResult;
 using wadgen::Bytes;
 
-enum Where { kTallRoom = 0, kCloset = 3 };
+enum Where { kTallRoom = 0, kGate = 1, kCloset = 3 };
 
 struct Monster {
   uint16_t type;
   Where room;
+  int16_t y = 0;  // 0: the next free row, from 96 in steps of 48
 };
 
 // Four rooms in a row: a tall one (128), the gate tagged 666 (floor 104,
@@ -35,7 +37,7 @@ wadgen::LevelPlan ClosetPlan(int16_t closet, const std::vector<Monster>& monster
   plan.things.push_back({64, 64, 0, 1, 7});
   int16_t y = 96;
   for (const Monster& m : monsters) {
-    plan.things.push_back({static_cast<int16_t>(wadgen::RoomLeft(plan, m.room) + 128), y, 0, m.type, 7});
+    plan.things.push_back({static_cast<int16_t>(wadgen::RoomLeft(plan, m.room) + 128), m.y != 0 ? m.y : y, 0, m.type, 7});
     y = static_cast<int16_t>(y + 48);
   }
   return plan;
@@ -97,16 +99,22 @@ TEST(FitMonsters, TooTallReplacementsBecomeTheTargetsNearestFittingMonster) {
       {"a baron's iron lich in a 64-high closet becomes a sabreclaw; in the tall room it stays", "D", "H",
        {{3003, 6}}, 64, {{3003, kCloset}, {3003, kTallRoom}}, {90, 6},
        "Monsters in E1M1 (E1M1): 1 made to fit its room"},
+      // The same rule in two rooms: taller (72 against 56) and wider (40
+      // against 31) than the cacodemon, the iron lich stays where the room
+      // takes it.
+      {"a replacement taller than its original stays where its room takes it", "D", "H", {{3005, 6}}, 64,
+       {{3005, kTallRoom}, {3005, kCloset}}, {6, 90}, "Monsters in E1M1 (E1M1): 1 made to fit its room"},
       {"every one counted", "D2", "H", {{3003, 6}, {67, 6}}, 64, {{3003, kCloset}, {67, kCloset}}, {90, 90},
        "Monsters in E1M1 (MAP01): 2 made to fit their rooms"},
-      // DOOM's cacodemon (400) fits too but is wider than the golem; the lost
-      // soul fits and is narrow but counts no kill.
-      {"no wider than a corridor-sized original", "H", "D", {{68, 3003}}, 62, {{68, kCloset}}, {3001},
-       "Monsters in E1M1 (E1M1): 1 made to fit its room"},
+      // A baron is too tall for the 62-high closet. In its middle the
+      // cacodemon (400 hit points) fits; 24 units from its wall only the
+      // golem's width does, and the imp is the strongest kill that narrow.
+      {"the radius against the walls", "H", "D", {{68, 3003}}, 62, {{68, kCloset, 24}, {68, kCloset}},
+       {3001, 3005}, "Monsters in E1M1 (E1M1): 2 made to fit their rooms"},
       {"the original did not fit either: left to the rule", "D", "H", {{3003, 6}}, 56, {{3003, kCloset}}, {6}, ""},
       {"the rule's choice fits", "D", "H", {{3003, 90}}, 64, {{3003, kCloset}}, {90}, ""},
-      {"no monster of the target fits", "H", "D", {{5, 3001}}, 48, {{5, kCloset}}, {3001},
-       "Monsters in E1M1 (E1M1): 1 left too tall: no monster of the target fits its room"},
+      {"no monster of the target fits: named with its spot", "H", "D", {{5, 3001}}, 48, {{5, kCloset}}, {3001},
+       "Monsters in E1M1 (E1M1): 1 left too tall: no monster of the target fits its room: type 3001 at (896, 96)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -144,6 +152,46 @@ TEST(FitMonsters, BossGatesCountTheBossesLeftAfterTheFit) {
     EXPECT_EQ(o.gateFloor, c.gateFloor);
     EXPECT_EQ(LineOf(o.run.output, "Bosses in "), c.line);
     EXPECT_LT(o.run.output.find("Monsters in "), o.run.output.find("Bosses in ")) << o.run.output;
+  }
+}
+
+TEST(FitMonsters, RoomsAreMeasuredWithTheGatesAsTheLevelStarts) {
+  // DOOM II's MAP07 as HERETIC's E1M7, which lowers no floor on a boss
+  // death: the gate starts open, from 64 high to 128, and the imp's iron
+  // lich standing on it fits. Without BOSSGATES the gate stays shut.
+  for (bool gates : {true, false}) {
+    SCOPED_TRACE(gates ? "with the gates" : "without them");
+    wadgen::LevelPlan plan = ClosetPlan(64, {{67, kTallRoom}, {3001, kGate}});
+    plan.rooms[1].floorHeight = 64;
+    Conversion conv = Pair("D2", "H", {{67, 6}, {3001, 6}});
+    conv.settings.bossGates = gates;
+    Outcome o = Convert(conv, "MAP07", plan);
+    ASSERT_EQ(o.run.code, 0) << o.run.output;
+    EXPECT_EQ(o.types, (std::vector<uint16_t>{6, static_cast<uint16_t>(gates ? 6 : 90)}));
+    EXPECT_EQ(o.gateFloor, gates ? 0 : 64);
+  }
+}
+
+TEST(FitMonsters, DebugListingShowsTheTypesFinallyGiven) {
+  struct Case {
+    const char *from, *to;
+    std::vector<std::pair<uint16_t, uint16_t>> rules;
+    int16_t closet;
+    std::string lines;  // after the level's CONVERTED OBJECTS line
+  };
+  const Case cases[] = {
+      {"D", "H", {{3003, 6}}, 64, "FITTED TO ITS ROOM: type 6 at (896, 96) -> type 90\n"},
+      {"H", "D", {{5, 3001}}, 48, "LEFT TOO TALL:      type 3001 at (896, 96)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    Conversion conv = Pair(c.from, c.to, c.rules);
+    conv.settings.debug = true;
+    Outcome o = Convert(conv, "E1M1", ClosetPlan(c.closet, {{c.rules[0].first, kCloset}}));
+    ASSERT_EQ(o.run.code, 0) << o.run.output;
+    const size_t converted = o.run.output.find("CONVERTED OBJECTS:");
+    ASSERT_NE(converted, std::string::npos) << o.run.output;
+    EXPECT_EQ(o.run.output.find(c.lines), o.run.output.find('\n', converted) + 1) << o.run.output;
   }
 }
 

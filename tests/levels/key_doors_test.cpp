@@ -1,6 +1,8 @@
 // DOOM's key-locked switch doors in HERETIC (KEYDOORS): a switch on the
 // face of the door it opens becomes HERETIC's locked door of the key's
-// colour; any other is left to the LINEDEFS rules and counted as lost.
+// colour; for a switch elsewhere the faces of its doors do, and the switch
+// opens nothing; a door without a face a player reaches is left to the
+// LINEDEFS rules and counted as lost.
 #include <gtest/gtest.h>
 
 #include "engine/engine_fixture.h"
@@ -14,8 +16,8 @@ using testsupport::LumpOf;
 using wadgen::Bytes;
 
 struct Switch {
-  int opening;  // 0 or 1; -1: the end wall (one-sided)
-  uint16_t special;
+  int opening;  // 0 or 1; -1: the end wall (one-sided, tag 0)
+  uint16_t special;  // 0: a plain opening turned as asked
   bool frontFacesLeft;  // the door (the tagged room) lies behind it
 };
 
@@ -57,11 +59,13 @@ TEST(KeyDoors, SwitchesOnTheirOwnDoorBecomeLockedDoors) {
   const Case cases[] = {
       {"blue switch on the door's face", {{0, 133, true}}, {1}, {0, 32, 0},
        "Key doors in E1M1 (E1M1): locked 1, key checks lost 0"},
-      {"the face turned away from the door", {{0, 133, false}}, {1}, {0, 103, 0},
+      {"the switch turned away from the door: the door's far face takes the lock", {{0, 133, false}}, {1},
+       {0, 0, 32}, "Key doors in E1M1 (E1M1): locked 1, key checks lost 0"},
+      {"a switch away from its door", {{0, 134, true}, {1, 0, true}}, {2}, {0, 0, 33},
+       "Key doors in E1M1 (E1M1): locked 1, key checks lost 0"},
+      {"a switch of no tag", {{-1, 135, false}}, {1}, {103, 0, 0},
        "Key doors in E1M1 (E1M1): locked 0, key checks lost 1"},
-      {"a switch on a wall", {{-1, 135, false}}, {1}, {103, 0, 0},
-       "Key doors in E1M1 (E1M1): locked 0, key checks lost 1"},
-      {"a second door of the tag without a face", {{0, 135, true}}, {1, 2}, {0, 103, 0},
+      {"a second door of the tag without a face a player reaches", {{0, 135, true}}, {1, 2}, {0, 103, 0},
        "Key doors in E1M1 (E1M1): locked 0, key checks lost 1"},
       {"both doors of the tag behind red switches", {{0, 135, true}, {1, 135, true}}, {1, 2}, {0, 33, 33},
        "Key doors in E1M1 (E1M1): locked 2, key checks lost 0"},

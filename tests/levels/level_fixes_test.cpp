@@ -42,7 +42,7 @@ TEST(FitMonstersOnRecords, OnlyTheSpawnedMonsterMadeTooTallForItsRoomIsReplaced)
   const varnolt::FitReport r =
       varnolt::FitMonsters(games::Game::kDoom, games::Game::kDoom, things, converted, geometry);
   EXPECT_EQ(r.fitted, 1);
-  EXPECT_EQ(r.left, 0);
+  EXPECT_TRUE(r.left.empty());
   ASSERT_EQ(r.changes.size(), 1u);
   EXPECT_EQ(r.changes[0].thing, 2u);
   const games::ThingType* chosen = games::FindThingType(games::Game::kDoom, r.changes[0].type);

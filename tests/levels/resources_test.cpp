@@ -295,7 +295,7 @@ TEST(MixedLevels, TheOtherFormIsLeftOutAndOneSlotTwiceIsAnError) {
   }
 
   auto [code, text] = run({"E1M1", "E1M1"}, {"/FROM=D", "/TO=D2"});
-  EXPECT_EQ(code, 27);
+  EXPECT_EQ(code, 30);
   EXPECT_TRUE(Has(text, "Two levels would be written under one marker: ")) << text;
   EXPECT_TRUE(Has(text, "E1M1 and E1M1 are both level 1")) << text;
   EXPECT_FALSE(std::filesystem::exists(dir / "OUT.WAD"));

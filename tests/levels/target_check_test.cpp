@@ -113,6 +113,8 @@ class TargetCheck : public testing::Test {
   Bytes source;
 };
 
+const std::string kWayOut = "Target check: /SAFE replaces the missing names with look-alikes";
+
 TEST_F(TargetCheck, OneLinePerLevelWithFindingsThenTheClosingLine) {
   const int sides = SidesUsing(LumpOf(source, "SIDEDEFS"), "AQWALL");
   ASSERT_GT(sides, 0);
@@ -120,12 +122,22 @@ TEST_F(TargetCheck, OneLinePerLevelWithFindingsThenTheClosingLine) {
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(AfterSummary(r.output),
             "E1M1: textures AQWALL (" + std::to_string(sides) +
-                " sides); flats AQFLAT (3 sectors); things 3004 (2); specials 124 (1 line); sector specials 17 (1 "
+                " sides); flats AQFLAT (3 sectors); things 3004 (2); specials 124 (1 line); sector "
+                "specials 17 (1 "
                 "sector)\n"
-                "Target check: 2 levels, 5 missing names in 1 levels (IWAD: " + games + "/HERETIC.WAD)\n");
+                "Target check: 2 levels, 5 missing names in 1 levels (IWAD: " +
+                games + "/HERETIC.WAD)\n" + kWayOut +
+                "; /GFX uses the merger's patch WAD instead, made by: vellumar --target HERETIC\n");
   // The check reads; the conversion is written as without it.
   Varnolt({In(), Typed(dir / "PLAIN.WAD"), "/FROM=D", "/TO=H"}, std::vector<std::string>{});
   EXPECT_EQ(wadgen::ReadFile(dir / "OUT.WAD"), wadgen::ReadFile(dir / "PLAIN.WAD"));
+
+  // With GFX only SAFE is left to say; with SAFE the names are replaced and
+  // there is nothing to say.
+  r = Varnolt({In(), Out(), "/FROM=D", "/TO=H", "/GFX", "/PATCHWAD=" + Typed(dir / "IN.WAD")});
+  EXPECT_NE(r.output.find(")\n" + kWayOut + "\n"), std::string::npos) << r.output;
+  r = Varnolt({In(), Out(), "/FROM=D", "/TO=H", "/SAFE"});
+  EXPECT_EQ(r.output.find(kWayOut), std::string::npos) << r.output;
 }
 
 // An entry that points past the end of the file is copied as it is; the
@@ -355,6 +367,44 @@ TEST_F(TargetCheck, LevelsOnlyKeepsTheLevelsAndTheirMusic) {
   AddLevels(bare);
   wadgen::WriteFile(dir / "BARE.WAD", bare.Build());
   EXPECT_EQ(Varnolt({Typed(dir / "BARE.WAD"), Out()}).output.find("WARNING"), std::string::npos);
+}
+
+// LEVELS picks levels by the names they have in the source: the others and
+// their music are left out, the rest as under LEVELSONLY.
+TEST_F(TargetCheck, LevelsPicksLevelsByTheSourcesNames) {
+  wadgen::WadBuilder wad;
+  AddLevels(wad, "E1M3");
+  wad.Add("D_E1M1", wadgen::MinimalMus())
+      .Add("D_E1M3", wadgen::MinimalMus())
+      .Add("COLORMAP", Bytes(34));
+  wadgen::WriteFile(dir / "TWO.WAD", wad.Build());
+  Outcome r = Varnolt({Typed(dir / "TWO.WAD"), Out(), "/FROM=D", "/TO=D2", "/LEVELS=E1M3"},
+                      std::vector<std::string>{});
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_EQ(
+      Names(wadgen::ReadFile(dir / "OUT.WAD")),
+      (std::vector<std::string>{"MAP03", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP", "D_COUNTD"}));
+
+  // Both named, in any order, are both kept.
+  r = Varnolt({Typed(dir / "TWO.WAD"), Out(), "/TO=H", "/LEVELS=E1M3,E1M1"},
+              std::vector<std::string>{});
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_EQ(Names(wadgen::ReadFile(dir / "OUT.WAD")).size(), 24u);
+
+  // A name the source lacks (as it is named after the conversion, too) is
+  // refused before anything is written.
+  fs::remove(dir / "OUT.WAD");
+  for (const char* levels : {"/LEVELS=MAP03", "/LEVELS=E1M1,E2M1,E1M2"}) {
+    SCOPED_TRACE(levels);
+    r = Varnolt({Typed(dir / "TWO.WAD"), Out(), "/TO=D2", levels}, std::vector<std::string>{});
+    EXPECT_EQ(r.code, 29);
+    const std::string lacking = std::string(levels) == "/LEVELS=MAP03" ? "MAP03" : "E2M1 E1M2";
+    EXPECT_EQ(r.output.substr(r.output.find("ERROR")),
+              "ERROR: Level not in the source: " + lacking + "\nLevels of " +
+                  Typed(dir / "TWO.WAD") + ": E1M1 E1M3\n");
+    EXPECT_FALSE(fs::exists(dir / "OUT.WAD"));
+  }
 }
 
 TEST_F(TargetCheck, IwadAndPatchWadAreLookedForInTheGameDirectories) {

@@ -17,14 +17,17 @@ for f in bin/varnolt bin/vellumar share/varnolt/DEFAULT.RSP share/man/man1/varno
 done
 [[ -e $prefix/bin/DEFAULT.RSP ]] && fail "DEFAULT.RSP installed into bin"
 
-# Labels of DEFAULT.RSP, the symbols, vellumar's options.
+# Labels of DEFAULT.RSP, the symbols, vellumar's options. The replies are
+# what readline puts after the last break character ("@:" is two of them);
+# completion_test.sh types the same into a real bash.
 complete_words() {
-    bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); "_${1}" 2>/dev/null; printf "%s\n" "${COMPREPLY[@]}" | sort' \
+    bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+             "_${1}" 2>/dev/null; printf "%s\n" "${COMPREPLY[@]}" | sort' \
         _ "$prefix/share/bash-completion/completions/$1" "$@"
 }
 export PATH="$prefix/bin:$PATH"
 got=$(complete_words varnolt in.wad @:D2T | tr '\n' ' ')
-[[ $got == "@:D2TOD @:D2TOH @:D2TOUD " ]] || fail "@:D2T completes to: $got"
+[[ $got == "D2TOD D2TOH D2TOUD " ]] || fail "@:D2T completes to: $got"
 got=$(complete_words varnolt /GF | tr '\n' ' ')
 [[ $got == "/GFX " ]] || fail "/GF completes to: $got"
 got=$(complete_words vellumar --target her | tr '\n' ' ')

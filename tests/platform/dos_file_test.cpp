@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/directory_listings.h"
 #include "temp_dir.h"
 
 namespace {
@@ -32,16 +33,39 @@ TEST(ResolveExisting, FindsNamesWhateverTheirCase) {
       {dir / "LEVELS\\MISSING.WAD", ""},
       {dir / "NOPE\\E1.WAD", ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto found = platform::ResolveExisting(c.name);
-    if (c.expected.empty()) {
-      EXPECT_FALSE(found);
-    } else {
-      ASSERT_TRUE(found);
-      EXPECT_EQ(*found, dir / c.expected);
+  platform::DirectoryListings listings;  // the same answers from listings kept
+  for (platform::DirectoryListings* kept : {static_cast<platform::DirectoryListings*>(nullptr), &listings}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name + (kept ? ", kept listings" : ""));
+      auto found = platform::ResolveExisting(c.name, kept);
+      if (c.expected.empty()) {
+        EXPECT_FALSE(found);
+      } else {
+        ASSERT_TRUE(found);
+        EXPECT_EQ(*found, dir / c.expected);
+      }
     }
   }
+}
+
+// A listing is read once: a file made later is found under its exact
+// spelling only, and an IWAD search reads each directory once.
+TEST(DirectoryListings, ScannedOncePerRun) {
+  TempDir dir;
+  Touch(dir / "Default.Rsp");
+  platform::DirectoryListings listings;
+  ASSERT_TRUE(platform::ResolveExisting(dir / "DEFAULT.RSP", &listings));
+  Touch(dir / "Later.Wad");
+  EXPECT_FALSE(platform::ResolveExisting(dir / "LATER.WAD", &listings));
+  EXPECT_TRUE(platform::ResolveExisting(dir / "Later.Wad", &listings));
+  EXPECT_TRUE(platform::ResolveExisting(dir / "LATER.WAD"));
+  std::filesystem::create_directories(dir / "iwads");
+  Touch(dir / "iwads/freedoom2.wad");
+  Touch(dir / "iwads/FreeDoom2.wad");
+  auto found = platform::FindFileIn(dir / "iwads", "FREEDOOM2.WAD", &listings);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(*found, dir / "iwads/FreeDoom2.wad");  // the smallest spelling
+  EXPECT_FALSE(platform::FindFileIn(dir / "missing", "FREEDOOM2.WAD", &listings));
 }
 
 TEST(ResolveExisting, DriveLetterIsTheRoot) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -10,9 +11,9 @@
 
 namespace {
 
-std::vector<std::string> ReadAll(const std::string& path, size_t maxChars) {
+std::vector<std::string> ReadAll(const std::string& path, size_t maxChars, platform::TextFiles* files = nullptr) {
   platform::TextReader reader;
-  EXPECT_TRUE(reader.Open(path));
+  EXPECT_TRUE(reader.Open(path, files));
   std::vector<std::string> lines;
   std::string line;
   while (reader.ReadLine(line, maxChars) == platform::TextReader::Result::Line) lines.push_back(line);
@@ -38,13 +39,45 @@ TEST(TextReader, LineEnds) {
     SCOPED_TRACE(c.bytes);
     std::ofstream(dir / "T.TXT", std::ios::binary) << c.bytes;
     EXPECT_EQ(ReadAll(dir / "T.TXT", 3), c.lines);
+    platform::TextFiles kept;  // the same lines from a text read whole
+    EXPECT_EQ(ReadAll(dir / "T.TXT", 3, &kept), c.lines);
   }
+}
+
+// A text kept for the run is read once: later opens see it as it was, even
+// after the file changed or went, and a name in another letter case finds it
+// through the run's listing of its directory.
+TEST(TextFiles, ReadOncePerRun) {
+  TempDir dir;
+  std::ofstream(dir / "Rules.Rsp", std::ios::binary) << "one\ntwo\n";
+  platform::DirectoryListings listings;
+  platform::TextFiles kept(&listings);
+  const std::vector<std::string> lines = {"one", "two"};
+  EXPECT_EQ(ReadAll(dir / "RULES.RSP", 80, &kept), lines);
+  std::ofstream(dir / "Rules.Rsp", std::ios::binary) << "changed\n";
+  EXPECT_EQ(ReadAll(dir / "Rules.Rsp", 80, &kept), lines);
+  std::filesystem::remove(dir / "Rules.Rsp");
+  EXPECT_EQ(ReadAll(dir / "RULES.RSP", 80, &kept), lines);
+}
+
+// Past the limit a file is read from the disk each time, whole.
+TEST(TextFiles, LargeFileIsStreamed) {
+  TempDir dir;
+  std::string big(static_cast<size_t>(platform::TextFiles::kKeptLimit), 'x');
+  std::ofstream(dir / "BIG.RSP", std::ios::binary) << "first\n" << big << "\nlast";
+  platform::TextFiles kept;
+  const std::vector<std::string> lines = {"fir", "xxx", "las"};
+  EXPECT_EQ(ReadAll(dir / "BIG.RSP", 3, &kept), lines);
+  std::ofstream(dir / "BIG.RSP", std::ios::binary) << "new\n";
+  EXPECT_EQ(ReadAll(dir / "BIG.RSP", 3, &kept), std::vector<std::string>{"new"});
 }
 
 TEST(TextReader, DirectoryDoesNotOpen) {
   TempDir dir;
   platform::TextReader reader;
   EXPECT_FALSE(reader.Open(dir.path()));
+  platform::TextFiles kept;
+  EXPECT_FALSE(reader.Open(dir.path(), &kept));
 }
 
 }  // namespace

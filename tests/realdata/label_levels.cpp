@@ -29,25 +29,24 @@ void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.name; }
 
 // DOOM to DOOM II keeps every thing and special, so only names change; the
 // other pairs convert things too. Labels without an engine run are checked
-// by our own count only. HERETIC's monsters and DOOM's differ too much in
-// size and strength for every level to keep its balance.
+// by our own count only.
 const std::vector<LabelCase> kLabelCases = {
-    {"DTOD2", "DTOD2", false, Game::kDoom, Game::kDoom2, 1, 3, true, true},
-    {"UDTOD2", "UDTOD2", false, Game::kDoom, Game::kDoom2, 4, 4, true, true},
-    {"DTOD2_GFX", "DTOD2", true, Game::kDoom, Game::kDoom2, 1, 3, false, true},
-    {"D2TOD", "D2TOD", false, Game::kDoom2, Game::kDoom, 1, 9, true, true},
-    {"D2TOUD", "D2TOUD", false, Game::kDoom2, Game::kDoom, 1, 9, false, true},
-    {"D2TOD_GFX", "D2TOD", true, Game::kDoom2, Game::kDoom, 1, 9, false, true},
-    {"DTOH", "DTOH", false, Game::kDoom, Game::kHeretic, 1, 4, true, false},
-    {"DTOH_GFX", "DTOH", true, Game::kDoom, Game::kHeretic, 1, 4, true, false},
-    {"UDTOH", "UDTOH", false, Game::kDoom, Game::kHeretic, 4, 4, false, false},
-    {"D2TOH", "D2TOH", false, Game::kDoom2, Game::kHeretic, 1, 9, true, false},
-    {"D2TOH_GFX", "D2TOH", true, Game::kDoom2, Game::kHeretic, 1, 9, true, false},
-    {"HTOD", "HTOD", false, Game::kHeretic, Game::kDoom, 1, 9, true, false},
-    {"HTOD_GFX", "HTOD", true, Game::kHeretic, Game::kDoom, 1, 9, true, false},
-    {"HTOUD", "HTOUD", false, Game::kHeretic, Game::kDoom, 1, 9, false, false},
-    {"HTOD2", "HTOD2", false, Game::kHeretic, Game::kDoom2, 1, 9, true, false},
-    {"HTOD2_GFX", "HTOD2", true, Game::kHeretic, Game::kDoom2, 1, 9, true, false},
+    {"DTOD2", "DTOD2", false, Game::kDoom, Game::kDoom2, 1, 3, true},
+    {"UDTOD2", "UDTOD2", false, Game::kDoom, Game::kDoom2, 4, 4, true},
+    {"DTOD2_GFX", "DTOD2", true, Game::kDoom, Game::kDoom2, 1, 3, false},
+    {"D2TOD", "D2TOD", false, Game::kDoom2, Game::kDoom, 1, 9, true},
+    {"D2TOUD", "D2TOUD", false, Game::kDoom2, Game::kDoom, 1, 9, false},
+    {"D2TOD_GFX", "D2TOD", true, Game::kDoom2, Game::kDoom, 1, 9, false},
+    {"DTOH", "DTOH", false, Game::kDoom, Game::kHeretic, 1, 4, true},
+    {"DTOH_GFX", "DTOH", true, Game::kDoom, Game::kHeretic, 1, 4, true},
+    {"UDTOH", "UDTOH", false, Game::kDoom, Game::kHeretic, 4, 4, false},
+    {"D2TOH", "D2TOH", false, Game::kDoom2, Game::kHeretic, 1, 9, true},
+    {"D2TOH_GFX", "D2TOH", true, Game::kDoom2, Game::kHeretic, 1, 9, true},
+    {"HTOD", "HTOD", false, Game::kHeretic, Game::kDoom, 1, 9, true},
+    {"HTOD_GFX", "HTOD", true, Game::kHeretic, Game::kDoom, 1, 9, true},
+    {"HTOUD", "HTOUD", false, Game::kHeretic, Game::kDoom, 1, 9, false},
+    {"HTOD2", "HTOD2", false, Game::kHeretic, Game::kDoom2, 1, 9, true},
+    {"HTOD2_GFX", "HTOD2", true, Game::kHeretic, Game::kDoom2, 1, 9, true},
 };
 
 LabelLevels ConvertLabel(const LabelCase& c, const TempDir& dir, std::string& skip, std::string& error) {

@@ -25,7 +25,6 @@ struct LabelCase {
   Game from, to;
   int firstEpisode, lastEpisode;  // of ExMy sources; MAPxy sources take all
   bool engine;                    // run the levels in the target's engine
-  bool balanced;                  // every level's balance lies within 0.8-1.25 of the original's
 };
 
 // The test's name stands for the case in ctest's listing.

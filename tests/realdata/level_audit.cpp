@@ -10,6 +10,7 @@
 #include "support/thing_records.h"
 #include "wad/bytes.h"
 #include "wad/level_geometry.h"
+#include "wad/level_room.h"
 
 namespace realdata {
 namespace {
@@ -41,6 +42,11 @@ constexpr double kFiremaceDamage = 0.75 * 50 * 25;
 using testsupport::Thing;
 using testsupport::ThingsFrom;
 
+// D'Sparil rides his chaos serpent (the type's hit points), then walks with
+// these.
+constexpr int kDSparil = 7;
+constexpr double kDSparilWalking = 3500;
+
 bool SinglePlayer(const Thing& t) { return (t.flags & 0x10) == 0; }
 
 }  // namespace
@@ -56,6 +62,8 @@ Balance BalanceOf(Game game, const GameSet& set, const wadgen::Bytes& lump) {
     for (int k = 0; k < kSkillClasses; ++k) {
       if ((t.flags & (1 << k)) == 0) continue;
       if (monster != set.monsters.end()) b.hp[k] += monster->second.hp;
+      if (monster != set.monsters.end()) ++b.monsters[k];
+      if (game == Game::kHeretic && t.type == kDSparil) b.hp[k] += kDSparilWalking;
       if (item != ammo.end()) b.ammo[k] += item->second;
       if (game == Game::kHeretic && t.type == kFiremace) firemace[k] = true;
     }
@@ -91,7 +99,7 @@ int ShortestMonster(const GameSet& game) {
 }  // namespace
 
 Misfits MisfitMonsters(const Reference& ref, Game fromGame, Game toGame, const LevelLumps& before,
-                       const LevelLumps& after, const wadgen::Bytes& vertexes) {
+                       const LevelLumps& after, const wadgen::Bytes& vertexes, const std::set<std::pair<int, int>>& named) {
   const GameSet &from = ref.Of(fromGame), &to = ref.Of(toGame);
   const std::vector<Thing> was = ThingsFrom(before.things), now = ThingsFrom(after.things);
   const int shortest = ShortestMonster(to);
@@ -102,25 +110,32 @@ Misfits MisfitMonsters(const Reference& ref, Game fromGame, Game toGame, const L
                            ", " + std::to_string(a.y) + ") " + why);
     }
   };
+  const wad::LevelGeometry wasGeometry{vertexes, before.linedefs, before.sidedefs, before.sectors};
+  const wad::LevelGeometry nowGeometry{vertexes, after.linedefs, after.sidedefs, after.sectors};
+  wad::SectorLocator wasRooms(wasGeometry, was.size()), nowRooms(nowGeometry, now.size());
   for (size_t i = 0; i < was.size() && i < now.size(); ++i) {
     if ((now[i].flags & 7) == 0 || !SinglePlayer(now[i])) continue;
     auto original = from.monsters.find(was[i].type), replacement = to.monsters.find(now[i].type);
     if (original == from.monsters.end() || replacement == to.monsters.end()) continue;
     constexpr int kCorridorRadius = 32;
     const bool boss = SlotBosses(fromGame, toGame, was[i].type, now[i].type);
+    // Wider than a corridor allows, where the walls around it say so.
     if (original->second.radius <= kCorridorRadius && replacement->second.radius > kCorridorRadius && !boss) {
-      ++m.wide;
-      example(was[i], now[i], "is wider than a 64-wide corridor");
+      const std::optional<wad::ThingRoom> wasRoom = wad::RoomAt(wasRooms, was[i].x, was[i].y, original->second.radius);
+      const std::optional<wad::ThingRoom> nowRoom =
+          wad::RoomAt(nowRooms, now[i].x, now[i].y, replacement->second.radius);
+      if (!wasRoom || !nowRoom || nowRoom->walls > wasRoom->walls) {
+        ++m.wide;
+        example(was[i], now[i], "is wider than the walls around it allow");
+      }
     }
-    const wad::LevelGeometry wasGeometry{vertexes, before.linedefs, before.sidedefs, before.sectors};
-    const wad::LevelGeometry nowGeometry{vertexes, after.linedefs, after.sidedefs, after.sectors};
-    std::optional<size_t> wasIn = wad::SectorAt(wasGeometry, was[i].x, was[i].y);
-    std::optional<size_t> nowIn = wad::SectorAt(nowGeometry, now[i].x, now[i].y);
+    std::optional<size_t> wasIn = wasRooms.SectorAt(was[i].x, was[i].y);
+    std::optional<size_t> nowIn = nowRooms.SectorAt(now[i].x, now[i].y);
     if (!wasIn || !nowIn) continue;
     // Where no monster of the target fits the room, none can be chosen.
     const int room = wad::SectorOpening(nowGeometry, *nowIn);
     if (original->second.height <= wad::SectorOpening(wasGeometry, *wasIn) && replacement->second.height > room) {
-      if (shortest > room) {
+      if (shortest > room || named.count({now[i].x, now[i].y})) {
         ++m.noneFits;
         continue;
       }
@@ -194,6 +209,16 @@ int DoorsWithoutKey(Game from, Game to, const LevelLumps& before, const LevelLum
     missing += lacking;
   }
   return missing;
+}
+
+int KeyChecksLost(const LevelLumps& before, const LevelLumps& after) {
+  static const std::set<int> keySwitches = {99, 133, 134, 135, 136, 137};
+  const std::vector<uint16_t> was = Specials(before.linedefs), now = Specials(after.linedefs);
+  int lost = 0;
+  for (size_t i = 0; i < was.size() && i < now.size(); ++i) {
+    if (keySwitches.count(was[i]) && now[i] != 0 && !LockColour(Game::kHeretic, now[i])) ++lost;
+  }
+  return lost;
 }
 
 bool HasWayOut(Game game, int episode, int map, const LevelLumps& level) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@ constexpr int kSkillClasses = 3;
 struct Balance {
   std::array<double, kSkillClasses> hp{};    // sum of the monsters' hit points
   std::array<double, kSkillClasses> ammo{};  // damage the ammunition, weapons included, deals
+  std::array<int, kSkillClasses> monsters{};
 };
 
 // The figures of a THINGS lump of the game, single-player things only.
@@ -26,9 +29,9 @@ Balance BalanceOf(Game game, const GameSet& set, const wadgen::Bytes& things);
 
 struct Misfits {
   int stuck = 0;        // taller than the room
-  int wide = 0;         // wider than a 64-wide corridor where the original was not
+  int wide = 0;         // wider than the walls around it allow, where the original was narrow enough for a 64-wide corridor
   int bossesStuck = 0;  // the bosses among the stuck ones
-  int noneFits = 0;     // not counted as stuck: no monster of the target fits the room
+  int noneFits = 0;     // not counted as stuck: no monster of the target fits the room, or the converter names it
   std::vector<std::string> examples;
 };
 // Monsters taller than the floor-to-ceiling height of the sector they stand
@@ -36,9 +39,15 @@ struct Misfits {
 // some monster of the target fits it), and monsters made wider than a
 // 64-wide corridor allows; the bosses that open or end a level, mapped onto
 // each other, are counted apart. `vertexes` is the level's VERTEXES lump
-// (the conversion keeps it).
+// (the conversion keeps it); `named` holds the spots of the monsters the
+// converter names as left too tall.
 Misfits MisfitMonsters(const Reference& ref, Game from, Game to, const LevelLumps& before, const LevelLumps& after,
-                       const wadgen::Bytes& vertexes);
+                       const wadgen::Bytes& vertexes, const std::set<std::pair<int, int>>& named);
+
+// The key switches of the source (DOOM's 99, 133-137) whose check the
+// converted level lost: the line still does something, and that is no
+// locked door.
+int KeyChecksLost(const LevelLumps& before, const LevelLumps& after);
 
 // Locked doors and switches of the converted level whose key colour the
 // level holds at no skill class where the original held the key of the

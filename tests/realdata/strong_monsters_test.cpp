@@ -1,6 +1,6 @@
-// DEFAULT.RSP from DOOM to HERETIC: HERETIC has no strong monster as short
-// as DOOM's, so the number of strong monsters in a level decides what its
-// small monsters and shells become.
+// DEFAULT.RSP from DOOM to HERETIC: HERETIC makes the small monsters
+// stronger, so a level without strong monsters gets fewer of them; the
+// strong ones become HERETIC's strong ones.
 #include <map>
 #include <sstream>
 #include <string>
@@ -45,20 +45,18 @@ struct Case {
 TEST(StrongMonsters, DecideTheSmallOnesAndTheShells) {
   // Former humans 3004, sergeants 9, imps 3001, boxes of shells 2049; the
   // strong: cacodemon 3005, revenant 66. HERETIC: gargoyle 66, fire gargoyle
-  // 5, sabreclaw 90, quiver 19, arrows 18.
+  // 5, iron lich 6, ophidian 92, quiver 19. The rooms are not measured
+  // here: the level has no lines.
   const Case cases[] = {
       {"no strong monster: half the former humans, three quarters of the sergeants", "DTOH", "E1M1",
        {{3004, 10}, {9, 8}, {3001, 10}, {2049, 4}},
        {{0, 7}, {66, 16}, {5, 5}, {19, 4}}},
-      {"a few: every small monster stays", "DTOH", "E1M1",
-       {{3005, 4}, {3004, 10}, {9, 8}, {3001, 10}, {2049, 4}},
-       {{90, 4}, {66, 23}, {5, 5}, {19, 4}}},
-      {"five: sergeants and imps grow, half the boxes of shells shrink", "DTOH", "E1M1",
-       {{3005, 5}, {3004, 10}, {9, 8}, {3001, 10}, {2049, 4}},
-       {{90, 5}, {66, 10}, {5, 18}, {19, 2}, {18, 2}}},
+      {"one strong monster or more: every small monster stays", "DTOH", "E1M1",
+       {{3005, 6}, {3004, 10}, {9, 8}, {3001, 10}, {2049, 4}},
+       {{6, 2}, {92, 4}, {66, 23}, {5, 5}, {19, 4}}},
       {"DOOM II's strong ones count too", "D2TOH", "MAP01",
-       {{66, 3}, {3005, 2}, {3004, 10}, {9, 8}, {3001, 10}, {2049, 4}},
-       {{90, 5}, {66, 10}, {5, 18}, {19, 2}, {18, 2}}},
+       {{66, 1}, {3004, 10}, {9, 8}, {3001, 10}, {2049, 4}},
+       {{92, 1}, {66, 23}, {5, 5}, {19, 4}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

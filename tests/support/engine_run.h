@@ -2,6 +2,8 @@
 // headless, by playing a still demo of it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@ struct Result {
   std::string skipReason;
   bool success = false;  // "timed N gametics in M realtics" seen
   std::string output;    // everything the engine printed (fatal message on failure)
+  pid_t processGroup = -1;  // of the last attempt, ended with everything in it
 };
 
 // Plays `tics` tics of a generated still demo (no input) of (episode, map)
@@ -23,6 +26,15 @@ struct Result {
 // so runs may go on in parallel.
 Result RunLevel(Engine engine, const std::string& iwad, const std::vector<std::string>& pwads,
                 int episode, int map, int tics = 70, int skill = 3);
+
+// The same with the engine binary given, ended after timeoutSeconds: the
+// engine, xvfb-run and its X server, and whatever else the run started.
+Result RunEngine(const std::string& binary, Engine engine, const std::string& iwad,
+                 const std::vector<std::string>& pwads, int episode, int map, int tics = 70,
+                 int skill = 3, int timeoutSeconds = 60);
+
+// The contents of /proc/PID/FILE, empty once the process is gone.
+std::string ProcessFile(int pid, const char* file);
 
 // "/usr/share/games/doom/freedoom1.wad" or "freedoom2.wad".
 std::string FreedoomIwad(int n);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace varnolt {
@@ -37,20 +38,33 @@ enum class ErrorCode : uint8_t {
   // STRICT: the conversion is written, but the target check found names
   // missing (or no IWAD to check against); nothing more is printed.
   kTargetCheckFailed = 26,
-  kSharedMarker = 27,  // two levels of the source would be written under one marker
+  kUnknownOption = 27,     // a command-line word "--..." that is no option
+  kTooManyFileNames = 28,  // a third file name while the second exists: a shell glob
+  kLevelNotFound = 29,     // LEVELS names a level the source lacks
+  kSharedMarker = 30,      // two levels of the source would be written under one marker
 };
 
 // What FatalError throws. fileName is the name printed after the message of
-// errors 17 to 25; empty for the others. A hint, when there is one, is a line
-// of its own after the error and its position.
+// errors 17 to 25, or the words that errors 27 to 29 are about; empty for the
+// others. reason is the system's reason of a failed file operation, where it
+// gave one. A hint, when there is one, is a line of its own after the error
+// and its position.
 struct FatalErrorSignal {
   ErrorCode code;
   std::string fileName;
   std::string hint = {};
+  std::string reason = {};
 };
 
 [[noreturn]] inline void FatalError(ErrorCode code, std::string fileName = {}) {
   throw FatalErrorSignal{code, std::move(fileName)};
+}
+
+// A file error with the system's reason: systemError is the errno value of
+// the failed call, 0 when the system gave none (a short read, our own check).
+[[noreturn]] inline void FatalFileError(ErrorCode code, std::string fileName, int systemError) {
+  throw FatalErrorSignal{
+      code, std::move(fileName), {}, systemError != 0 ? std::strerror(systemError) : ""};
 }
 
 }  // namespace varnolt

@@ -1,6 +1,7 @@
 // The plan step every write strategy starts from: the directory renaming
 // (the settings line, level markers, music, NAMES), the level fixes, the
 // write-back decision and the lump plan.
+#include <algorithm>
 #include <optional>
 
 #include "games/level_slots.h"
@@ -20,7 +21,7 @@ void PrintSettings(EngineState& s) {
 // An IWAD that holds more than levels and music brings the source game's
 // tables and graphics, which mask the target's when the output is loaded.
 void WarnOfIwad(EngineState& s) {
-  if (!s.dir.sourceIsIwad || s.settings.target.levelsOnly) return;
+  if (!s.dir.sourceIsIwad || s.settings.target.KeepsOnlyLevels()) return;
   std::vector<bool> levelOrMusic(static_cast<size_t>(s.dir.entryCount), false);
   for (const LevelTable::FoundLevel& l : s.table.levels) {
     if (l.number > 0) levelOrMusic[static_cast<size_t>(l.marker)] = true;
@@ -46,6 +47,43 @@ bool HoldsFromsForm(EngineState& s) {
     }
   }
   return false;
+}
+
+std::string MarkerName(EngineState& s, const LevelTable::FoundLevel& l) {
+  return wad::LumpNameText(wad::ReadLumpName(s.dir.EntryName(l.marker)));
+}
+
+// LEVELS: the levels not named, and their music, are left out as if the
+// source had none; a name the source lacks stops the run.
+void PickLevels(EngineState& s) {
+  const std::vector<std::string>& wanted = s.settings.target.levels;
+  if (wanted.empty()) return;
+  auto named = [&](const LevelTable::FoundLevel& l, const std::string& name) {
+    return l.number > 0 && MarkerName(s, l) == name;
+  };
+  std::string lacking;
+  for (const std::string& name : wanted) {
+    if (std::none_of(s.table.levels.begin(), s.table.levels.end(),
+                     [&](const auto& l) { return named(l, name); })) {
+      lacking += (lacking.empty() ? "" : " ") + name;
+    }
+  }
+  if (!lacking.empty()) {
+    std::string held;
+    for (const LevelTable::FoundLevel& l : s.table.levels) {
+      if (l.number > 0) held += " " + MarkerName(s, l);
+    }
+    throw FatalErrorSignal{
+        ErrorCode::kLevelNotFound, lacking,
+        "Levels of " + s.files.sourceName + ":" + (held.empty() ? " none" : held)};
+  }
+  for (LevelTable::FoundLevel& l : s.table.levels) {
+    if (std::none_of(wanted.begin(), wanted.end(),
+                     [&](const std::string& name) { return named(l, name); })) {
+      std::erase(s.table.musicLumps, l.music);
+      l = {};
+    }
+  }
 }
 
 void ScanDirectory(EngineState& s) {
@@ -74,6 +112,7 @@ void ScanDirectory(EngineState& s) {
     level.number = static_cast<int16_t>(*n);
     level.sourceName = wad::ReadLumpName(s.dir.EntryName(i));
   }
+  PickLevels(s);
 }
 
 void RenumberLevels(EngineState& s) {

@@ -1,5 +1,6 @@
 // The conversion driver: the names, the target's WADs found first, the
 // strategy chosen, the summary and the check.
+#include <filesystem>
 #include <iomanip>
 #include <optional>
 
@@ -9,10 +10,17 @@
 namespace varnolt {
 namespace {
 
-bool IsSameFile(const std::string& a, const std::string& b) {
-  std::optional<platform::FileIdentity> ia = platform::IdentityOf(a);
-  std::optional<platform::FileIdentity> ib = platform::IdentityOf(b);
-  return ia && ib && *ia == *ib;
+// Two names of one directory entry, a symbolic link followed: another hard
+// link of the file is a name of its own, which the output replaces.
+bool IsSameEntry(const std::string& a, const std::string& b) {
+  std::optional<std::string> pa = platform::ResolveExisting(a);
+  std::optional<std::string> pb = platform::ResolveExisting(b);
+  if (!pa || !pb) return false;
+  std::error_code error;
+  std::filesystem::path ca = std::filesystem::canonical(*pa, error);
+  if (error) return false;
+  std::filesystem::path cb = std::filesystem::canonical(*pb, error);
+  return !error && ca == cb;
 }
 
 void PrintSummary(const ConversionCounters& c, std::ostream& out) {
@@ -68,9 +76,10 @@ void ConvertWad(const ConvertWadInput& input, ConversionResult& result) {
   EngineState s(input, result);
   s.files.sourceName = input.sourceName;
   s.files.destName = input.destName;
-  // The same file under another name is converted in place: copying it
+  // The source under another spelling is converted in place: copying it
   // onto itself would empty it first.
-  const bool inPlace = s.files.destName.empty() || IsSameFile(s.files.sourceName, s.files.destName);
+  const bool inPlace =
+      s.files.destName.empty() || IsSameEntry(s.files.sourceName, s.files.destName);
   if (s.files.destName.empty()) s.files.destName = s.files.sourceName;
   else if (inPlace) s.files.sourceName = s.files.destName;
   s.ownResources = SourceHoldsResources(s.files.sourceName);

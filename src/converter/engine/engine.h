@@ -11,6 +11,7 @@
 
 #include "converter/rules/rules.h"
 #include "platform/clock.h"
+#include "platform/directory_listings.h"
 #include "platform/dos_file.h"
 #include "settings.h"
 
@@ -42,6 +43,9 @@ struct ConvertWadInput {
   // The kernel's copy of the bytes no pass changes; tests put in one that
   // refuses or stops early to check the read and write it falls back to.
   platform::RangeCopier copyRange = platform::CopyFileRange;
+  // The run's directory listings, so that each of those directories is
+  // scanned once; null: scanned at each lookup.
+  platform::DirectoryListings* listings = nullptr;
 };
 
 struct ConversionResult {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -42,9 +43,17 @@ struct LevelNote {
 
 // What the level fixes decided: the fields they set after the passes and
 // their notes for the check.
+// DEBUG lines that follow the object conversion of a THINGS lump, by the
+// lump's offset in the file.
+using ThingsListing = std::map<int64_t, std::string>;
+
+// What the level fixes decided: the fields they set after the passes, their
+// notes for the check and their lines for the DEBUG listing (the types the
+// fixes gave).
 struct LevelFixOutcome {
   std::vector<WordPatch> patches;
   std::vector<LevelNote> notes;
+  ThingsListing listing;
 };
 
 // A file a block operation touches, with the name its errors show.

@@ -30,7 +30,7 @@ HeldBytes ConvertInMemory(EngineState& s, bool forWriting) {
   ReadBlock(s.files, s.files.Source(), bytes.data(), bytes.size());
 
   ConversionPlan plan = PlanConversion(s, s.files.source, fileSize);
-  LumpConverter converter(s);
+  LumpConverter converter(s, plan.fixes.listing);
   for (const HandledLump& l : plan.lumps) {
     converter.Lump(l, l.recordBytes > 0 ? bytes.data() + l.offset : s.lumpBuffer.data());
   }
@@ -72,12 +72,12 @@ std::vector<LevelFindings> ConvertHeld(EngineState& s, TargetRun& target, bool i
   HeldBytes held = ConvertInMemory(s, inPlace && write);
 
   std::vector<LevelFindings> findings;
-  if (target.checked || s.settings.target.levelsOnly || s.ownResources) {
+  if (target.checked || s.settings.target.KeepsOnlyLevels() || s.ownResources) {
     WadImage image;
     if (ParseWadImage(held.bytes, image)) FatalError(ErrorCode::kCannotRead, s.files.sourceName);
     std::vector<LevelToCheck> levels = ConvertedLevels(s, held.notes);
     bool changed = false;
-    if (s.settings.target.levelsOnly) {
+    if (s.settings.target.KeepsOnlyLevels()) {
       KeepLevelsOnly(s, image, levels);
       changed = true;
     } else if (s.ownResources) {

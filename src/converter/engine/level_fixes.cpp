@@ -1,6 +1,6 @@
 // What the rules cannot decide for a level, worked out from its own lumps
 // before the passes change them and written after the passes: monsters too
-// tall for their rooms (symbol FITMONSTERS), its boss gates (BOSSGATES) and
+// big for their rooms (symbol FITMONSTERS), its boss gates (BOSSGATES) and
 // its key-locked switch doors (KEYDOORS).
 #include <cstring>
 #include <map>
@@ -90,7 +90,7 @@ class TextureHeights {
                    wad::ReadDirectoryEntries(std::span<const uint8_t>(
                        s_.dir.bytes.data(), static_cast<size_t>(s_.dir.entryCount) * wad::kWadDirEntrySize)),
                    heights_);
-    std::optional<std::string> main = games::FindGameWad(s_.settings.from, s_.input.gameDirectories);
+    std::optional<std::string> main = games::FindGameWad(s_.settings.from, s_.input.gameDirectories, s_.input.listings);
     if (main) AddMainWadTextures(*main, heights_);
   }
 
@@ -154,18 +154,68 @@ std::vector<uint16_t> ConvertedSpecials(const ActionTable& table, const std::vec
   return specials;
 }
 
+// The SECTORS records as the level starts, with the gates that start open.
+std::vector<uint8_t> SectorsAtStart(std::vector<uint8_t> sectors, const std::vector<SectorHeights>& gates) {
+  for (const SectorHeights& h : gates) {
+    uint8_t* record = sectors.data() + h.sector * wad::kSectorSize;
+    wad::PutU16(record + wad::kSectorFloorHeightAt, static_cast<uint16_t>(h.floor));
+    wad::PutU16(record + wad::kSectorCeilingHeightAt, static_cast<uint16_t>(h.ceiling));
+  }
+  return sectors;
+}
+
+std::string NewTriggerText(const BossLevel& level, const NewTrigger& t) {
+  return "tag " + std::to_string(t.tag) + " (" + std::to_string(t.sectors) + (t.sectors == 1 ? " sector" : " sectors") +
+         ") moves when its " + std::string(t.bossName) + " die, which " + games::SlotName(level.from) + " never did";
+}
+
+// A thing type as the messages and the DEBUG listing name it: its name from
+// the OBJECTS section and its number, or its number alone.
+std::string TypeName(const ObjectTable& objects, GameId game, uint16_t type) {
+  const ObjectDefinition* definition = ObjectNameFor(objects, type, game);
+  return definition != nullptr ? definition->name + " (" + std::to_string(type) + ")" : "type " + std::to_string(type);
+}
+
+std::string MonsterAt(const ObjectTable& objects, GameId game, uint16_t type, int x, int y) {
+  return TypeName(objects, game, type) + " at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+
+// The DEBUG listing's lines after the object conversion of a level: the
+// type each monster that FITMONSTERS changed finally got, and the ones left
+// too tall.
+std::string FittedListing(const FitReport& r, const ObjectTable& objects, GameId to, std::span<const uint8_t> things,
+                          std::span<const uint8_t> converted) {
+  std::string text;
+  for (const ThingTypeChange& c : r.changes) {
+    const uint8_t* was = things.data() + c.thing * wad::kThingSize;
+    const uint16_t chosen = wad::GetU16(converted.data() + c.thing * wad::kThingSize + wad::kThingTypeAt);
+    text += "FITTED TO ITS ROOM: " + MonsterAt(objects, to, chosen, wad::GetS16(was), wad::GetS16(was + 2)) + " -> " +
+            TypeName(objects, to, c.type) + "\n";
+  }
+  for (const PlacedMonster& m : r.left) text += "LEFT TOO TALL:      " + MonsterAt(objects, to, m.type, m.x, m.y) + "\n";
+  return text;
+}
+
 void PrintReport(std::ostream& out, const BossLevel& level, const BossGateReport& r) {
   out << "Bosses in " << games::SlotName(level.to) << " (" << games::SlotName(level.from) << "): gates opened "
       << r.gatesOpened << ", kept " << r.gatesKept << ", left shut " << r.gatesShut << ", sectors moved " << r.sectorsMoved
-      << ", endings kept " << r.endingsKept << ", lost " << r.endingsLost << "\n";
+      << ", endings kept " << r.endingsKept << ", lost " << r.endingsLost;
+  for (const NewTrigger& t : r.newTriggers) out << "; " << NewTriggerText(level, t);
+  out << "\n";
   for (const std::string& w : r.warnings) out << "WARNING: " << w << "\n";
 }
 
-void PrintReport(std::ostream& out, const std::string& where, const FitReport& r) {
+void PrintReport(std::ostream& out, const std::string& where, const FitReport& r, const ObjectTable& objects,
+                 GameId to) {
   out << "Monsters in " << where << ": ";
+  const size_t left = r.left.size();
   if (r.fitted > 0) out << r.fitted << (r.fitted == 1 ? " made to fit its room" : " made to fit their rooms");
-  if (r.fitted > 0 && r.left > 0) out << ", ";
-  if (r.left > 0) out << r.left << " left too tall: no monster of the target fits " << (r.left == 1 ? "its room" : "their rooms");
+  if (r.fitted > 0 && left > 0) out << ", ";
+  if (left > 0) out << left << " left too tall: no monster of the target fits " << (left == 1 ? "its room" : "their rooms");
+  for (size_t i = 0; i < left; ++i) {
+    const PlacedMonster& m = r.left[i];
+    out << (i == 0 ? ": " : ", ") << MonsterAt(objects, to, m.type, m.x, m.y);
+  }
   out << "\n";
 }
 
@@ -192,40 +242,52 @@ LevelFixOutcome PlanLevelFixes(EngineState& s, platform::DosFile& file) {
     }
     std::vector<uint8_t> converted;
     if (s.settings.bossGates || s.settings.fitMonsters) converted = ConvertedThings(s, lumps->things);
-    // Before the gates, which count the bosses of the fitted level.
+    BossLevel level;
+    level.from = from;
+    level.to = to;
+    level.things = lumps->things;
+    level.convertedThings = converted;
+    level.linedefs = lumps->linedefs;
+    level.sidedefs = lumps->sidedefs;
+    level.sectors = lumps->sectors;
+    BossGateReport gates;
+    if (s.settings.bossGates) {
+      level.convertedLinedefSpecials = ConvertedSpecials(s.input.rules.linedefActions, lumps->linedefs, wad::kLinedefSize, wad::kLinedefSpecialAt);
+      level.convertedSectorSpecials = ConvertedSpecials(s.input.rules.sectorActions, lumps->sectors, wad::kSectorSize, wad::kSectorSpecialAt);
+      level.textureHeight = [&textures](const uint8_t* name) { return textures.Of(name); };
+      gates = CheckBossGates(level);
+    }
     if (s.settings.fitMonsters) {
-      const wad::LevelGeometry geometry{lumps->vertexes, lumps->linedefs, lumps->sidedefs, lumps->sectors};
+      const std::vector<uint8_t> sectors = SectorsAtStart(lumps->sectors, gates.changes);
+      const wad::LevelGeometry geometry{lumps->vertexes, lumps->linedefs, lumps->sidedefs, sectors};
       const FitReport report = FitMonsters(from.game, to.game, lumps->things, converted, geometry);
-      if (report.fitted + report.left > 0) PrintReport(s.input.out, where, report);
+      if (report.crowded) {
+        s.input.out << "WARNING: " << where << ": its lines crowd too closely to find the monsters' rooms; FITMONSTERS leaves it to the rules\n";
+      }
+      if (report.fitted > 0 || !report.left.empty()) {
+        PrintReport(s.input.out, where, report, s.input.rules.objects, s.settings.to);
+        if (s.settings.debug) {
+          outcome.listing[lumps->thingsOffset] += FittedListing(report, s.input.rules.objects, s.settings.to, lumps->things, converted);
+        }
+      }
       for (const ThingTypeChange& c : report.changes) {
         const size_t field = c.thing * wad::kThingSize + wad::kThingTypeAt;
         wad::PutU16(converted.data() + field, c.type);
         patches.push_back({lumps->thingsOffset + static_cast<int64_t>(field), c.type});
       }
+      // The gates count the bosses of the fitted level.
+      if (s.settings.bossGates && !report.changes.empty()) gates = CheckBossGates(level);
     }
-    if (s.settings.bossGates) {
-      BossLevel level;
-      level.from = from;
-      level.to = to;
-      level.things = lumps->things;
-      level.convertedThings = converted;
-      level.linedefs = lumps->linedefs;
-      level.sidedefs = lumps->sidedefs;
-      level.sectors = lumps->sectors;
-      level.convertedLinedefSpecials = ConvertedSpecials(s.input.rules.linedefActions, lumps->linedefs, wad::kLinedefSize, wad::kLinedefSpecialAt);
-      level.convertedSectorSpecials = ConvertedSpecials(s.input.rules.sectorActions, lumps->sectors, wad::kSectorSize, wad::kSectorSpecialAt);
-      level.textureHeight = [&textures](const uint8_t* name) { return textures.Of(name); };
-      const BossGateReport report = CheckBossGates(level);
-      if (report.relevant) {
-        PrintReport(s.input.out, level, report);
-        if (report.unfinishable) {
-          outcome.notes.push_back({found.marker, "cannot be finished (boss ending lost, no exit line)"});
-        }
-        for (const SectorHeights& h : report.changes) {
-          const int64_t record = lumps->sectorsOffset + static_cast<int64_t>(h.sector * wad::kSectorSize);
-          patches.push_back({record + static_cast<int64_t>(wad::kSectorFloorHeightAt), static_cast<uint16_t>(h.floor)});
-          patches.push_back({record + static_cast<int64_t>(wad::kSectorCeilingHeightAt), static_cast<uint16_t>(h.ceiling)});
-        }
+    if (s.settings.bossGates && gates.relevant) {
+      PrintReport(s.input.out, level, gates);
+      if (gates.unfinishable) {
+        outcome.notes.push_back({found.marker, "cannot be finished (boss ending lost, no exit line)"});
+      }
+      for (const NewTrigger& t : gates.newTriggers) outcome.notes.push_back({found.marker, NewTriggerText(level, t)});
+      for (const SectorHeights& h : gates.changes) {
+        const int64_t record = lumps->sectorsOffset + static_cast<int64_t>(h.sector * wad::kSectorSize);
+        patches.push_back({record + static_cast<int64_t>(wad::kSectorFloorHeightAt), static_cast<uint16_t>(h.floor)});
+        patches.push_back({record + static_cast<int64_t>(wad::kSectorCeilingHeightAt), static_cast<uint16_t>(h.ceiling)});
       }
     }
     if (keyDoors) {

@@ -57,7 +57,7 @@ void ThingsPass(EngineState& s, LumpConverter& converter, const HandledLump& lum
   // A lump larger than the buffer still converts as a whole.
   if (bytes > s.lumpBuffer.size()) s.lumpBuffer.resize(bytes);
   ReadBlock(s.files, work, s.lumpBuffer.data(), bytes);
-  converter.Things(s.lumpBuffer.data(), bytes);
+  converter.Things(s.lumpBuffer.data(), bytes, lump.offset);
   SeekTo(s.files, work, lump.offset);
   WriteBlock(s.files, work, s.lumpBuffer.data(), bytes);
 }
@@ -155,7 +155,8 @@ struct LumpConverter::Lookups {
   NameLookupCache textures;
 };
 
-LumpConverter::LumpConverter(EngineState& s) : s_(s), lookups_(std::make_unique<Lookups>(s.input.rules)) {}
+LumpConverter::LumpConverter(EngineState& s, const ThingsListing& listing)
+    : s_(s), listing_(listing), lookups_(std::make_unique<Lookups>(s.input.rules)) {}
 LumpConverter::~LumpConverter() = default;
 
 void LumpConverter::Records(Pass pass, uint8_t* records, int64_t k) {
@@ -209,7 +210,7 @@ void LumpConverter::Records(Pass pass, uint8_t* records, int64_t k) {
 
 void LumpConverter::Lump(const HandledLump& lump, uint8_t* bytes) {
   if (lump.pass == Pass::kThings) {
-    Things(bytes, static_cast<size_t>(lump.recordBytes));
+    Things(bytes, static_cast<size_t>(lump.recordBytes), lump.offset);
     return;
   }
   const int64_t recordSize = static_cast<int64_t>(RecordSize(lump.pass));
@@ -220,11 +221,14 @@ void LumpConverter::Lump(const HandledLump& lump, uint8_t* bytes) {
   }
 }
 
-void LumpConverter::Things(uint8_t* records, size_t bytes) {
+void LumpConverter::Things(uint8_t* records, size_t bytes, int64_t offset) {
   const ConversionSettings& set = s_.settings;
   ThingConversion conversion{s_.input.rules, set.debug, set.from, set.to, set.seed, s_.input.out,
                              s_.result.counters.things, s_.result.listingLevel};
   ConvertThings(conversion, std::span<uint8_t>(records, bytes));
+  if (!set.debug) return;
+  auto fixed = listing_.find(offset);
+  if (fixed != listing_.end()) s_.input.out << fixed->second;
 }
 
 void RemapDirectoryNames(EngineState& s) {
@@ -234,8 +238,8 @@ void RemapDirectoryNames(EngineState& s) {
   }
 }
 
-void RemapLevelLumps(EngineState& s, const std::vector<HandledLump>& lumps) {
-  LumpConverter converter(s);
+void RemapLevelLumps(EngineState& s, const std::vector<HandledLump>& lumps, const ThingsListing& listing) {
+  LumpConverter converter(s, listing);
   for (const HandledLump& l : lumps) {
     if (l.pass == Pass::kThings) ThingsPass(s, converter, l);
     else ChunkedPass(s, converter, l);

@@ -32,24 +32,28 @@ int64_t RecordsPerChunk(Pass pass);
 // lumps of one pass that overlap without being equal, fail with error 18
 // naming the work file, before anything is written.
 std::vector<HandledLump> PlanLumps(EngineState& s, int64_t fileSize);
-// The passes on the lumps of the work file, in place.
-void RemapLevelLumps(EngineState& s, const std::vector<HandledLump>& lumps);
+// The passes on the lumps of the work file, in place; `listing` as for the
+// LumpConverter.
+void RemapLevelLumps(EngineState& s, const std::vector<HandledLump>& lumps, const ThingsListing& listing);
 
 // Applies the tables to records in memory and adds to the counters.
 class LumpConverter {
  public:
-  explicit LumpConverter(EngineState& s);
+  // `listing`: the DEBUG lines of the level fixes, printed after the object
+  // conversion of their THINGS lump.
+  LumpConverter(EngineState& s, const ThingsListing& listing);
   ~LumpConverter();
   // k records of a chunked pass.
   void Records(Pass pass, uint8_t* records, int64_t k);
-  // A whole THINGS lump.
-  void Things(uint8_t* records, size_t bytes);
+  // A whole THINGS lump, found at `offset` of the file.
+  void Things(uint8_t* records, size_t bytes, int64_t offset);
   // A whole lump of any pass, its record bytes at bytes.
   void Lump(const HandledLump& lump, uint8_t* bytes);
 
  private:
   struct Lookups;
   EngineState& s_;
+  const ThingsListing& listing_;
   std::unique_ptr<Lookups> lookups_;
 };
 

@@ -56,7 +56,7 @@ std::vector<LevelNote> RewriteSource(EngineState& s, int64_t fileSize) {
     SeekTo(s.files, s.files.work, r.offset);
     ReadBlock(s.files, s.files.work, r.bytes.data(), r.bytes.size());
   }
-  LumpConverter converter(s);
+  LumpConverter converter(s, plan.fixes.listing);
   for (const HandledLump& l : plan.lumps) converter.Lump(l, l.recordBytes > 0 ? BytesOf(regions, l) : s.lumpBuffer.data());
 
   PassPointOfNoReturn(s.files);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "converter/rules/rules.h"
 
@@ -22,11 +23,16 @@ struct TargetSettings {
   bool strict = false;      // STRICT: a check that still finds something ends with its exit code
   bool dryRun = false;      // DRYRUN: the conversion in memory only, nothing written
   bool levelsOnly = false;  // LEVELSONLY: the output holds only the levels and their music
+  // LEVELS: only these levels (the source's marker names) and their music;
+  // empty: every level.
+  std::vector<std::string> levels;
 
   // The settings that ask for the check, so a missing IWAD is reported.
   bool AsksForCheck() const { return !iwad.empty() || safe || strict || dryRun; }
+  // The settings that leave only levels and their music in the output.
+  bool KeepsOnlyLevels() const { return levelsOnly || !levels.empty(); }
   // The settings that need the conversion held in memory before it is written.
-  bool NeedsImage() const { return safe || dryRun || levelsOnly; }
+  bool NeedsImage() const { return safe || dryRun || KeepsOnlyLevels(); }
 
   bool operator==(const TargetSettings&) const = default;
 };

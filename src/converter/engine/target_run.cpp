@@ -18,12 +18,13 @@ std::string Joined(const std::vector<std::string>& parts) {
 
 // A WAD named by a symbol, or the first of `names` in `directories`.
 std::optional<std::string> FindWad(const std::string& named, const std::vector<std::string_view>& names,
-                                   const std::vector<std::string>& directories) {
+                                   const std::vector<std::string>& directories,
+                                   platform::DirectoryListings* listings) {
   if (!named.empty()) {
     if (platform::ResolveExisting(named)) return named;
     return std::nullopt;
   }
-  return games::FindInDirectories(names, directories);
+  return games::FindInDirectories(names, directories, listings);
 }
 
 // The patch WADs the merger writes for the target, the one that merges
@@ -60,7 +61,7 @@ TargetRun PrepareTargetRun(EngineState& s, const std::string& outputName) {
   const std::vector<std::string>& dirs = s.input.gameDirectories;
 
   std::optional<std::string> iwad =
-      FindWad(settings.iwad, {facts.mainWads.begin(), facts.mainWads.end()}, dirs);
+      FindWad(settings.iwad, {facts.mainWads.begin(), facts.mainWads.end()}, dirs, s.input.listings);
   if (!iwad) {
     if (settings.AsksForCheck()) {
       t.notes.push_back("Target check: no IWAD for " + std::string(facts.name) + " found; looked in " +
@@ -82,7 +83,7 @@ TargetRun PrepareTargetRun(EngineState& s, const std::string& outputName) {
     std::vector<std::string> places = {DirectoryOf(outputName)};
     places.insert(places.end(), dirs.begin(), dirs.end());
     std::optional<std::string> patch =
-        FindWad(settings.patchWad, {names.begin(), names.end()}, places);
+        FindWad(settings.patchWad, {names.begin(), names.end()}, places, s.input.listings);
     if (patch) {
       t.patch = LoadWadImage(*patch, selection);
     } else {
@@ -98,7 +99,8 @@ TargetRun PrepareTargetRun(EngineState& s, const std::string& outputName) {
 
 std::optional<std::string> FindSourceIwad(const EngineState& s) {
   const games::GameFacts& from = games::Facts(s.settings.from);
-  return FindWad(s.settings.target.sourceIwad, {from.mainWads.begin(), from.mainWads.end()}, s.input.gameDirectories);
+  return FindWad(s.settings.target.sourceIwad, {from.mainWads.begin(), from.mainWads.end()}, s.input.gameDirectories,
+                 s.input.listings);
 }
 
 std::vector<LevelToCheck> ConvertedLevels(const EngineState& s, const std::vector<LevelNote>& notes) {
@@ -198,6 +200,21 @@ TargetCheckOutcome CheckTarget(EngineState& s, TargetRun& t, WadImage& image, co
   return outcome;
 }
 
+namespace {
+
+// A level that names what its game lacks stops the engine: the two ways to a
+// level that loads.
+void PrintWayOut(std::ostream& out, bool gfx, games::Game target) {
+  out << "Target check: /SAFE replaces the missing names with look-alikes";
+  if (!gfx) {
+    out << "; /GFX uses the merger's patch WAD instead, made by: vellumar --target "
+        << games::Facts(target).name;
+  }
+  out << "\n";
+}
+
+}  // namespace
+
 void PrintTargetRun(EngineState& s, const TargetRun& t, const std::vector<LevelFindings>& findings) {
   std::ostream& out = s.input.out;
   for (const std::string& note : t.notes) out << note << "\n";
@@ -205,6 +222,7 @@ void PrintTargetRun(EngineState& s, const TargetRun& t, const std::vector<LevelF
   if (t.checked) {
     PrintTargetCheck(out, findings, t.iwadName);
     for (const LevelFindings& f : findings) missing += f.Missing();
+    if (missing > 0 && !s.settings.target.safe) PrintWayOut(out, s.settings.gfx, t.game);
   }
   const bool lookedInVain = s.settings.target.toGiven && !t.checked;
   if (s.settings.target.strict && (missing > 0 || lookedInVain)) s.result.strictFailed = true;

@@ -14,17 +14,20 @@ void CheckInterrupt(RunFiles& f) {
 void ReadBlock(RunFiles& f, const WorkFile& file, uint8_t* buffer, size_t byteCount) {
   CheckInterrupt(f);
   if (byteCount == 0) return;
-  if (!file.file->Read(buffer, byteCount)) FatalError(ErrorCode::kCannotRead, file.name);
+  if (!file.file->Read(buffer, byteCount))
+    FatalFileError(ErrorCode::kCannotRead, file.name, file.file->LastError());
 }
 
 void WriteBlock(RunFiles& f, const WorkFile& file, const uint8_t* buffer, size_t byteCount) {
   CheckInterrupt(f);
   if (byteCount == 0) return;
-  if (!file.file->Write(buffer, byteCount)) FatalError(ErrorCode::kCannotWrite, file.name);
+  if (!file.file->Write(buffer, byteCount))
+    FatalFileError(ErrorCode::kCannotWrite, file.name, file.file->LastError());
 }
 
 void SeekTo(RunFiles&, const WorkFile& file, int64_t position) {
-  if (!file.file->Seek(position)) FatalError(ErrorCode::kCannotRead, file.name);
+  if (!file.file->Seek(position))
+    FatalFileError(ErrorCode::kCannotRead, file.name, file.file->LastError());
 }
 
 int64_t CurrentPosition(RunFiles&, const WorkFile& file) {

@@ -1,6 +1,8 @@
 // The files of a run: the source read once and locked, an existing
 // destination locked, the output written beside its final name and
 // committed only when the run has succeeded.
+#include <cerrno>
+
 #include "engine_state.h"
 
 namespace varnolt {
@@ -17,9 +19,13 @@ void Lock(platform::DosFile& file, platform::LockMode mode, const std::string& n
 }  // namespace
 
 void OpenSource(RunFiles& f, bool forWriting) {
-  bool opened = forWriting ? !platform::IsWriteProtected(f.sourceName) && f.source.OpenReadWrite(f.sourceName)
-                           : f.source.OpenRead(f.sourceName);
-  if (!opened) FatalError(ErrorCode::kCannotOpen, f.sourceName);
+  // A write-protected file is refused as DOS refuses a read-only one, even to
+  // a user who could override its permission bits.
+  if (forWriting && platform::IsWriteProtected(f.sourceName))
+    FatalFileError(ErrorCode::kCannotOpen, f.sourceName, EACCES);
+  if (!(forWriting ? f.source.OpenReadWrite(f.sourceName) : f.source.OpenRead(f.sourceName))) {
+    FatalFileError(ErrorCode::kCannotOpen, f.sourceName, f.source.LastError());
+  }
   // Readers share the source; a run that replaces it excludes them.
   Lock(f.source, forWriting ? platform::LockMode::kExclusive : platform::LockMode::kShared, f.sourceName);
   std::optional<platform::FileStamp> stamp = f.source.Stamp();
@@ -28,10 +34,14 @@ void OpenSource(RunFiles& f, bool forWriting) {
 }
 
 void LockDestination(RunFiles& f) {
-  if (platform::IsWriteProtected(f.destName)) FatalError(ErrorCode::kCannotOpen, f.destName);
+  if (platform::IsWriteProtected(f.destName))
+    FatalFileError(ErrorCode::kCannotOpen, f.destName, EACCES);
   // A destination that does not exist yet has nothing to guard: two runs
-  // that make it each rename a whole file.
-  if (!f.destinationLock.OpenRead(f.destName)) return;
+  // that make it each rename a whole file. A hard link of the source is
+  // guarded by the source's lock, which a second one would conflict with.
+  if (!f.destinationLock.OpenRead(f.destName) ||
+      f.destinationLock.Identity() == f.sourceStamp.identity)
+    return;
   Lock(f.destinationLock, platform::LockMode::kExclusive, f.destName);
 }
 
@@ -48,7 +58,8 @@ OutputPlace OpenOutput(RunFiles& f, bool inPlace, std::ostream& out) {
     case platform::ReplacementFile::Status::kFailed:
       break;
   }
-  FatalError(inPlace ? ErrorCode::kCannotWrite : ErrorCode::kCannotOpen, f.destName);
+  FatalFileError(inPlace ? ErrorCode::kCannotWrite : ErrorCode::kCannotOpen, f.destName,
+                 f.output.LastError());
 }
 
 void PassPointOfNoReturn(RunFiles& f) {
@@ -62,7 +73,7 @@ void PassPointOfNoReturn(RunFiles& f) {
 
 void CommitOutput(RunFiles& f) {
   PassPointOfNoReturn(f);
-  if (!f.output.Commit()) FatalError(ErrorCode::kCannotWrite, f.destName);
+  if (!f.output.Commit()) FatalFileError(ErrorCode::kCannotWrite, f.destName, f.output.LastError());
 }
 
 }  // namespace varnolt

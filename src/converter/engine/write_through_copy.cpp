@@ -146,13 +146,13 @@ class Stream {
 
   void Convert(LumpConverter& converter, const HandledLump& l) {
     if (l.recordBytes == 0) {
-      if (l.pass == Pass::kThings) converter.Things(s_.lumpBuffer.data(), 0);
+      if (l.pass == Pass::kThings) converter.Things(s_.lumpBuffer.data(), 0, l.offset);
       return;
     }
     PlaceDirectoryBefore(l.offset);
     if (l.pass == Pass::kThings) {
       size_t bytes = static_cast<size_t>(l.recordBytes);
-      converter.Things(window_.At(l.offset, bytes), bytes);
+      converter.Things(window_.At(l.offset, bytes), bytes, l.offset);
       return;
     }
     const size_t recordSize = RecordSize(l.pass);
@@ -197,12 +197,12 @@ std::vector<LevelNote> WriteThroughCopy(EngineState& s, int64_t fileSize) {
   if (!plan.fixes.patches.empty() || !IsStreamable(s, plan.lumps, plan.writeBack)) {
     // The copy, then the passes on it.
     SequentialWindow(s.files, source, s.files.work, fileSize).Finish();
-    RemapLevelLumps(s, plan.lumps);
+    RemapLevelLumps(s, plan.lumps, plan.fixes.listing);
     ApplyLevelFixes(s, plan.fixes.patches);
     if (plan.writeBack) WriteDirectory(s.files, s.dir);
   } else {
     Stream stream(s, source, s.files.work, fileSize, plan.writeBack);
-    LumpConverter converter(s);
+    LumpConverter converter(s, plan.fixes.listing);
     for (const HandledLump& l : plan.lumps) stream.Convert(converter, l);
     stream.Finish();
   }

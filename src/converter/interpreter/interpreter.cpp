@@ -1,12 +1,15 @@
 // RunInterpreter: what the first token of each text of the stream does.
 #include "interpreter.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "converter/base/fatal_error.h"
 #include "converter/rules/rules.h"
 #include "messages.h"
+#include "platform/dos_file.h"
 #include "response_files.h"
 #include "short_text.h"
 #include "symbol_table.h"
@@ -24,8 +27,9 @@ constexpr SectionHeader kSectionHeaders[] = {
     {"OBJ", Section::kObjects},
 };
 
-std::string Lookup(VarnoltState& state, std::string_view name) {
-  return LookupSymbol(state.symbols, state.env, name);
+// A word of the command line itself, not of VARNOLT or a response file.
+bool FromCommandLine(const VarnoltState& state) {
+  return state.responseDepth == 0 && state.argIndex >= 1;
 }
 
 // After name was (re)defined or undefined.
@@ -44,6 +48,7 @@ void DefineAsWritten(VarnoltState& state, std::string_view text, std::string_vie
   DefineFromText(state.symbols, text, state.out);
   size_t equals = text.find('=');
   if (text.empty() || equals == 0) return;
+  if (FromCommandLine(state)) state.commandLineSymbols.push_back(CutShort(text.substr(0, equals)));
   if (equals == std::string::npos) {
     KeepWrittenValue(state, CutShort(text), text);
   } else {
@@ -57,7 +62,7 @@ void HandOverEntry(VarnoltState& state, const std::string& entry, size_t equalsP
   RuleTables& rules = state.rules;
   switch (state.currentSection) {
     case Section::kThings:
-      AddThingEntry(rules, entry, Lookup(state, "ONCE"));
+      AddThingEntry(rules, entry, ReadSymbol(state, "ONCE"));
       break;
     case Section::kTextures:
       AddReplaceEntry(entry, equalsPos, rules.textures);
@@ -123,7 +128,7 @@ void RunKeyword(VarnoltState& state, const std::string& token, std::string& rest
   if (token == "IFDEF" || token == "IFNDEF") {
     std::string name = UpperCase(NextToken(rest));
     ++frame.ifDepth;
-    bool defined = !Lookup(state, name).empty();
+    bool defined = !ReadSymbol(state, name).empty();
     if (defined != (token == "IFDEF")) SkipBlock(state, true);
   } else if (token == "ELSE") {
     SkipBlock(state, false);  // the part before it ran
@@ -150,8 +155,9 @@ void RunKeyword(VarnoltState& state, const std::string& token, std::string& rest
 // A word of the variable or the command line: the source, then the
 // destination.
 void TakeBareWord(VarnoltState& state, const std::string& token, std::string_view written) {
+  if (FromCommandLine(state)) state.commandLineWords.emplace_back(written);
   for (std::string_view name : {"SOURCE", "DEST"}) {
-    if (Lookup(state, name).empty()) {
+    if (ReadSymbol(state, name).empty()) {
       DefineSymbol(state.symbols, name, token);
       KeepWrittenValue(state, name, written);
       return;
@@ -211,10 +217,38 @@ std::string WadName(VarnoltState& state, std::string_view symbol) {
   return name;
 }
 
+// A shell glob expands to existing files only: three file names where the
+// second exists would overwrite it with a conversion of the first.
+void RefuseGlob(const VarnoltState& state) {
+  const std::vector<std::string>& words = state.commandLineWords;
+  if (words.size() <= 2 || !platform::ResolveExisting(DefaultExtensionAsWritten(words[1], "WAD")))
+    return;
+  std::string extra;
+  for (size_t i = 2; i < words.size(); ++i) extra += (i > 2 ? " " : "") + words[i];
+  throw FatalErrorSignal{
+      ErrorCode::kTooManyFileNames, extra,
+      "One run converts one file; for several: mkdir new; for f in *.wad; do varnolt \"$f\" "
+      "\"new/$f\" @:DTOH; done"};
+}
+
 }  // namespace
 
+std::string ReadSymbol(VarnoltState& state, std::string_view name) {
+  if (!state.symbolsRead.contains(name)) state.symbolsRead.emplace(name);
+  return LookupSymbol(state.symbols, state.env, name);
+}
+
+std::vector<std::string> UnusedSymbols(const VarnoltState& state) {
+  std::vector<std::string> unused;
+  for (const std::string& name : state.commandLineSymbols) {
+    if (state.symbolsRead.contains(name)) continue;
+    if (std::find(unused.begin(), unused.end(), name) == unused.end()) unused.push_back(name);
+  }
+  return unused;
+}
+
 std::string FileNameValue(VarnoltState& state, std::string_view symbol) {
-  std::string name = Lookup(state, symbol);
+  std::string name = ReadSymbol(state, symbol);
   if (name.empty()) return name;
   if (!HasSymbol(state.symbols, symbol)) {
     name = state.env.Get(symbol);
@@ -237,6 +271,7 @@ void RunInterpreter(VarnoltState& state) {
   state.currentSection = Section::kThings;
   StartStream(state);
   while (std::optional<StreamText> text = NextStreamText(state)) HandleText(state, *text);
+  RefuseGlob(state);
   state.sourceName = WadName(state, "SOURCE");
   state.destName = WadName(state, "DEST");
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "varnolt_state.h"
 
@@ -21,5 +22,12 @@ void RunInterpreter(VarnoltState& state);
 // environment's value where no argument or response file defines it); empty
 // when undefined. A name too long to hold is refused, never cut.
 std::string FileNameValue(VarnoltState& state, std::string_view symbol);
+
+// A symbol's value (LookupSymbol); the name counts as read from then on.
+std::string ReadSymbol(VarnoltState& state, std::string_view name);
+
+// The symbols that the command line defined and nothing read, each once, in
+// the order given.
+std::vector<std::string> UnusedSymbols(const VarnoltState& state);
 
 }  // namespace varnolt

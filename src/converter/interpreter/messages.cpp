@@ -88,6 +88,12 @@ std::string_view ErrorMessage(ErrorCode code) {
       return "File changed while it was converted: ";
     case ErrorCode::kTargetCheckFailed:
       return "";
+    case ErrorCode::kUnknownOption:
+      return "Unknown option: ";
+    case ErrorCode::kTooManyFileNames:
+      return "More than two file names: ";
+    case ErrorCode::kLevelNotFound:
+      return "Level not in the source: ";
     case ErrorCode::kSharedMarker:
       return "Two levels would be written under one marker: ";
   }
@@ -126,7 +132,10 @@ void ReportFatalError(const FatalErrorSignal& signal, const VarnoltState* state,
   // Names are shown upper-cased, as every token is, whatever their spelling
   // on disk.
   if (code >= 17 && code <= 25) out << UpperCase(signal.fileName);
+  // The words of a command line, or level names, as they were given.
+  if (code >= 27) out << signal.fileName;
   out << '\n';
+  if (!signal.reason.empty()) out << "Reason: " << signal.reason << '\n';
   if (code >= 1 && code <= 12 && state != nullptr) WritePosition(*state, out);
   if (!signal.hint.empty()) out << signal.hint << '\n';
 }

@@ -1,6 +1,7 @@
 // Reading the conversion settings from symbol values.
 #include "read_settings.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -90,6 +91,12 @@ ConversionSettings ReadSettings(const SymbolLookup& lookup, const SymbolLookup& 
   t.strict = !lookup("STRICT").empty();
   t.dryRun = !lookup("DRYRUN").empty();
   t.levelsOnly = !lookup("LEVELSONLY").empty();
+  const std::string levels = lookup("LEVELS");
+  for (size_t start = 0; start < levels.size();) {
+    size_t comma = std::min(levels.find(',', start), levels.size());
+    if (comma > start) t.levels.push_back(levels.substr(start, comma - start));
+    start = comma + 1;
+  }
   return settings;
 }
 

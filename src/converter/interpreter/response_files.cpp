@@ -127,7 +127,7 @@ void OpenResponseFile(VarnoltState& state, std::string_view reference) {
   for (const TriedName& t : candidates) {
     if (std::find(tried.begin(), tried.end(), t.shown) != tried.end()) continue;  // a name with a "."
     tried.push_back(t.shown);
-    if (frame.file.Open(t.path)) {
+    if (frame.file.Open(t.path, &state.texts)) {
       opened = &t;
       break;
     }

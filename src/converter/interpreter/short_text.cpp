@@ -25,8 +25,18 @@ std::string NextToken(std::string& rest) {
   return token;
 }
 
+namespace {
+
+// The part after the last directory separator.
+std::string_view FilePart(std::string_view name) {
+  size_t slash = name.find_last_of("\\/");
+  return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
+}  // namespace
+
 std::string DefaultExtension(std::string_view name, std::string_view ext) {
-  if (name.find('.') != std::string_view::npos) return std::string(name);
+  if (FilePart(name).find('.') != std::string_view::npos) return std::string(name);
   std::string result(name);
   result += '.';
   result += ext;
@@ -34,9 +44,8 @@ std::string DefaultExtension(std::string_view name, std::string_view ext) {
 }
 
 std::string DefaultExtensionAsWritten(std::string_view name, std::string_view ext) {
-  if (name.find('.') != std::string_view::npos) return std::string(name);
-  size_t slash = name.find_last_of("\\/");
-  std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
+  std::string_view last = FilePart(name);
+  if (last.find('.') != std::string_view::npos) return std::string(name);
   bool lower = last.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string_view::npos;
   std::string result(name);
   result += '.';

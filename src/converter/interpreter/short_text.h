@@ -22,7 +22,8 @@ std::string UpperCase(std::string_view text);
 // Splits the first token off rest; rest keeps the separator that ended it.
 std::string NextToken(std::string& rest);
 
-// name + "." + ext when name holds no "." anywhere, else name unchanged.
+// name + "." + ext when its file part (after the last "\" or "/") holds no
+// ".", else name unchanged: ..\RULES gets the extension too.
 std::string DefaultExtension(std::string_view name, std::string_view ext);
 // The same for a name as the user wrote it, never cut: ext is appended in
 // lower case when the name's last part holds a lower-case letter.

@@ -17,20 +17,29 @@
 namespace varnolt {
 namespace {
 
-// --help, -h, -? or --version anywhere on the command line answers before
-// anything is read.
+// --help, -h, -?, --version or -V anywhere on the command line answers before
+// anything is read. Any other word that begins with "--" is a mistyped
+// option, never a symbol: no response file writes one that way.
 bool AnswerQuestion(const std::vector<std::string>& args, std::ostream& out) {
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-h" || arg == "-?") {
       ShowUsage(out);
       return true;
     }
-    if (arg == "--version") {
+    if (arg == "--version" || arg == "-V") {
       ShowBanner(out);
       return true;
     }
   }
+  for (const std::string& arg : args) {
+    if (arg.starts_with("--")) FatalError(ErrorCode::kUnknownOption, arg);
+  }
   return false;
+}
+
+void WarnOfUnusedSymbols(const VarnoltState& state) {
+  for (const std::string& name : UnusedSymbols(state))
+    state.out << "WARNING: Symbol " << name << " is not used\n";
 }
 
 std::vector<std::string> GameDirectories(const VarnoltInvocation& invocation) {
@@ -44,19 +53,21 @@ std::vector<std::string> GameDirectories(const VarnoltInvocation& invocation) {
 int RunMainSequence(VarnoltState& state, const VarnoltInvocation& invocation) {
   if (AnswerQuestion(state.args, state.out)) return 0;
   RunInterpreter(state);
-  if (state.sourceName.empty() || !LookupSymbol(state.symbols, state.env, "HELP").empty()) {
+  if (state.sourceName.empty() || !ReadSymbol(state, "HELP").empty()) {
     ShowUsage(state.out);
     return 0;
   }
-  auto lookup = [&state](std::string_view name) { return LookupSymbol(state.symbols, state.env, name); };
+  auto lookup = [&state](std::string_view name) { return ReadSymbol(state, name); };
   auto fileName = [&state](std::string_view name) { return FileNameValue(state, name); };
   ConvertWadInput input{
       state.rules, ReadSettings(lookup, fileName, invocation.clock), state.sourceName, state.destName, state.out,
       invocation.clock, GameDirectories(invocation),
   };
   input.writeHook = invocation.writeHook;
+  input.listings = &state.listings;
   ConversionResult result;
   ConvertWad(input, result);
+  WarnOfUnusedSymbols(state);
   return result.strictFailed ? static_cast<int>(ErrorCode::kTargetCheckFailed) : 0;
 }
 

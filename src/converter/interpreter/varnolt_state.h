@@ -4,11 +4,13 @@
 #include <array>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "converter/rules/rules.h"
 #include "platform/environment.h"
+#include "platform/directory_listings.h"
 #include "platform/text_file.h"
 #include "symbol_table.h"
 
@@ -41,6 +43,11 @@ struct VarnoltState {
   const platform::Environment& env;
   std::ostream& out;
 
+  // Each directory is scanned once and each response file read once for
+  // the run, however often a label sends the stream back to them.
+  platform::DirectoryListings listings;
+  platform::TextFiles texts{&listings};
+
   SymbolTable symbols;
   // The value of each symbol defined from text, as it was written: file
   // names keep the user's spelling, while the table holds it upper-cased.
@@ -57,6 +64,13 @@ struct VarnoltState {
 
   std::string sourceName;
   std::string destName;
+
+  // What the command line itself gave, outside response files: its bare
+  // words as written, and the names of the symbols it defined, in order.
+  std::vector<std::string> commandLineWords;
+  std::vector<std::string> commandLineSymbols;
+  // Every symbol name that a directive, a rule or a setting looked up.
+  std::set<std::string, std::less<>> symbolsRead;
 };
 
 }  // namespace varnolt

@@ -217,6 +217,18 @@ BossGateReport CheckBossGates(const BossLevel& level) {
       if (h.floor != g.floors[h.sector] || h.ceiling != g.ceilings[h.sector]) moved[h.sector] = h;
     }
   }
+  for (const BossTrigger& t : games::BossTriggersOf(level.to.game, level.to.episode, level.to.map)) {
+    if (t.action == BossAction::kEndLevel || SkillsHolding(level.convertedThings, t.bossType) == 0) continue;
+    const auto sameTag = [&](const BossTrigger& old) {
+      return old.tag == t.tag && SkillsHolding(level.things, old.bossType) != 0;
+    };
+    const std::vector<BossTrigger> old = games::BossTriggersOf(level.from.game, level.from.episode, level.from.map);
+    if (std::any_of(old.begin(), old.end(), sameTag)) continue;
+    const int sectors = static_cast<int>(std::count(g.tags.begin(), g.tags.end(), t.tag));
+    if (sectors == 0) continue;
+    report.relevant = true;
+    report.newTriggers.push_back({t.tag, sectors, t.bossName});
+  }
   for (const auto& [sector, h] : moved) report.changes.push_back(h);
   report.sectorsMoved = static_cast<int>(report.changes.size());
   return report;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "games/bosses.h"
@@ -37,8 +38,18 @@ struct SectorHeights {
   int16_t ceiling = 0;
 };
 
+// A trigger of the new slot that moves sectors the level's old slot never
+// moved: the level uses its tag for something else.
+struct NewTrigger {
+  uint16_t tag = 0;
+  int sectors = 0;
+  std::string_view bossName;
+};
+
 struct BossGateReport {
-  bool relevant = false;  // the source level holds a boss its slot reacts to
+  // The source level holds a boss its slot reacts to, or the converted level
+  // one the new slot reacts to by moving sectors.
+  bool relevant = false;
   int gatesOpened = 0;    // started open: the new slot would not open them
   int gatesKept = 0;      // the new slot opens them on its own boss's death
   int gatesShut = 0;      // could not be opened (texture heights unknown)
@@ -46,6 +57,7 @@ struct BossGateReport {
   int endingsKept = 0;
   int endingsLost = 0;
   std::vector<SectorHeights> changes;
+  std::vector<NewTrigger> newTriggers;
   std::vector<std::string> warnings;  // without the "WARNING: " prefix
   bool unfinishable = false;          // an ending lost and no exit line
 };

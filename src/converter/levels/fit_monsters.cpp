@@ -1,32 +1,34 @@
-// The monsters of a level that the thing rules made too tall for their rooms.
+// The monsters of a level that the thing rules made too big for their rooms.
 #include "fit_monsters.h"
 
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <optional>
 
 #include "games/things.h"
 #include "wad/bytes.h"
+#include "wad/level_room.h"
 #include "wad/map_records.h"
 
 namespace varnolt {
 namespace {
 
-// A monster this narrow or narrower may stand in a 64-wide corridor; its
-// replacement is then no wider than it.
+// A monster this narrow or narrower may stand in a 64-wide corridor; where
+// nothing fits the measured room, its replacement is no wider than it.
 constexpr int kCorridorRadius = 32;
 
-// The target's monster that fits the opening, no wider than `original` where
-// that one is corridor-sized, with the hit points nearest to `chosen`'s; the
-// first in type order on a tie. Only kills: a lost soul is no stand-in.
-std::optional<uint16_t> FittingType(games::Game to, const games::ThingType& original, const games::ThingType& chosen,
-                                    int opening) {
-  const int maxRadius = original.radius <= kCorridorRadius ? original.radius : 1 << 16;
+// Of the target's monsters that `allowed` takes, the one with the hit points
+// nearest to `chosen`'s; the first in type order on a tie. Only kills: a
+// lost soul is no stand-in.
+std::optional<uint16_t> NearestType(games::Game to, const games::ThingType& chosen,
+                                    const std::function<bool(const games::ThingType&)>& allowed) {
   std::optional<uint16_t> best;
   int bestDistance = 0;
   for (const games::ThingType& t : games::ThingTable(to)) {
     if (!games::IsMonster(t) || !(t.flags & games::kCountsKill) || (t.flags & games::kHangs)) continue;
     if (games::FindThingType(to, t.type) == nullptr) continue;  // not in this edition
-    if (t.height > opening || t.radius > maxRadius) continue;
+    if (!allowed(t)) continue;
     const int distance = std::abs(t.health - chosen.health);
     if (!best || distance < bestDistance) {
       best = t.type;
@@ -42,6 +44,7 @@ FitReport FitMonsters(games::Game from, games::Game to, std::span<const uint8_t>
                       std::span<const uint8_t> converted, const wad::LevelGeometry& geometry) {
   FitReport report;
   const size_t count = std::min(things.size(), converted.size()) / wad::kThingSize;
+  wad::SectorLocator rooms(geometry, count);
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* was = things.data() + i * wad::kThingSize;
     const uint8_t* now = converted.data() + i * wad::kThingSize;
@@ -49,17 +52,49 @@ FitReport FitMonsters(games::Game from, games::Game to, std::span<const uint8_t>
     const games::ThingType* original = games::FindThingType(from, wad::GetU16(was + wad::kThingTypeAt));
     const games::ThingType* chosen = games::FindThingType(to, wad::GetU16(now + wad::kThingTypeAt));
     if (original == nullptr || chosen == nullptr || !games::IsMonster(*original) || !games::IsMonster(*chosen)) continue;
-    if (chosen->height <= original->height) continue;  // fits wherever the original did
-    std::optional<size_t> sector = wad::SectorAt(geometry, wad::GetS16(was + wad::kThingXAt), wad::GetS16(was + wad::kThingYAt));
+    // No bigger: it fits wherever the original did.
+    if (chosen->height <= original->height && chosen->radius <= original->radius) continue;
+    const int16_t x = wad::GetS16(was + wad::kThingXAt), y = wad::GetS16(was + wad::kThingYAt);
+    const std::optional<wad::ThingRoom> home = wad::RoomAt(rooms, x, y, original->radius);
+    if (!home) continue;
+    // A monster fits when its square meets no wall the original's did not
+    // and the room over it is tall enough. Monsters share a few radii: each
+    // square is measured once.
+    std::map<int, std::optional<wad::ThingRoom>> squares{{original->radius, home}};
+    auto fits = [&](const games::ThingType& t) {
+      auto at = squares.find(t.radius);
+      if (at == squares.end()) at = squares.emplace(t.radius, wad::RoomAt(rooms, x, y, t.radius)).first;
+      const std::optional<wad::ThingRoom>& room = at->second;
+      return room && room->walls <= home->walls && t.height <= room->Height();
+    };
+    if (fits(*chosen)) continue;
+    std::optional<size_t> sector = rooms.SectorAt(x, y);
     if (!sector) continue;
     const int opening = wad::SectorOpening(geometry, *sector);
-    if (chosen->height <= opening || original->height > opening) continue;
-    if (std::optional<uint16_t> type = FittingType(to, *original, *chosen, opening)) {
+    if (original->height > opening) continue;  // the original did not fit either
+    // Across the DOOM games and HERETIC a monster that keeps its number
+    // reads as one left unconverted.
+    const bool crossing = (from == games::Game::kHeretic) != (to == games::Game::kHeretic);
+    auto candidate = [&](const games::ThingType& t) { return !(crossing && t.type == original->type) && fits(t); };
+    std::optional<uint16_t> type = NearestType(to, *chosen, candidate);
+    // Where nothing fits the measured room, the sector's height decides.
+    if (!type && chosen->height <= opening) continue;
+    if (!type) {
+      const int maxRadius = original->radius <= kCorridorRadius ? original->radius : 1 << 16;
+      type = NearestType(to, *chosen, [&](const games::ThingType& t) {
+        return !(crossing && t.type == original->type) && t.height <= opening && t.radius <= maxRadius;
+      });
+    }
+    if (type) {
       ++report.fitted;
       report.changes.push_back({i, *type});
     } else {
-      ++report.left;
+      report.left.push_back({i, chosen->type, x, y});
     }
+  }
+  if (rooms.Crowded()) {
+    report = FitReport();
+    report.crowded = true;
   }
   return report;
 }

@@ -1,6 +1,7 @@
 // DOOM's key-locked switch doors as HERETIC's locked doors.
 #include "key_doors.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -10,7 +11,6 @@
 
 namespace varnolt {
 namespace {
-
 
 // HERETIC's locked doors that stay open: blue 32, green 33 (the red keys
 // become green keys), yellow 34; as DOOM's switches, they stay open.
@@ -30,50 +30,92 @@ std::optional<uint16_t> LockedDoorFor(uint16_t doomSpecial) {
   }
 }
 
+// DOOM's doors that a player opens by using their face: they open the
+// sector behind the line.
+bool IsManualDoor(uint16_t special) {
+  constexpr uint16_t kDoors[] = {1, 26, 27, 28, 31, 32, 33, 34, 117, 118};
+  return std::find(std::begin(kDoors), std::end(kDoors), special) != std::end(kDoors);
+}
+
+// A player (56 high) stands in front of a face.
+constexpr int kPlayerHeight = 56;
+constexpr uint16_t kNoSide = 0xFFFF;
+
 }  // namespace
 
 KeyDoorReport LockKeyDoors(std::span<const uint8_t> linedefs, std::span<const uint8_t> sidedefs,
                            std::span<const uint8_t> sectors) {
   KeyDoorReport report;
+  const size_t lineCount = linedefs.size() / wad::kLinedefSize;
   const size_t sideCount = sidedefs.size() / wad::kSidedefSize, sectorCount = sectors.size() / wad::kSectorSize;
-  auto tagOf = [&](size_t sector) { return wad::GetU16(sectors.data() + sector * wad::kSectorSize + wad::kSectorTagAt); };
-  // A door line opens the sector behind it; the switch opened every sector
-  // of its tag. The switches of a tag become door lines when they stand on
-  // those sectors and leave none of them without one.
-  struct Candidate {
-    size_t line;
-    uint16_t special;
-    std::optional<size_t> backSector;  // when it is one of the tag's sectors
+  auto sector = [&](size_t s) { return sectors.data() + s * wad::kSectorSize; };
+  auto line = [&](size_t i) { return linedefs.data() + i * wad::kLinedefSize; };
+  auto sectorOf = [&](uint16_t side) -> std::optional<size_t> {
+    if (side == kNoSide || side >= sideCount) return std::nullopt;
+    const size_t s = wad::GetU16(sidedefs.data() + side * wad::kSidedefSize + wad::kSidedefSectorAt);
+    if (s >= sectorCount) return std::nullopt;
+    return s;
   };
-  std::map<uint16_t, std::vector<Candidate>> byTag;
-  for (size_t i = 0; i < linedefs.size() / wad::kLinedefSize; ++i) {
-    const uint8_t* line = linedefs.data() + i * wad::kLinedefSize;
-    std::optional<uint16_t> locked = LockedDoorFor(wad::GetU16(line + wad::kLinedefSpecialAt));
-    if (!locked) continue;
-    const uint16_t back = wad::GetU16(line + wad::kLinedefBackSideAt), tag = wad::GetU16(line + wad::kLinedefTagAt);
-    Candidate c{i, *locked, std::nullopt};
-    if (back < sideCount) {
-      const size_t sector = wad::GetU16(sidedefs.data() + back * wad::kSidedefSize + wad::kSidedefSectorAt);
-      if (sector < sectorCount && tag != 0 && tagOf(sector) == tag) c.backSector = sector;
-    }
-    byTag[tag].push_back(c);
+  // The key switches by tag.
+  std::map<uint16_t, std::vector<size_t>> switches;
+  for (size_t i = 0; i < lineCount; ++i) {
+    if (LockedDoorFor(wad::GetU16(line(i) + wad::kLinedefSpecialAt))) switches[wad::GetU16(line(i) + wad::kLinedefTagAt)].push_back(i);
   }
-  for (const auto& [tag, lines] : byTag) {
-    std::set<size_t> reached, tagged;
-    bool allOnDoors = tag != 0;
-    for (const Candidate& c : lines) {
-      if (c.backSector) reached.insert(*c.backSector);
-      else allOnDoors = false;
+  // The sectors of every switch's tag, and the lines with one of them
+  // behind, in one pass each: not the whole level once per tag.
+  auto tagOf = [&](size_t s) { return wad::GetU16(sector(s) + wad::kSectorTagAt); };
+  std::map<uint16_t, std::set<size_t>> sectorsOfTag;
+  for (size_t s = 0; s < sectorCount; ++s) {
+    if (tagOf(s) != 0 && switches.count(tagOf(s)) != 0) sectorsOfTag[tagOf(s)].insert(s);
+  }
+  std::map<uint16_t, std::vector<size_t>> linesBeforeTag;
+  for (size_t i = 0; i < lineCount; ++i) {
+    const std::optional<size_t> back = sectorOf(wad::GetU16(line(i) + wad::kLinedefBackSideAt));
+    if (back && sectorsOfTag.count(tagOf(*back)) != 0) linesBeforeTag[tagOf(*back)].push_back(i);
+  }
+  for (const auto& [tag, lines] : switches) {
+    const std::set<size_t>& tagged = sectorsOfTag[tag];
+    const uint16_t locked = *LockedDoorFor(wad::GetU16(line(lines.front()) + wad::kLinedefSpecialAt));
+    // Switches on the faces of every door of their tag become those faces'
+    // locks.
+    std::set<size_t> reached;
+    bool onDoors = !tagged.empty();
+    for (size_t i : lines) {
+      const std::optional<size_t> back = sectorOf(wad::GetU16(line(i) + wad::kLinedefBackSideAt));
+      if (back && tagged.count(*back)) reached.insert(*back);
+      else onDoors = false;
     }
-    for (size_t s = 0; s < sectorCount; ++s) {
-      if (tagOf(s) == tag) tagged.insert(s);
+    if (onDoors && reached == tagged) {
+      report.locked += static_cast<int>(lines.size());
+      for (size_t i : lines) report.changes.push_back({i, *LockedDoorFor(wad::GetU16(line(i) + wad::kLinedefSpecialAt))});
+      continue;
     }
-    if (!allOnDoors || reached != tagged) {
+    // Otherwise every face of the doors does: a two-sided line with a door
+    // behind it, a room a player stands in before it, and no special but a
+    // door or a key switch of the tag; the switches elsewhere open nothing.
+    std::vector<size_t> faces;
+    std::set<size_t> faced;
+    for (size_t i : linesBeforeTag[tag]) {
+      const std::optional<size_t> front = sectorOf(wad::GetU16(line(i) + wad::kLinedefFrontSideAt));
+      const std::optional<size_t> back = sectorOf(wad::GetU16(line(i) + wad::kLinedefBackSideAt));
+      if (!front || !back || !tagged.count(*back) || tagged.count(*front)) continue;
+      const uint16_t special = wad::GetU16(line(i) + wad::kLinedefSpecialAt);
+      const bool keySwitch = LockedDoorFor(special) && wad::GetU16(line(i) + wad::kLinedefTagAt) == tag;
+      if (special != 0 && !IsManualDoor(special) && !keySwitch) continue;
+      const uint8_t* room = sector(*front);
+      if (wad::GetS16(room + wad::kSectorCeilingHeightAt) - wad::GetS16(room + wad::kSectorFloorHeightAt) < kPlayerHeight) continue;
+      faces.push_back(i);
+      faced.insert(*back);
+    }
+    if (tagged.empty() || faced != tagged) {
       report.lost += static_cast<int>(lines.size());
       continue;
     }
     report.locked += static_cast<int>(lines.size());
-    for (const Candidate& c : lines) report.changes.push_back({c.line, c.special});
+    for (size_t i : faces) report.changes.push_back({i, locked});
+    for (size_t i : lines) {
+      if (std::find(faces.begin(), faces.end(), i) == faces.end()) report.changes.push_back({i, 0});
+    }
   }
   return report;
 }

@@ -1,6 +1,8 @@
 // DOOM's key-locked switch doors (99, 133-137) in HERETIC, which locks only
-// the doors that the player uses directly: a switch on the door's own face
-// becomes HERETIC's locked door of the key's colour.
+// the doors that the player uses directly: the check moves to the door.
+// Every face of the switch's doors that a player can reach becomes
+// HERETIC's locked door of the key's colour, and a switch away from its
+// doors opens nothing.
 #pragma once
 
 #include <cstddef>
@@ -16,8 +18,8 @@ struct LineSpecial {
 };
 
 struct KeyDoorReport {
-  int locked = 0;  // became HERETIC's locked doors
-  int lost = 0;    // switches elsewhere: left to the LINEDEFS rules, without their key check
+  int locked = 0;  // switches whose key check the doors now make
+  int lost = 0;    // switches of a door without a face a player reaches: left to the LINEDEFS rules
   std::vector<LineSpecial> changes;
 };
 

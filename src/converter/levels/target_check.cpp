@@ -3,7 +3,9 @@
 #include "target_check.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
+#include <unordered_map>
 
 #include "games/level_slots.h"
 #include "games/specials.h"
@@ -66,7 +68,7 @@ bool LacksSectorSpecial(const TargetView& t, const uint8_t* p) {
 
 using Kind = FindingGroup::Kind;
 using Fix = FindingKind::Fix;
-const FindingKind kKinds[] = {
+constexpr FindingKind kKinds[] = {
     {Kind::kTextures, "textures", "side", "SIDEDEFS", wad::kSidedefSize, wad::kSideTextureAt, true, nullptr,
      LacksTexture, Fix::kReplaceName, ""},
     {Kind::kFlats, "flats", "sector", "SECTORS", wad::kSectorSize, kSectorFlats, true, nullptr, LacksFlat,
@@ -92,35 +94,67 @@ std::string ItemName(const FindingKind& kind, const FindingItem& item) {
   return std::to_string(item.number);
 }
 
+// Fields of a record that one kind reads, at most.
+constexpr size_t kMaxFields = 3;
+
+// How many records of one kind use each distinct name or number, each record
+// counted once per value.
+class ValueCounts {
+ public:
+  // p: the field that holds the value, kept to ask the target about it.
+  void Add(uint64_t key, const uint8_t* p) {
+    auto [it, added] = index_.try_emplace(key, values_.size());
+    if (added) values_.push_back({p, 0});
+    ++values_[it->second].count;
+  }
+  struct Value {
+    const uint8_t* field;
+    int count;
+  };
+  const std::vector<Value>& Values() const { return values_; }
+
+ private:
+  std::unordered_map<uint64_t, size_t> index_;
+  std::vector<Value> values_;
+};
+
 // The distinct names or numbers the target lacks in the records of one kind,
-// each counted once per record that uses it.
+// each counted once per record that uses it. The values are counted first and
+// the target asked once per distinct value: one pass over the records,
+// however much the target lacks.
 void CheckKind(LevelFindings& f, const FindingKind& kind, const ImageLump& lump, const TargetView& target) {
-  std::map<wad::LumpName, int> names;
-  std::map<uint16_t, int> numbers;
+  ValueCounts used;
   for (size_t at = 0; at + kind.recordSize <= lump.data.size(); at += kind.recordSize) {
     const uint8_t* record = lump.data.data() + at;
     if (kind.counted != nullptr && !kind.counted(record)) continue;
-    std::vector<wad::LumpName> recordNames;
-    std::vector<uint16_t> recordNumbers;
+    std::array<uint64_t, kMaxFields> seen{};
+    size_t kept = 0;
     for (size_t field : kind.fields) {
       const uint8_t* p = record + field;
-      if (!kind.lacks(target, p)) continue;
-      if (kind.names) {
-        const wad::LumpName name = UpperName(p);
-        if (std::find(recordNames.begin(), recordNames.end(), name) == recordNames.end()) recordNames.push_back(name);
-      } else {
-        const uint16_t number = wad::GetU16(p);
-        if (std::find(recordNumbers.begin(), recordNumbers.end(), number) == recordNumbers.end()) {
-          recordNumbers.push_back(number);
-        }
-      }
+      const uint64_t key = kind.names ? wad::LumpNameKey(UpperName(p)) : wad::GetU16(p);
+      if (std::find(seen.begin(), seen.begin() + kept, key) != seen.begin() + kept) continue;
+      seen[kept++] = key;
+      used.Add(key, p);
     }
-    for (const wad::LumpName& name : recordNames) ++names[name];
-    for (uint16_t number : recordNumbers) ++numbers[number];
+  }
+  std::map<wad::LumpName, int> names;
+  std::map<uint16_t, int> numbers;
+  for (const ValueCounts::Value& v : used.Values()) {
+    if (!kind.lacks(target, v.field)) continue;
+    if (kind.names) names[UpperName(v.field)] += v.count;
+    else numbers[wad::GetU16(v.field)] += v.count;
   }
   if (kind.names) AddNames(f, kind.kind, names);
   else AddNumbers(f, kind.kind, numbers);
 }
+
+constexpr bool FieldsFit() {
+  for (const FindingKind& k : kKinds) {
+    if (k.fields.size() > kMaxFields) return false;
+  }
+  return true;
+}
+static_assert(FieldsFit(), "a kind reads more fields than CheckKind keeps");
 
 }  // namespace
 

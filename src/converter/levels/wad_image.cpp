@@ -74,7 +74,7 @@ std::vector<bool> WantedLumps(std::span<const wad::WadDirEntry> entries, LumpSel
 
 WadImage LoadWadImage(const std::string& dosName, LumpSelection selection) {
   platform::DosFile file;
-  if (!file.OpenRead(dosName)) FatalError(ErrorCode::kCannotOpen, dosName);
+  if (!file.OpenRead(dosName)) FatalFileError(ErrorCode::kCannotOpen, dosName, file.LastError());
   std::optional<int64_t> size = file.Size();
   if (!size) FatalError(ErrorCode::kCannotRead, dosName);
   auto read = [&](int64_t offset, size_t count) {

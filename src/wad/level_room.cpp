@@ -1,0 +1,102 @@
+// A thing's square against the lines of a level.
+#include "level_room.h"
+
+#include <algorithm>
+
+#include "bytes.h"
+#include "map_records.h"
+
+namespace wad {
+namespace {
+
+// Lines with these flags stop monsters as walls do.
+constexpr uint16_t kBlocksEverything = 0x0001, kBlocksMonsters = 0x0002;
+constexpr uint16_t kNoSide = 0xFFFF;
+
+struct Box {
+  double left, right, bottom, top;
+};
+
+// Whether the line through (x1, y1)-(x2, y2) crosses the box: their bounding
+// boxes overlap (touching is no contact) and the box has corners on both
+// sides of the line.
+bool Crosses(const Box& box, double x1, double y1, double x2, double y2) {
+  if (box.right <= std::min(x1, x2) || box.left >= std::max(x1, x2) || box.top <= std::min(y1, y2) ||
+      box.bottom >= std::max(y1, y2)) {
+    return false;
+  }
+  bool front = false, back = false;
+  for (double cx : {box.left, box.right}) {
+    for (double cy : {box.bottom, box.top}) {
+      const double side = (x2 - x1) * (cy - y1) - (y2 - y1) * (cx - x1);
+      front |= side > 0;
+      back |= side < 0;
+    }
+  }
+  return front && back;
+}
+
+// The room around (x, y) in `home`, from the lines `forEachLine` hands over.
+template <typename ForEachLine>
+ThingRoom MeasureRoom(const LevelGeometry& level, size_t home, int x, int y, int radius, ForEachLine forEachLine) {
+  const size_t vertexCount = level.vertexes.size() / kVertexSize, sideCount = level.sidedefs.size() / kSidedefSize;
+  const size_t sectorCount = level.sectors.size() / kSectorSize;
+  ThingRoom room;
+  auto include = [&](size_t sector) {
+    const uint8_t* record = level.sectors.data() + kSectorSize * sector;
+    room.floor = std::max<int>(room.floor, GetS16(record + kSectorFloorHeightAt));
+    room.ceiling = std::min<int>(room.ceiling, GetS16(record + kSectorCeilingHeightAt));
+  };
+  const uint8_t* homeRecord = level.sectors.data() + kSectorSize * home;
+  room.floor = GetS16(homeRecord + kSectorFloorHeightAt);
+  room.ceiling = GetS16(homeRecord + kSectorCeilingHeightAt);
+  auto sectorOf = [&](uint16_t side) -> std::optional<size_t> {
+    if (side == kNoSide || side >= sideCount) return std::nullopt;
+    const size_t sector = GetU16(level.sidedefs.data() + kSidedefSize * side + kSidedefSectorAt);
+    if (sector >= sectorCount) return std::nullopt;
+    return sector;
+  };
+  const Box box{static_cast<double>(x) - radius, static_cast<double>(x) + radius, static_cast<double>(y) - radius,
+                static_cast<double>(y) + radius};
+  const uint8_t* vertexes = level.vertexes.data();
+  forEachLine([&](size_t index) {
+    const uint8_t* line = level.linedefs.data() + index * kLinedefSize;
+    const uint16_t a = GetU16(line + kLinedefStartAt), b = GetU16(line + kLinedefEndAt);
+    if (a >= vertexCount || b >= vertexCount) return;
+    if (!Crosses(box, GetS16(vertexes + kVertexSize * a), GetS16(vertexes + kVertexSize * a + kVertexYAt),
+                 GetS16(vertexes + kVertexSize * b), GetS16(vertexes + kVertexSize * b + kVertexYAt))) {
+      return;
+    }
+    const std::optional<size_t> front = sectorOf(GetU16(line + kLinedefFrontSideAt));
+    const std::optional<size_t> back = sectorOf(GetU16(line + kLinedefBackSideAt));
+    if (!front || !back || (GetU16(line + kLinedefFlagsAt) & (kBlocksEverything | kBlocksMonsters)) != 0) {
+      ++room.walls;
+      return;
+    }
+    include(*front);
+    include(*back);
+  });
+  return room;
+}
+
+}  // namespace
+
+std::optional<ThingRoom> RoomAt(const LevelGeometry& level, int x, int y, int radius) {
+  const std::optional<size_t> home = SectorAt(level, x, y);
+  if (!home) return std::nullopt;
+  return MeasureRoom(level, *home, x, y, radius, [&](auto visit) {
+    for (size_t i = 0; i < level.linedefs.size() / kLinedefSize; ++i) visit(i);
+  });
+}
+
+std::optional<ThingRoom> RoomAt(SectorLocator& locator, int x, int y, int radius) {
+  const std::optional<size_t> home = locator.SectorAt(x, y);
+  if (!home) return std::nullopt;
+  const std::optional<std::vector<uint32_t>> near = locator.LinesNear(x, y, radius);
+  if (!near) return std::nullopt;
+  return MeasureRoom(locator.Level(), *home, x, y, radius, [&](auto visit) {
+    for (uint32_t i : *near) visit(i);
+  });
+}
+
+}  // namespace wad
