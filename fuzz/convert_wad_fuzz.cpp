@@ -9,8 +9,9 @@ namespace vvfuzz {
 
 namespace {
 
-// 40: levels of another game than FROM, refused before anything is written.
-bool IsWadErrorCode(int code) { return code == 0 || (code >= 17 && code <= 21) || code == 40; }
+// 30: two levels under one marker, 40: levels of another game than FROM;
+// both refused before anything is written.
+bool IsWadErrorCode(int code) { return code == 0 || (code >= 17 && code <= 21) || code == 30 || code == 40; }
 
 }  // namespace
 
@@ -30,7 +31,9 @@ int FuzzConvertWad(const uint8_t* data, size_t size) {
   Require(copy.code == 0 || copy.output.find("ERROR: ") != std::string::npos,
           "a failed run printed no error");
   const Bytes converted = ws.Read("OUT.WAD");
-  if (copy.code == 0) Require(converted.size() == input.size(), "the conversion changed the size");
+  // Only a WAD's own resources, planned for the target, change its size.
+  const bool planned = copy.output.find("Resources: ") != std::string::npos;
+  if (copy.code == 0 && !planned) Require(converted.size() == input.size(), "the conversion changed the size");
 
   ws.Write("WORK.WAD", input);
   ConverterRun inPlace = RunConverter(ws, {"/SOURCE=" + ws.Path("WORK.WAD"), "/REMAP=2", "/MIX", ruleRef});

@@ -39,7 +39,7 @@ int FuzzResponseFile(const uint8_t* data, size_t size) {
           "a failed run printed no error");
   Require(ws.Read("IN.WAD") == wad, "the source changed although a destination was named");
   const Bytes converted = ws.Read("OUT.WAD");
-  if (run.code == 0 && ws.Exists("OUT.WAD")) {
+  if (run.code == 0 && ws.Exists("OUT.WAD") && run.output.find("Resources: ") == std::string::npos) {
     Require(converted.size() == wad.size(), "the conversion changed the size");
   }
   // A second run in the same process sees nothing of the first.

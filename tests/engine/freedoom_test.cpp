@@ -35,7 +35,10 @@ TEST(Freedoom2, ConvertedToDoomRenamesItsLevelsAndMusic) {
     }
     for (int k = 1; k <= games::kDoom2MusicCount; ++k) {
       if (b == wad::LumpNameText(games::Doom2MusicNames()[k - 1])) {
-        expected = "D_E" + std::to_string((k - 1) / 9 + 1) + "M" + std::to_string((k - 1) % 9 + 1);
+        // ULTIMATE DOOM's E4 plays songs of the other episodes.
+        static const int kEpisode4[] = {22, 20, 21, 5, 16, 13, 15, 14, 9};
+        const int slot = k >= 28 && k <= 36 ? kEpisode4[k - 28] : k;
+        expected = "D_E" + std::to_string((slot - 1) / 9 + 1) + "M" + std::to_string((slot - 1) % 9 + 1);
         ++musics;
       }
     }

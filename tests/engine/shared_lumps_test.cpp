@@ -105,6 +105,23 @@ TEST(SharedLumps, ADirectoryFullOfEntriesOnOneLump) {
             enginetest::Repeat(enginetest::ThingRecord(3001), 6000));
 }
 
+// Empty lumps one after the other lie at one offset; each level still has
+// its own THINGS and its own listing.
+TEST(SharedLumps, EmptyLumpsAtOneOffsetAreNoSharedSpan) {
+  wadgen::WadBuilder b;
+  b.Add("MAP01").Add("THINGS").Add("MAP02").Add("THINGS");
+  const Bytes wad = b.Build();
+  ASSERT_EQ(testsupport::Directory(wad)[1].offset, testsupport::Directory(wad)[3].offset);
+  TempDir dir;
+  wadgen::WriteFile(dir / "in.wad", wad);
+  Conversion conv = Rules();
+  conv.settings.debug = true;
+  RunResult r = conv.Run(dir / "in.wad", dir / "out.wad");
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("=== OBJECT CONVERSION, LEVEL 1\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("=== OBJECT CONVERSION, LEVEL 2\n"), std::string::npos) << r.output;
+}
+
 TEST(SharedLumps, OverlapWithinAPassIsRefusedBeforeAnyWrite) {
   struct Case {
     const char* what;

@@ -218,31 +218,21 @@ TEST_F(TargetCheck, WithoutIwadOrTargetNothingChangesUnlessTheCheckIsAskedFor) {
 }
 
 TEST_F(TargetCheck, SafeReplacesByMeanColourWithTheSourceGraphicsAndByDefaultsWithout) {
-  // The source brings its own graphics: a dark wall and a bright flat.
+  // The source game brings the graphics: a dark wall and a bright flat.
   using namespace std::placeholders;
   mergerfix::GameWad own;
-  own.magic = "PWAD";
   own.palette = mergerfix::DoomPalette();  // colour i is (i, i, i)
   own.patchNames = {"AQPATCH"};
   own.texture1 = {{"AQNULL", 64, 64, {0}}, {"AQWALL", 64, 128, {0}}};
   own.hasTexture2 = false;
   own.patches = {{"AQPATCH", mergerfix::PatchPicture(0, 2, 3, std::bind(Constant, 10, _1))}};
   own.floors = {{"AQFLAT", mergerfix::Floor(0, std::bind(Constant, 240, _1))}};
-  wadgen::WadBuilder withGraphics;
-  for (const wadgen::Lump& l : [&] {
-         wadgen::WadBuilder b;
-         for (const wadgen::Lump& l : testsupport::Lumps(mergerfix::BuildGameWad(own))) b.Add(l.name, l.data);
-         AddLevels(b);
-         return b.Lumps();
-       }()) {
-    withGraphics.Add(l.name, l.data);
-  }
-  wadgen::WriteFile(dir / "OWN.WAD", withGraphics.Build());
+  mergerfix::WriteGame(games, "DOOM.WAD", own);
 
   const std::string tail =
       "; things 3004 (2) removed; specials 124 (1 line) set to 0; sector specials 17 (1 sector) set to 0\n"
       "Target check: 2 levels, nothing missing (IWAD: " + games + "/HERETIC.WAD)\n";
-  Outcome r = Varnolt({Typed(dir / "OWN.WAD"), Out(), "/TO=H", "/SAFE", "/STRICT"});
+  Outcome r = Varnolt({In(), Out(), "/TO=H", "/SAFE", "/STRICT"});
   EXPECT_EQ(r.code, 0);
   const int sides = SidesUsing(LumpOf(source, "SIDEDEFS"), "AQWALL");
   EXPECT_EQ(AfterSummary(r.output), "E1M1: textures AQWALL (" + std::to_string(sides) +
@@ -255,6 +245,21 @@ TEST_F(TargetCheck, SafeReplacesByMeanColourWithTheSourceGraphicsAndByDefaultsWi
   const Bytes lines = LumpOf(out, "LINEDEFS");
   for (size_t at = 0; at + 14 <= lines.size(); at += 14) EXPECT_EQ(lines[at + 6] | (lines[at + 7] << 8), 0);
 
+  // The same graphics in the level WAD itself travel with it: nothing to
+  // replace.
+  own.magic = "PWAD";
+  own.palette.clear();
+  wadgen::WadBuilder withGraphics;
+  for (const wadgen::Lump& l : testsupport::Lumps(mergerfix::BuildGameWad(own))) withGraphics.Add(l.name, l.data);
+  AddLevels(withGraphics);
+  wadgen::WriteFile(dir / "OWN.WAD", withGraphics.Build());
+  r = Varnolt({Typed(dir / "OWN.WAD"), Out(), "/TO=H", "/SAFE"});
+  EXPECT_NE(r.output.find("Resources: TEXTURE1 and PNAMES rebuilt on the table of HERETIC with 1 own texture (AQWALL)\n"),
+            std::string::npos) << r.output;
+  EXPECT_EQ(AfterSummary(r.output).find("AQ"), std::string::npos) << r.output;
+  EXPECT_EQ(SidesUsing(LumpOf(wadgen::ReadFile(dir / "OUT.WAD"), "SIDEDEFS"), "AQWALL"), sides);
+  fs::remove(games + "/DOOM.WAD");
+
   // A level without graphics of its own and no source IWAD: the defaults,
   // given or documented (FLOOR04 is not in this IWAD: its first flat).
   r = Varnolt({In(), Out(), "/TO=H", "/SAFE", "/SAFETEXTURE=DARKW"});
@@ -264,6 +269,50 @@ TEST_F(TargetCheck, SafeReplacesByMeanColourWithTheSourceGraphicsAndByDefaultsWi
   EXPECT_NE(r.output.find("AQWALL (" + std::to_string(sides) + " sides) -> BRIGHTW; flats AQFLAT (3 sectors) -> DARKF"),
             std::string::npos)
       << r.output;
+}
+
+// The middle of a two-sided line is drawn without composing its patches:
+// a texture of several there is a warning, and the safety net picks one
+// of a single patch for it.
+TEST_F(TargetCheck, TwoSidedMiddlesOfSeveralPatches) {
+  mergerfix::GameWad game = TargetGame();
+  // The nearest to AQWALL's colour, of two patches.
+  game.patchNames.push_back("PDARKER");
+  game.patches.push_back({"PDARKER", mergerfix::PatchPicture(0, 2, 3, [](uint8_t) { return uint8_t{245}; })});
+  game.texture1.push_back({"DARKW2", 64, 128, {2, 2}});
+  mergerfix::WriteGame(games, "HERETIC.WAD", game);
+  auto withMiddles = [&](const std::string& middle) {
+    wadgen::WadBuilder b;
+    AddLevels(b);
+    Bytes wad = b.Build();
+    const testsupport::WadEntry lines = *testsupport::FindEntry(wad, "LINEDEFS");
+    const testsupport::WadEntry sides = *testsupport::FindEntry(wad, "SIDEDEFS");
+    for (size_t at = lines.offset; at + 14 <= size_t(lines.offset + lines.size); at += 14) {
+      const uint16_t front = wad::GetU16(&wad[at + 10]), back = wad::GetU16(&wad[at + 12]);
+      if (back == 0xFFFF) continue;
+      for (uint16_t side : {front, back}) wad::WriteLumpName(&wad[sides.offset + 30 * side + 20], wad::MakeLumpName(middle));
+    }
+    wadgen::WriteFile(dir / "IN.WAD", wad);
+  };
+  withMiddles("DARKW2");
+  Outcome r = Varnolt({In(), Out(), "/TO=H"});
+  EXPECT_NE(r.output.find("E1M1: textures AQWALL"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("; warning: middle textures of several patches on two-sided lines DARKW2 (4 sides)"),
+            std::string::npos)
+      << r.output;
+
+  // AQWALL is dark in the source's graphics: DARKW2 is nearest.
+  mergerfix::GameWad own;
+  own.palette = mergerfix::DoomPalette();
+  own.patchNames = {"AQPATCH"};
+  own.texture1 = {{"AQNULL", 64, 64, {0}}, {"AQWALL", 64, 128, {0}}};
+  own.hasTexture2 = false;
+  own.patches = {{"AQPATCH", mergerfix::PatchPicture(0, 2, 3, [](uint8_t) { return uint8_t{10}; })}};
+  mergerfix::WriteGame(games, "DOOM.WAD", own);
+  withMiddles("AQWALL");
+  r = Varnolt({In(), Out(), "/TO=H", "/SAFE"});
+  EXPECT_NE(r.output.find("AQWALL (12 sides) -> DARKW;"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("DARKW2"), std::string::npos) << r.output;
 }
 
 TEST_F(TargetCheck, StrictEndsWithItsOwnCodeWhenSomethingIsMissing) {

@@ -19,68 +19,6 @@ Bytes HereticPalette() {
   return p;
 }
 
-Bytes PnamesLump(const std::vector<std::string>& names) {
-  Bytes out;
-  wadgen::AppendU32(out, static_cast<uint32_t>(names.size()));
-  for (const std::string& n : names) wadgen::AppendName(out, n);
-  return out;
-}
-
-Bytes TextureLump(const std::vector<TextureDef>& textures) {
-  Bytes out;
-  wadgen::AppendU32(out, static_cast<uint32_t>(textures.size()));
-  uint32_t offset = static_cast<uint32_t>(4 + 4 * textures.size());
-  for (const TextureDef& t : textures) {
-    wadgen::AppendU32(out, offset);
-    offset += static_cast<uint32_t>(22 + 10 * t.patches.size());
-  }
-  for (const TextureDef& t : textures) {
-    wadgen::AppendName(out, t.name);
-    wadgen::AppendU32(out, 0);
-    wadgen::AppendU16(out, t.width);
-    wadgen::AppendU16(out, t.height);
-    wadgen::AppendU32(out, 0);
-    wadgen::AppendU16(out, static_cast<uint16_t>(t.patches.size()));
-    for (size_t k = 0; k < t.patches.size(); ++k) {
-      wadgen::AppendS16(out, static_cast<int16_t>(8 * k));  // origin x
-      wadgen::AppendS16(out, 0);
-      wadgen::AppendU16(out, t.patches[k]);
-      wadgen::AppendU16(out, 1);
-      wadgen::AppendU16(out, 0);
-    }
-  }
-  return out;
-}
-
-Bytes PatchPicture(uint8_t seed, int width, int height, const std::function<uint8_t(uint8_t)>& colour) {
-  auto c = [&colour](uint8_t v) { return colour ? colour(v) : v; };
-  Bytes out;
-  wadgen::AppendS16(out, static_cast<int16_t>(width));
-  wadgen::AppendS16(out, static_cast<int16_t>(height));
-  wadgen::AppendS16(out, 0);
-  wadgen::AppendS16(out, 0);
-  size_t columnBytes = static_cast<size_t>(height) + 5;
-  for (int x = 0; x < width; ++x) wadgen::AppendU32(out, static_cast<uint32_t>(8 + 4 * width + columnBytes * x));
-  for (int x = 0; x < width; ++x) {
-    out.push_back(0);                                   // top delta
-    out.push_back(static_cast<uint8_t>(height));        // length
-    out.push_back(c(static_cast<uint8_t>(seed + x)));   // pad
-    for (int y = 0; y < height; ++y) out.push_back(c(static_cast<uint8_t>(seed + 16 * x + y)));
-    out.push_back(c(static_cast<uint8_t>(seed + x + 1)));  // pad
-    out.push_back(255);
-  }
-  return out;
-}
-
-Bytes Floor(uint8_t seed, const std::function<uint8_t(uint8_t)>& colour) {
-  Bytes out(4096);
-  for (size_t i = 0; i < out.size(); ++i) {
-    auto v = static_cast<uint8_t>(seed + i);
-    out[i] = colour ? colour(v) : v;
-  }
-  return out;
-}
-
 Bytes BuildGameWad(const GameWad& g) {
   wadgen::WadBuilder b(g.magic);
   if (!g.palette.empty()) b.Add("PLAYPAL", g.palette);

@@ -7,18 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "wadgen/graphics_lumps.h"
 #include "wadgen/wad_builder.h"
 
 namespace mergerfix {
 
 using wadgen::Bytes;
 
-struct TextureDef {
-  std::string name;
-  uint16_t width = 64;
-  uint16_t height = 64;
-  std::vector<uint16_t> patches;  // PNAMES indices
-};
+using wadgen::TextureDef;
 
 struct NamedLump {
   std::string name;
@@ -44,13 +40,10 @@ struct GameWad {
 Bytes DoomPalette();
 Bytes HereticPalette();
 
-Bytes PnamesLump(const std::vector<std::string>& names);
-Bytes TextureLump(const std::vector<TextureDef>& textures);
-// A patch picture of width columns, one post of height pixels each; pixel
-// and pad bytes go through colour, the post header bytes do not.
-Bytes PatchPicture(uint8_t seed, int width = 2, int height = 3,
-                   const std::function<uint8_t(uint8_t)>& colour = {});
-Bytes Floor(uint8_t seed, const std::function<uint8_t(uint8_t)>& colour = {});
+using wadgen::Floor;
+using wadgen::PatchPicture;
+using wadgen::PnamesLump;
+using wadgen::TextureLump;
 uint8_t Flip(uint8_t c);  // the cross-family translation of the fixtures
 
 Bytes BuildGameWad(const GameWad& game);

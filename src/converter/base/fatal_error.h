@@ -41,6 +41,7 @@ enum class ErrorCode : uint8_t {
   kUnknownOption = 27,     // a command-line word "--..." that is no option
   kTooManyFileNames = 28,  // a third file name while the second exists: a shell glob
   kLevelNotFound = 29,     // LEVELS names a level the source lacks
+  kSharedMarker = 30,      // two levels of the source would be written under one marker
   // The source's levels look made for another game than FROM (converted
   // already?); FORCE converts them all the same. Numbered apart from the
   // file errors above, as it is no failure of the file.
@@ -48,7 +49,7 @@ enum class ErrorCode : uint8_t {
 };
 
 // What FatalError throws. fileName is the name printed after the message of
-// errors 17 to 25 and 40, or the words that errors 27 to 29 are about; empty
+// errors 17 to 25 and 40, or the words that errors 27 to 30 are about; empty
 // for the others. reason is the system's reason of a failed file operation,
 // where it gave one. A hint, when there is one, is a line of its own after
 // the error and its position.

@@ -35,6 +35,20 @@ void WarnOfIwad(EngineState& s) {
   }
 }
 
+bool IsMapForm(const uint8_t* c) { return c[0] == 'M' && c[1] == 'A' && c[2] == 'P'; }
+
+// A WAD that holds levels of both forms converts those of FROM's; one of
+// a single form is converted whatever FROM says.
+bool HoldsFromsForm(EngineState& s) {
+  for (int i = 0; i < s.dir.entryCount; ++i) {
+    std::optional<int> n = games::MarkerNumber(wad::ReadLumpName(s.dir.EntryName(i)));
+    if (n && *n >= 1 && *n <= kLevelSlots && IsMapForm(s.dir.EntryName(i)) == (s.settings.from == kGameDoom2)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string MarkerName(EngineState& s, const LevelTable::FoundLevel& l) {
   return wad::LumpNameText(wad::ReadLumpName(s.dir.EntryName(l.marker)));
 }
@@ -73,16 +87,30 @@ void PickLevels(EngineState& s) {
 }
 
 void ScanDirectory(EngineState& s) {
+  const bool fromsForm = HoldsFromsForm(s);
   for (int i = 0; i < s.dir.entryCount; ++i) {
     std::optional<int> n = games::MarkerNumber(wad::ReadLumpName(s.dir.EntryName(i)));
     if (!n) {
       RecogniseMusic(s, i);
       continue;
     }
-    if (*n >= 1 && *n <= kLevelSlots) {
-      s.table.Level(*n).marker = i;
-      s.table.Level(*n).number = static_cast<int16_t>(*n);
+    if (*n < 1 || *n > kLevelSlots) continue;
+    if (fromsForm && IsMapForm(s.dir.EntryName(i)) != (s.settings.from == kGameDoom2)) {
+      s.table.foreignLevels.push_back(i);
+      continue;
     }
+    LevelTable::FoundLevel& level = s.table.Level(*n);
+    if (level.number > 0) {
+      // Both would get the one new name.
+      throw FatalErrorSignal{ErrorCode::kSharedMarker, s.files.sourceName,
+                             wad::LumpNameText(wad::ReadLumpName(s.dir.EntryName(level.marker))) + " and " +
+                                 wad::LumpNameText(wad::ReadLumpName(s.dir.EntryName(i))) + " are both level " +
+                                 std::to_string(*n) + ": rename one, or convert them from WADs of their own with "
+                                 "/REMAP giving each its slot"};
+    }
+    level.marker = i;
+    level.number = static_cast<int16_t>(*n);
+    level.sourceName = wad::ReadLumpName(s.dir.EntryName(i));
   }
   PickLevels(s);
 }
@@ -113,7 +141,9 @@ void RenameInDirectory(EngineState& s) {
   PrintSettings(s);
   s.table.levels.fill({});
   s.table.musicLumps.clear();
+  s.table.foreignLevels.clear();
   ScanDirectory(s);
+  AttachEpisode4Music(s);
   WarnOfIwad(s);
   RenumberLevels(s);
   RenameMarkers(s);

@@ -4,6 +4,7 @@
 #include <iomanip>
 #include <optional>
 
+#include "resource_run.h"
 #include "source_game.h"
 #include "strategies.h"
 
@@ -83,7 +84,8 @@ void ConvertWad(const ConvertWadInput& input, ConversionResult& result) {
       s.files.destName.empty() || IsSameEntry(s.files.sourceName, s.files.destName);
   if (s.files.destName.empty()) s.files.destName = s.files.sourceName;
   else if (inPlace) s.files.sourceName = s.files.destName;
-  const bool held = s.settings.target.NeedsImage();
+  s.ownResources = SourceHoldsResources(s.files.sourceName);
+  const bool held = s.settings.target.NeedsImage() || s.ownResources;
   // The name the output is known by: the source's name as typed where a
   // held conversion replaces it.
   const std::string output = held && inPlace ? input.sourceName : input.destName.empty() ? input.sourceName : input.destName;

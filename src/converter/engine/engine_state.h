@@ -114,10 +114,14 @@ struct LevelTable {
     int16_t number = 0;  // the number its marker is renamed to; 0: no such level
     int marker = -1;     // directory entries
     int music = -1;
+    wad::LumpName sourceName{};  // the marker's name in the source
   };
   std::array<FoundLevel, kLevelSlots> levels{};
   FoundLevel& Level(int number) { return levels[static_cast<size_t>(number - 1)]; }
   const FoundLevel& Level(int number) const { return levels[static_cast<size_t>(number - 1)]; }
+  // Markers of the other form than FROM's (MAPxx from DOOM, ExMy from
+  // DOOM II) beside FROM's: left out of the output.
+  std::vector<int> foreignLevels;
   int musicCount = 0;  // numbered under MIX
   std::vector<int> musicLumps;  // every entry recognised as level music
 };
@@ -132,6 +136,10 @@ struct EngineState {
   RunFiles files;
   WadDirectory dir;
   LevelTable table;
+  // The source holds resources the target decides on, or levels of both
+  // forms: it is converted in memory and they are planned before it is
+  // written.
+  bool ownResources = false;
   // Grows only for a THINGS lump larger than the buffer.
   std::vector<uint8_t> lumpBuffer = std::vector<uint8_t>(kLumpBufferSize);
 
@@ -174,6 +182,9 @@ void CommitOutput(RunFiles& f);
 
 // Music renaming (music.cpp).
 void RecogniseMusic(EngineState& s, int i);
+// A DOOM source's E4 level takes the song its slot plays (E4M1: D_E3M4)
+// where the song's own level is absent.
+void AttachEpisode4Music(EngineState& s);
 void AssignMusicNames(EngineState& s);
 void MusicNameForLevel(EngineState& s, int entry, int n);
 

@@ -3,6 +3,7 @@
 // written out (or not, under DRYRUN) once those steps are done.
 #include <cstring>
 
+#include "resource_run.h"
 #include "strategies.h"
 #include "wad/bytes.h"
 #include "wad/wad.h"
@@ -71,13 +72,16 @@ std::vector<LevelFindings> ConvertHeld(EngineState& s, TargetRun& target, bool i
   HeldBytes held = ConvertInMemory(s, inPlace && write);
 
   std::vector<LevelFindings> findings;
-  if (target.checked || s.settings.target.KeepsOnlyLevels()) {
+  if (target.checked || s.settings.target.KeepsOnlyLevels() || s.ownResources) {
     WadImage image;
     if (ParseWadImage(held.bytes, image)) FatalError(ErrorCode::kCannotRead, s.files.sourceName);
     std::vector<LevelToCheck> levels = ConvertedLevels(s, held.notes);
     bool changed = false;
     if (s.settings.target.KeepsOnlyLevels()) {
       KeepLevelsOnly(s, image, levels);
+      changed = true;
+    } else if (s.ownResources) {
+      CarryResources(s, target, image, levels);
       changed = true;
     }
     TargetCheckOutcome check = CheckTarget(s, target, image, levels);

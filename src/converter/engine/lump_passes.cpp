@@ -130,7 +130,8 @@ std::vector<HandledLump> PlanLumps(EngineState& s, int64_t fileSize) {
     const HandledLump& l = all[order[k]];
     const bool samePass = k > 0 && all[order[k - 1]].pass == l.pass;
     if (!samePass) furthest = 0;
-    if (samePass && all[order[k - 1]].offset == l.offset && all[order[k - 1]].size == l.size) {
+    // Empty lumps share no bytes: each level's is its own.
+    if (samePass && l.size > 0 && all[order[k - 1]].offset == l.offset && all[order[k - 1]].size == l.size) {
       repeated[order[k]] = true;
       continue;
     }

@@ -1,6 +1,7 @@
 // Music renaming: recognising the music lumps by name, numbering them by
 // level, and giving them the target game's names.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "engine_state.h"
@@ -20,6 +21,13 @@ int Doom2MusicLevel(const uint8_t* c) {
   }
   return 0;
 }
+
+// ULTIMATE DOOM's E4 has no songs of its own: E4Mm plays the song of the
+// level number given here (E3M4, E3M2, ...).
+constexpr int kFirstEpisode4Level = 28;
+constexpr std::array<int, 9> kEpisode4Songs = {22, 20, 21, 5, 16, 13, 15, 14, 9};
+
+bool IsEpisode4(int n) { return n >= kFirstEpisode4Level && n < kFirstEpisode4Level + 9; }
 
 }  // namespace
 
@@ -47,10 +55,28 @@ void RecogniseMusic(EngineState& s, int i) {
   }
 }
 
+void AttachEpisode4Music(EngineState& s) {
+  if (s.settings.from != kGameDoom || s.settings.mix) return;
+  for (int n = kFirstEpisode4Level; IsEpisode4(n); ++n) {
+    LevelTable::FoundLevel& level = s.table.Level(n);
+    LevelTable::FoundLevel& song = s.table.Level(kEpisode4Songs[static_cast<size_t>(n - kFirstEpisode4Level)]);
+    // The song goes with the E4 level only where its own level is absent.
+    if (level.number <= 0 || level.music >= 0 || song.music < 0 || song.number > 0) continue;
+    level.music = song.music;
+    song.music = -1;
+  }
+}
+
 void AssignMusicNames(EngineState& s) {
   if (!s.settings.mix) {
     for (const LevelTable::FoundLevel& l : s.table.levels) {
       if (l.music < 0) continue;
+      // A song of no level keeps its name and is not counted; the
+      // directory is written back all the same, as it always was.
+      if (l.number <= 0) {
+        s.dir.directoryChanged = true;
+        continue;
+      }
       MusicNameForLevel(s, l.music, l.number);
       ++s.result.counters.musics;
       s.dir.directoryChanged = true;
@@ -75,6 +101,10 @@ void AssignMusicNames(EngineState& s) {
 
 void MusicNameForLevel(EngineState& s, int entry, int n) {
   if (n < 1 || n > kLevelSlots) return;
+  // The E4 slots of DOOM play songs of the other episodes.
+  if (s.settings.to == kGameDoom && IsEpisode4(n) && !s.settings.mix) {
+    n = kEpisode4Songs[static_cast<size_t>(n - kFirstEpisode4Level)];
+  }
   wad::WriteLumpName(s.dir.EntryName(entry), games::MusicName(s.settings.to, n));
 }
 

@@ -104,6 +104,10 @@ TargetRun PrepareTargetRun(EngineState& s, const std::string& outputName) {
   return t;
 }
 
+std::optional<std::string> FindSourceIwad(const EngineState& s) {
+  return FindIwad(s.settings.target.sourceIwad, s.settings.from, s.input.gameDirectories, s.input.listings);
+}
+
 std::vector<LevelToCheck> ConvertedLevels(const EngineState& s, const std::vector<LevelNote>& notes) {
   std::vector<size_t> markers;
   for (const LevelTable::FoundLevel& l : s.table.levels) {
@@ -147,15 +151,27 @@ void KeepLevelsOnly(const EngineState& s, WadImage& image, std::vector<LevelToCh
 TargetCheckOutcome CheckTarget(EngineState& s, TargetRun& t, WadImage& image, const std::vector<LevelToCheck>& levels) {
   TargetCheckOutcome outcome;
   if (!t.checked) return outcome;
-  const TargetView view{t.game, t.extendedEdition, *t.names};
+  // A table or flat range of the output masks the target's, as in the game.
+  std::unique_ptr<GraphicsSet> seen;
+  if (image.FindLast("TEXTURE1") || image.FindLast("PNAMES") || image.FindLast("F_START")) {
+    std::vector<const WadImage*> wads = {&t.iwad};
+    if (t.patch) wads.push_back(&*t.patch);
+    wads.push_back(&image);
+    seen = std::make_unique<GraphicsSet>(wads, t.names->Palette());
+    for (const auto& [texture, patch] : seen->MissingPatches()) {
+      t.notes.push_back("Target check: texture " + wad::LumpNameText(texture) + " names patch " +
+                        wad::LumpNameText(patch) + ", which no WAD holds: the game stops at start-up");
+      ++t.startupStops;
+    }
+  }
+  const TargetView view{t.game, t.extendedEdition, seen ? *seen : *t.names};
 
   // The source's graphics, read only when a look-alike is wanted.
   std::optional<WadImage> sourceImage, sourceIwad;
   std::unique_ptr<GraphicsSet> sourceGraphics;
   auto loadSource = [&]() -> const GraphicsSet* {
     sourceImage = LoadWadImage(s.files.sourceName);
-    std::optional<std::string> path =
-        FindIwad(s.settings.target.sourceIwad, s.settings.from, s.input.gameDirectories, s.input.listings);
+    std::optional<std::string> path = FindSourceIwad(s);
     std::vector<const WadImage*> wads;
     if (path) {
       sourceIwad = LoadWadImage(*path);
@@ -207,7 +223,7 @@ void PrintWayOut(std::ostream& out, bool gfx, games::Game target) {
 void PrintTargetRun(EngineState& s, const TargetRun& t, const std::vector<LevelFindings>& findings) {
   std::ostream& out = s.input.out;
   for (const std::string& note : t.notes) out << note << "\n";
-  int missing = 0;
+  int missing = t.startupStops;
   if (t.checked) {
     PrintTargetCheck(out, findings, t.iwadName);
     for (const LevelFindings& f : findings) missing += f.Missing();

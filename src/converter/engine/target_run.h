@@ -25,10 +25,14 @@ struct TargetRun {
   bool extendedEdition = false;
   // "Target check: " lines printed before the levels' lines: what was not found.
   std::vector<std::string> notes;
+  int startupStops = 0;  // textures whose patch no WAD holds
 };
 
 // Finds and reads the target's WADs; a broken one is a fatal error.
 TargetRun PrepareTargetRun(EngineState& s, const std::string& outputName);
+
+// The source game's IWAD: SOURCEIWAD, or the first found.
+std::optional<std::string> FindSourceIwad(const EngineState& s);
 
 // A converted level to check: its marker in the image checked, and the level
 // fixes' notes for its line.

@@ -96,6 +96,8 @@ std::string_view ErrorMessage(ErrorCode code) {
       return "Level not in the source: ";
     case ErrorCode::kSourceOfOtherGame:
       return "Levels made for another game in file: ";
+    case ErrorCode::kSharedMarker:
+      return "Two levels would be written under one marker: ";
   }
   return "";
 }
@@ -133,7 +135,7 @@ void ReportFatalError(const FatalErrorSignal& signal, const VarnoltState* state,
   // on disk.
   if ((code >= 17 && code <= 25) || signal.code == ErrorCode::kSourceOfOtherGame) out << UpperCase(signal.fileName);
   // The words of a command line, or level names, as they were given.
-  if (code >= 27 && code <= 29) out << signal.fileName;
+  if (code >= 27 && code <= 30) out << signal.fileName;
   out << '\n';
   if (!signal.reason.empty()) out << "Reason: " << signal.reason << '\n';
   if (code >= 1 && code <= 12 && state != nullptr) WritePosition(*state, out);

@@ -67,6 +67,19 @@ const ImageLump* GraphicsSet::FindLast(const wad::LumpName& name) const {
   return it == lastOfName_.end() ? nullptr : lumps_[it->second];
 }
 
+std::vector<std::pair<wad::LumpName, wad::LumpName>> GraphicsSet::MissingPatches() const {
+  std::vector<std::pair<wad::LumpName, wad::LumpName>> missing;
+  for (const wad::TextureDefinition& t : textures_) {
+    for (const wad::PatchPlacement& p : t.patches) {
+      const wad::LumpName patch = p.patch < patchNames_.size() ? UpperName(patchNames_[p.patch].data()) : wad::LumpName{};
+      if (p.patch < patchNames_.size() && HasLump(patch)) continue;
+      missing.emplace_back(t.name, patch);
+      break;
+    }
+  }
+  return missing;
+}
+
 const wad::TextureDefinition* GraphicsSet::FindTexture(const wad::LumpName& name) const {
   auto it = textureIndex_.find(wad::LumpNameKey(name));
   return it == textureIndex_.end() ? nullptr : &textures_[it->second];

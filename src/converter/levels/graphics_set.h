@@ -33,12 +33,17 @@ class GraphicsSet {
   // The game's flats: between the last F_START and the F_END after it.
   const std::vector<const ImageLump*>& Flats() const { return flats_; }
   bool HasFlat(const wad::LumpName& name) const { return flatIndex_.count(wad::LumpNameKey(name)) > 0; }
+  // A lump of that name (upper case) in any of the WADs.
+  bool HasLump(const wad::LumpName& name) const { return FindLast(name) != nullptr; }
 
   // Mean colour of the opaque pixels; nothing when the graphics are missing.
   std::optional<MeanColour> TextureColour(const wad::TextureDefinition& texture) const;
   // Of the last 64 x 64 lump of that name in any of the WADs.
   std::optional<MeanColour> FlatColour(const wad::LumpName& name) const;
   const std::array<uint8_t, 768>* Palette() const { return palette_; }
+  // Each texture of the table with the first patch it names that is no
+  // lump of the WADs: the game stops at start-up on it.
+  std::vector<std::pair<wad::LumpName, wad::LumpName>> MissingPatches() const;
 
  private:
   const ImageLump* FindLast(const wad::LumpName& name) const;

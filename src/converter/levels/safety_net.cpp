@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "wad/bytes.h"
 #include "wad/map_records.h"
@@ -64,12 +65,27 @@ SafetyNet::SafetyNet(const TargetView& target, std::function<const GraphicsSet*(
   }
 }
 
+namespace {
+
+// The names on the middles of the level's two-sided lines.
+std::set<uint64_t> TwoSidedMiddles(WadImage& image, const ImageLevel& level) {
+  std::set<uint64_t> names;
+  const std::vector<bool> twoSided = TwoSidedSides(image, level);
+  const ImageLump* sides = LevelLump(image, level, "SIDEDEFS");
+  for (size_t k = 0; sides != nullptr && k < twoSided.size(); ++k) {
+    if (twoSided[k]) names.insert(wad::LumpNameKey(UpperName(sides->data.data() + k * wad::kSidedefSize + wad::kSidedefMiddleAt)));
+  }
+  return names;
+}
+
+}  // namespace
+
 const GraphicsSet* SafetyNet::Source() {
   if (!source_) source_ = loadSource_ ? loadSource_() : nullptr;
   return *source_;
 }
 
-wad::LumpName SafetyNet::TextureFor(const wad::LumpName& missing) {
+wad::LumpName SafetyNet::TextureFor(const wad::LumpName& missing, bool singlePatch) {
   const GraphicsSet* source = Source();
   const wad::TextureDefinition* original = source ? source->FindTexture(missing) : nullptr;
   std::optional<MeanColour> colour = original ? source->TextureColour(*original) : std::nullopt;
@@ -89,6 +105,7 @@ wad::LumpName SafetyNet::TextureFor(const wad::LumpName& missing) {
     for (size_t i = 0; i < textures.size(); ++i) {
       const std::optional<MeanColour>& c = (*textureColours_)[i];
       if (!c || (sizeMatters && !SimilarSize(*original, textures[i]))) continue;
+      if (singlePatch && textures[i].patches.size() > 1) continue;
       const double d = ColourDistance(*colour, *c);
       if (!best || d < bestDistance) {
         best = i;
@@ -139,11 +156,13 @@ void SafetyNet::Apply(WadImage& image, const ImageLevel& level, LevelFindings& f
     switch (kind->fix) {
       case FindingKind::Fix::kReplaceName: {
         const bool textures = g.kind == FindingGroup::Kind::kTextures;
+        const std::set<uint64_t> middles = textures ? TwoSidedMiddles(image, level) : std::set<uint64_t>{};
         for (FindingItem& item : g.items) {
-          const uint64_t key = wad::LumpNameKey(item.name) ^ (textures ? 0 : 1);
+          const bool singlePatch = middles.count(wad::LumpNameKey(item.name)) > 0;
+          const uint64_t key = wad::LumpNameKey(item.name) ^ (textures ? 0 : 1) ^ (singlePatch ? 2 : 0);
           auto it = chosen_.find(key);
           if (it == chosen_.end()) {
-            it = chosen_.emplace(key, textures ? TextureFor(item.name) : FlatFor(item.name)).first;
+            it = chosen_.emplace(key, textures ? TextureFor(item.name, singlePatch) : FlatFor(item.name)).first;
           }
           item.replacement = wad::LumpNameText(it->second);
           item.fixed = true;

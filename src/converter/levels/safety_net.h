@@ -24,7 +24,9 @@ class SafetyNet {
   void Apply(WadImage& image, const ImageLevel& level, LevelFindings& findings);
 
  private:
-  wad::LumpName TextureFor(const wad::LumpName& missing);
+  // singlePatch: for a two-sided line's middle, where a texture of
+  // several patches draws garbage.
+  wad::LumpName TextureFor(const wad::LumpName& missing, bool singlePatch);
   wad::LumpName FlatFor(const wad::LumpName& missing);
   const GraphicsSet* Source();
 

@@ -198,12 +198,58 @@ std::string LevelFindings::Line() const {
   return line;
 }
 
+std::vector<bool> TwoSidedSides(WadImage& image, const ImageLevel& level) {
+  std::vector<bool> twoSided;
+  const ImageLump* sides = LevelLump(image, level, "SIDEDEFS");
+  const ImageLump* lines = LevelLump(image, level, "LINEDEFS");
+  if (sides == nullptr || lines == nullptr) return twoSided;
+  twoSided.assign(sides->data.size() / wad::kSidedefSize, false);
+  constexpr uint16_t kNoSide = 0xFFFF;
+  for (size_t at = 0; at + wad::kLinedefSize <= lines->data.size(); at += wad::kLinedefSize) {
+    const uint16_t front = wad::GetU16(lines->data.data() + at + wad::kLinedefFrontSideAt);
+    const uint16_t back = wad::GetU16(lines->data.data() + at + wad::kLinedefBackSideAt);
+    if (front == kNoSide || back == kNoSide) continue;
+    for (uint16_t side : {front, back}) {
+      if (side < twoSided.size()) twoSided[side] = true;
+    }
+  }
+  return twoSided;
+}
+
+namespace {
+
+// A warning: the level loads, but the middles of two-sided lines drawn
+// with a texture of several patches show garbage.
+void WarnOfComposedMiddles(WadImage& image, const ImageLevel& level, const TargetView& target, LevelFindings& f) {
+  const std::vector<bool> twoSided = TwoSidedSides(image, level);
+  const ImageLump* sides = LevelLump(image, level, "SIDEDEFS");
+  std::map<wad::LumpName, int> composed;
+  for (size_t k = 0; sides != nullptr && k < twoSided.size(); ++k) {
+    if (!twoSided[k]) continue;
+    const wad::TextureDefinition* middle =
+        target.names.FindTexture(UpperName(sides->data.data() + k * wad::kSidedefSize + wad::kSidedefMiddleAt));
+    if (middle != nullptr && middle->patches.size() > 1) ++composed[middle->name];
+  }
+  if (composed.empty()) return;
+  FindingGroup g;
+  g.note = "warning: middle textures of several patches on two-sided lines ";
+  bool first = true;
+  for (const auto& [name, count] : composed) {
+    g.note += (first ? "" : ", ") + wad::LumpNameText(name) + " (" + std::to_string(count) + (first ? (count == 1 ? " side)" : " sides)") : ")");
+    first = false;
+  }
+  f.groups.push_back(std::move(g));
+}
+
+}  // namespace
+
 LevelFindings CheckLevel(WadImage& image, const ImageLevel& level, const TargetView& target) {
   LevelFindings f;
   f.level = level.name;
   for (const FindingKind& kind : kKinds) {
     if (const ImageLump* lump = LevelLump(image, level, kind.lump)) CheckKind(f, kind, *lump, target);
   }
+  WarnOfComposedMiddles(image, level, target, f);
   if (!games::LoadsSlot(target.game, target.extendedEdition, level.name)) {
     FindingGroup g;
     g.kind = FindingGroup::Kind::kSlot;

@@ -80,6 +80,11 @@ struct TargetView {
 
 LevelFindings CheckLevel(WadImage& image, const ImageLevel& level, const TargetView& target);
 
+// The sides of the level's two-sided lines (by SIDEDEFS record), whose
+// middle textures the games draw without composing their patches: one of
+// several patches shows garbage there.
+std::vector<bool> TwoSidedSides(WadImage& image, const ImageLevel& level);
+
 // The level lines and the closing line.
 void PrintTargetCheck(std::ostream& out, const std::vector<LevelFindings>& levels, const std::string& iwadName);
 

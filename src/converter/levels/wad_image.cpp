@@ -61,14 +61,11 @@ std::vector<bool> WantedLumps(std::span<const wad::WadDirEntry> entries, LumpSel
   std::vector<bool> wanted(entries.size(), false);
   bool flats = false;
   for (size_t i = 0; i < entries.size(); ++i) {
-    if (selection == LumpSelection::kLevels) {
-      wanted[i] = wad::IsMapLumpName(entries[i].name);
-      continue;
-    }
     const std::string name = wad::LumpNameText(entries[i].name);
     if (name == "F_START") flats = true;
     else if (name == "F_END") flats = false;
     else wanted[i] = flats || name == "PLAYPAL" || name == "PNAMES" || name == "TEXTURE1" || name == "TEXTURE2";
+    if (selection == LumpSelection::kLevels) wanted[i] = wanted[i] || wad::IsMapLumpName(entries[i].name);
   }
   return wanted;
 }

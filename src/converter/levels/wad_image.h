@@ -38,7 +38,8 @@ struct WadImage {
 // Which lumps of a game WAD are read: all, or only the tables and flats
 // that name what the game has (PLAYPAL, PNAMES, TEXTURE1, TEXTURE2 and the
 // lumps between F_START and F_END); the others keep their names, no data.
-// kLevels: only the map lumps, for the check of a written conversion.
+// kLevels: the map lumps and those of kNames, for the check of a written
+// conversion (its own tables mask the game's).
 enum class LumpSelection { kAll, kNames, kLevels };
 
 // Reads the file; error 17 when it cannot be opened, 18 when it cannot be
