@@ -118,9 +118,11 @@ TEST_P(TargetCheckRealData, EveryLevelTheTargetCanLoadLoads) {
     ++loadable;
     if (c.gfx) {
       // The patch WAD brings every name; specials that not even the
-      // source's game has stay findings.
-      EXPECT_EQ(r.line.find("textures "), std::string::npos) << r.output;
-      EXPECT_EQ(r.line.find("flats "), std::string::npos) << r.output;
+      // source's game has stay findings, and so do warnings (a finding
+      // group begins the line or follows "; ").
+      for (const char* group : {": textures ", "; textures ", ": flats ", "; flats "}) {
+        EXPECT_EQ(r.line.find(group), std::string::npos) << r.output;
+      }
       continue;
     }
     EXPECT_NE(r.closing.find(" nothing missing "), std::string::npos) << r.output;
