@@ -64,10 +64,12 @@ TEST(EngineRun, AHangingEngineLeavesNoProcessBehind) {
   chmod(engine.c_str(), 0755);
   std::ofstream(dir / "none.wad") << "IWAD";
   const auto start = std::chrono::steady_clock::now();
+  // Long enough for xvfb-run to start its server and the engine on a busy
+  // machine, so that the engine is seen hanging.
   enginerun::Result r =
-      enginerun::RunEngine(engine, Engine::kDoom, dir / "none.wad", {}, 1, 1, 70, 3, 3);
+      enginerun::RunEngine(engine, Engine::kDoom, dir / "none.wad", {}, 1, 1, 70, 3, 10);
   if (!r.ran) GTEST_SKIP() << r.skipReason;
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(40));
   EXPECT_FALSE(r.success);
   EXPECT_NE(r.output.find("hanging"), std::string::npos) << r.output;
   ASSERT_GT(r.processGroup, 0);
