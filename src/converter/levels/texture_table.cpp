@@ -5,18 +5,9 @@
 
 #include "graphics_set.h"
 #include "wad/bytes.h"
+#include "wad/graphics.h"
 
 namespace varnolt {
-namespace {
-
-// A record: name, masked flag, width, height, column directory, patch
-// count, then 10 bytes a patch (x, y, PNAMES index, step, colour map).
-constexpr size_t kRecordHead = 22;
-constexpr size_t kPatchCountAt = 20;
-constexpr size_t kPlacementSize = 10;
-constexpr size_t kPlacementPatchAt = 4;
-
-}  // namespace
 
 std::vector<TextureRecord> ReadTextureRecords(std::span<const uint8_t> lump) {
   std::vector<TextureRecord> records;
@@ -27,16 +18,16 @@ std::vector<TextureRecord> ReadTextureRecords(std::span<const uint8_t> lump) {
     const size_t at = 4 + 4 * size_t{k};
     if (!view.Has(at, 4)) break;
     const size_t offset = wad::GetU32(lump.data() + at);
-    if (!view.Has(offset, kRecordHead)) break;
-    const size_t placements = wad::GetU16(lump.data() + offset + kPatchCountAt);
-    const size_t size = kRecordHead + kPlacementSize * placements;
+    if (!view.Has(offset, wad::kTextureRecordSize)) break;
+    const size_t placements = wad::GetU16(lump.data() + offset + wad::kTexturePatchCountAt);
+    const size_t size = wad::kTextureRecordSize + wad::kTexturePatchSize * placements;
     if (!view.Has(offset, size)) break;
     TextureRecord r;
     r.name = UpperName(lump.data() + offset);
     r.bytes.assign(lump.begin() + static_cast<std::ptrdiff_t>(offset),
                    lump.begin() + static_cast<std::ptrdiff_t>(offset + size));
     for (size_t p = 0; p < placements; ++p) {
-      r.patches.push_back(wad::GetU16(r.bytes.data() + kRecordHead + kPlacementSize * p + kPlacementPatchAt));
+      r.patches.push_back(wad::GetU16(r.bytes.data() + wad::kTextureRecordSize + wad::kTexturePatchSize * p + wad::kTexturePatchNumberAt));
     }
     records.push_back(std::move(r));
   }
@@ -92,7 +83,7 @@ OwnTexturePlan PlanOwnTextures(const OwnTables& own, const BaseTable& base) {
         names.push_back(patch);
         index = static_cast<uint16_t>(names.size() - 1);
       }
-      wad::PutU16(bytes.data() + kRecordHead + kPlacementSize * k + kPlacementPatchAt, *index);
+      wad::PutU16(bytes.data() + wad::kTextureRecordSize + wad::kTexturePatchSize * k + wad::kTexturePatchNumberAt, *index);
       if (own.holdsLump(patch) && carried.insert(wad::LumpNameKey(patch)).second) plan.patches.push_back(patch);
     }
     records.push_back(std::move(bytes));
