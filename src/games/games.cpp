@@ -96,7 +96,7 @@ std::optional<std::string> FindGameWad(Game game, std::span<const std::string> d
                                        platform::DirectoryListings* listings) {
   if (std::optional<std::string> named = FindInDirectories(Facts(game).mainWads, directories, listings)) return named;
   for (const std::string& dir : directories) {
-    for (const std::string& path : platform::FilesEndingIn(dir, ".wad")) {
+    for (const std::string& path : platform::FilesEndingIn(dir, ".wad", listings)) {
       const std::optional<IwadGame> found = IdentifyIwad(path);
       if (found && found->game == game) return path;
     }

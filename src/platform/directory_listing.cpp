@@ -8,7 +8,10 @@
 #include <cstring>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+
+#include "directory_listings.h"
 
 namespace platform {
 
@@ -24,13 +27,23 @@ bool EndsInAnyCase(std::string_view name, std::string_view suffix) {
 
 }  // namespace
 
-std::vector<std::string> FilesEndingIn(const std::string& directory, std::string_view suffix) {
+std::vector<std::string> FilesEndingIn(const std::string& directory, std::string_view suffix,
+                                       DirectoryListings* listings) {
   std::vector<std::string> files;
-  std::error_code error;
-  std::filesystem::directory_iterator it(directory, error);
-  for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (EndsInAnyCase(name, suffix) && it->is_regular_file(error)) files.push_back(it->path().string());
+  if (directory.empty()) return files;  // a search names its directories
+  std::optional<std::vector<std::string>> read;
+  const std::vector<std::string>* names = nullptr;
+  if (listings != nullptr) {
+    names = listings->Names(directory);
+  } else if ((read = ReadDirectory(directory))) {
+    names = &*read;
+  }
+  if (names == nullptr) return files;
+  for (const std::string& name : *names) {
+    if (!EndsInAnyCase(name, suffix)) continue;
+    const std::string path = (std::filesystem::path(directory) / name).string();
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error)) files.push_back(path);
   }
   std::sort(files.begin(), files.end());
   return files;
