@@ -221,26 +221,20 @@ void PrintReport(std::ostream& out, const std::string& where, const FitReport& r
   out << "\n";
 }
 
-// A level may hold thousands of deathmatch starts: the line names the first few.
-constexpr size_t kListedSpots = 8;
-
-template <typename Item>
-void ListSpots(std::ostream& out, const std::vector<Item>& items, auto name) {
-  for (size_t i = 0; i < items.size() && i < kListedSpots; ++i) out << (i == 0 ? ": " : ", ") << name(items[i]);
-  if (items.size() > kListedSpots) out << " and " << items.size() - kListedSpots << " more";
-}
-
 void PrintReport(std::ostream& out, const std::string& where, const OffVertexReport& r, const ObjectTable& objects,
                  GameId to) {
   out << "Player spots in " << where << ": ";
-  if (!r.moves.empty()) out << r.moves.size() << " moved off a vertex";
-  ListSpots(out, r.moves, [&](const SpotMove& m) {
-    return MonsterAt(objects, to, m.spot.type, m.spot.x, m.spot.y) + " -> (" + std::to_string(m.x) + ", " +
-           std::to_string(m.y) + ")";
-  });
+  if (!r.moves.empty()) {
+    out << r.moves.size() << " moved off a vertex: " << ListOfSpots(r.moves, [&](const SpotMove& m) {
+      return MonsterAt(objects, to, m.spot.type, m.spot.x, m.spot.y) + " -> (" + std::to_string(m.x) + ", " +
+             std::to_string(m.y) + ")";
+    });
+  }
   if (!r.moves.empty() && !r.left.empty()) out << "; ";
-  if (!r.left.empty()) out << r.left.size() << " left on a vertex: every place near it is one too";
-  ListSpots(out, r.left, [&](const PlayerSpot& p) { return MonsterAt(objects, to, p.type, p.x, p.y); });
+  if (!r.left.empty()) {
+    out << r.left.size() << " left on a vertex: every place near it is one too: "
+        << ListOfSpots(r.left, [&](const PlayerSpot& p) { return MonsterAt(objects, to, p.type, p.x, p.y); });
+  }
   out << "\n";
 }
 

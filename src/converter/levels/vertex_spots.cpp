@@ -150,6 +150,10 @@ std::vector<PlayerSpot> SpotsOnVertices(std::span<const uint8_t> things, std::sp
   return spots;
 }
 
+std::string SpotText(const PlayerSpot& spot) {
+  return "type " + std::to_string(spot.type) + " at (" + std::to_string(spot.x) + ", " + std::to_string(spot.y) + ")";
+}
+
 OffVertexReport MoveSpotsOffVertices(std::span<const uint8_t> things, const wad::LevelGeometry& level) {
   OffVertexReport report;
   const std::vector<PlayerSpot> spots = SpotsOnVertices(things, level.vertexes);

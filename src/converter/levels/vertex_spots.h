@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "wad/level_geometry.h"
@@ -43,5 +44,19 @@ struct OffVertexReport {
 // the vertex itself reads as where there is one such place, else in any
 // sector, else (a spot outside every sector) anywhere.
 OffVertexReport MoveSpotsOffVertices(std::span<const uint8_t> things, const wad::LevelGeometry& level);
+
+// "type 1 at (0, 0)"
+std::string SpotText(const PlayerSpot& spot);
+
+// A level may hold thousands of deathmatch starts: lines name the first
+// eight, then how many more.
+inline constexpr size_t kListedSpots = 8;
+template <typename Item, typename Name>
+std::string ListOfSpots(const std::vector<Item>& items, Name name) {
+  std::string text;
+  for (size_t i = 0; i < items.size() && i < kListedSpots; ++i) text += (i == 0 ? "" : ", ") + name(items[i]);
+  if (items.size() > kListedSpots) text += " and " + std::to_string(items.size() - kListedSpots) + " more";
+  return text;
+}
 
 }  // namespace varnolt
