@@ -10,8 +10,8 @@
 #include "games/level_slots.h"
 #include "games/specials.h"
 #include "games/things.h"
-#include "wad/bytes.h"
 #include "vertex_spots.h"
+#include "wad/bytes.h"
 #include "wad/map_records.h"
 
 namespace varnolt {
