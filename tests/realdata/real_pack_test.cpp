@@ -289,6 +289,7 @@ TEST_P(RealPackLabels, EveryLevelLoadsAndDrawsThePacksOwnGraphics) {
   PackWork work{c,     *ref, *source,          *target,
                 *pack, dir,  dir / "PACK.WAD", InstallGames(dir, {c.from, c.to})};
   ASSERT_TRUE(wadgen::WriteFile(work.packWad, pack->wad));
+  Keep(work.packWad, std::string(c.label) + "_PACK.WAD");
   std::vector<PackRun> runs;
   for (bool gfx : {false, true}) {
     ConvertPack(work, gfx, runs, skip);
