@@ -50,14 +50,24 @@ TEST(VertexStartInHeretic, TheStartMovedOffItsVertexLoads) {
 
   struct Case {
     std::vector<std::string> extra, after;
+    std::string line;  // of the conversion
     bool loads;
   };
+  const std::string moved = "Player spots in E1M1 (MAP01): 1 moved off a vertex: Player 1 start (1) at (512, 256) -> (511, 255)\n";
   const Case cases[] = {
-      {{}, {}, true},
-      {{"/SAFE"}, {}, true},
+      {{}, {}, moved, true},
+      {{"/SAFE"}, {}, moved, true},
       // Shows that the level has the fault: the same conversion with the
-      // start left on its vertex.
-      {{"/SAFE"}, {"/OFFVERTEX="}, false},
+      // start left on its vertex, which the check names...
+      {{}, {"/OFFVERTEX="},
+       "E1M1: player spots on a vertex, where HERETIC crashes drawing the view (OFFVERTEX moves them): type 1 at "
+       "(512, 256)\nTarget check: 1 levels, 1 missing names in 1 levels",
+       false},
+      // ...and the safety net moves.
+      {{"/SAFE"}, {"/OFFVERTEX="},
+       "E1M1: player spots moved off a vertex, where HERETIC crashes drawing the view: type 1 at (512, 256) -> "
+       "(511, 255)\nTarget check: 1 levels, nothing missing",
+       true},
   };
   for (const Case& c : cases) {
     std::string words;
@@ -68,10 +78,7 @@ TEST(VertexStartInHeretic, TheStartMovedOffItsVertexLoads) {
     const PlayedLevel p = ConvertAndPlay(dir, dir / "CORNER.WAD", c.extra, c.after);
     ASSERT_EQ(p.conversion.code, 0) << p.conversion.output;
     if (!p.run.ran) GTEST_SKIP() << p.run.skipReason;
-    EXPECT_NE(p.conversion.output.find(" nothing missing "), std::string::npos) << p.conversion.output;
-    EXPECT_EQ(p.conversion.output.find("Player 1 start (1) at (512, 256) -> (511, 255)") != std::string::npos,
-              c.loads)
-        << p.conversion.output;
+    EXPECT_NE(p.conversion.output.find(c.line), std::string::npos) << p.conversion.output;
     EXPECT_EQ(p.run.success, c.loads) << Tail(p.run.output);
     if (!c.loads) EXPECT_NE(p.run.output.find("Segmentation fault"), std::string::npos) << Tail(p.run.output);
   }
