@@ -143,7 +143,7 @@ void RenameInDirectory(EngineState& s) {
   s.table.musicLumps.clear();
   s.table.foreignLevels.clear();
   ScanDirectory(s);
-  AttachEpisode4Music(s);
+  AttachMusicBySlot(s);
   WarnOfIwad(s);
   RenumberLevels(s);
   RenameMarkers(s);
