@@ -6,6 +6,7 @@
 
 #include "games/level_slots.h"
 #include "converter/levels/safety_net.h"
+#include "wad/map_records.h"
 
 namespace varnolt {
 namespace {
@@ -126,6 +127,20 @@ std::vector<LevelToCheck> ConvertedLevels(const EngineState& s, const std::vecto
   return levels;
 }
 
+std::vector<LevelToCheck> LevelsOfImage(const WadImage& image, const std::vector<LevelToCheck>& converted) {
+  std::vector<LevelToCheck> levels;
+  for (size_t i = 0; i + 1 < image.lumps.size(); ++i) {
+    if (wad::IsMapLumpName(image.lumps[i].name) || !wad::IsMapLumpName(image.lumps[i + 1].name)) continue;
+    LevelToCheck level;
+    level.marker = i;
+    for (const LevelToCheck& c : converted) {
+      if (c.marker == i) level.notes = c.notes;
+    }
+    levels.push_back(std::move(level));
+  }
+  return levels;
+}
+
 void KeepLevelsOnly(const EngineState& s, WadImage& image, std::vector<LevelToCheck>& levels) {
   std::vector<bool> keep(image.lumps.size(), false);
   for (const LevelToCheck& l : levels) {
@@ -187,7 +202,8 @@ TargetCheckOutcome CheckTarget(EngineState& s, TargetRun& t, WadImage& image, co
   SafetyNet net(view, loadSource, named(s.settings.target.safeTexture, DefaultSafeTexture(t.game)),
                 named(s.settings.target.safeFlat, DefaultSafeFlat(t.game)));
 
-  for (const LevelToCheck& l : levels) {
+  // The game loads any level the output holds, renamed or not.
+  for (const LevelToCheck& l : LevelsOfImage(image, levels)) {
     const ImageLevel level = LevelAt(image, l.marker);
     LevelFindings f = CheckLevel(image, level, view);
     for (const std::string& text : l.notes) {
