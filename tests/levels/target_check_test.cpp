@@ -356,6 +356,17 @@ TEST_F(TargetCheck, TwoSidedMiddlesOfSeveralPatches) {
   r = Varnolt({In(), Out(), "/TO=H", "/SAFE"});
   EXPECT_NE(r.output.find("AQWALL (12 sides) -> DARKW;"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("DARKW2"), std::string::npos) << r.output;
+
+  // Without the source's graphics a default of several patches gives way,
+  // on such middles only, to the target's first wall of one patch.
+  fs::remove(games + "/DOOM.WAD");
+  r = Varnolt({In(), Out(), "/TO=H", "/SAFE", "/SAFETEXTURE=DARKW2"});
+  EXPECT_NE(r.output.find("AQWALL (12 sides) -> BRIGHTW;"), std::string::npos) << r.output;
+  wadgen::WadBuilder plain;
+  AddLevels(plain);
+  wadgen::WriteFile(dir / "IN.WAD", plain.Build());
+  r = Varnolt({In(), Out(), "/TO=H", "/SAFE", "/SAFETEXTURE=DARKW2"});
+  EXPECT_NE(r.output.find("AQWALL (8 sides) -> DARKW2;"), std::string::npos) << r.output;
 }
 
 TEST_F(TargetCheck, StrictEndsWithItsOwnCodeWhenSomethingIsMissing) {
