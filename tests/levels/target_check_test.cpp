@@ -218,6 +218,8 @@ TEST_F(TargetCheck, EveryLevelTheOutputHoldsIsChecked) {
     if (*c.line != '\0') EXPECT_NE(r.output.find(std::string("\n") + c.line + "\n"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find(std::string("\n") + c.marker + ":") != std::string::npos, *c.line != '\0') << r.output;
     EXPECT_NE(r.output.find(std::string("\n") + c.closing + " (IWAD: "), std::string::npos) << r.output;
+    // A level, not lumps of no kind.
+    EXPECT_EQ(r.output.find(std::string("kept: ") + c.marker), std::string::npos) << r.output;
 
     const Bytes out = wadgen::ReadFile(dir / "OUT.WAD");
     const std::vector<std::string> names = Names(out);
