@@ -227,6 +227,14 @@ TEST_F(TargetCheck, EveryLevelTheOutputHoldsIsChecked) {
     // The third level's walls: mended by SAFE.
     if (std::string(c.symbol) == "/SAFE") EXPECT_EQ(SidesUsing(LumpOf(out, "SIDEDEFS", 2), "AQWALL"), 0);
   }
+
+  // A converted marker with no map lumps after it is a level all the same.
+  wadgen::WadBuilder bare;
+  AddLevels(bare);
+  bare.Add("E1M3");
+  wadgen::WriteFile(dir / "IN.WAD", bare.Build());
+  const Outcome r = Varnolt({In(), Out(), "/FROM=D", "/TO=H"});
+  EXPECT_NE(r.output.find("\nTarget check: 3 levels, "), std::string::npos) << r.output;
 }
 
 TEST_F(TargetCheck, WithoutIwadOrTargetNothingChangesUnlessTheCheckIsAskedFor) {

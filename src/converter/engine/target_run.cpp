@@ -129,14 +129,15 @@ std::vector<LevelToCheck> ConvertedLevels(const EngineState& s, const std::vecto
 
 std::vector<LevelToCheck> LevelsOfImage(const WadImage& image, const std::vector<LevelToCheck>& converted) {
   std::vector<LevelToCheck> levels;
-  for (size_t i = 0; i + 1 < image.lumps.size(); ++i) {
-    if (wad::IsMapLumpName(image.lumps[i].name) || !wad::IsMapLumpName(image.lumps[i + 1].name)) continue;
-    LevelToCheck level;
-    level.marker = i;
-    for (const LevelToCheck& c : converted) {
-      if (c.marker == i) level.notes = c.notes;
+  for (size_t i = 0; i < image.lumps.size(); ++i) {
+    auto c = std::find_if(converted.begin(), converted.end(), [i](const LevelToCheck& l) { return l.marker == i; });
+    if (c != converted.end()) {
+      levels.push_back(*c);
+      continue;
     }
-    levels.push_back(std::move(level));
+    const bool marker = !wad::IsMapLumpName(image.lumps[i].name) && i + 1 < image.lumps.size() &&
+                        wad::IsMapLumpName(image.lumps[i + 1].name);
+    if (marker) levels.push_back({i, {}});
   }
   return levels;
 }

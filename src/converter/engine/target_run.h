@@ -42,8 +42,9 @@ struct LevelToCheck {
 };
 // The converted levels in directory order, with their notes.
 std::vector<LevelToCheck> ConvertedLevels(const EngineState& s, const std::vector<LevelNote>& notes);
-// Every level the image holds, found by its map lumps (a marker is the lump
-// before them), in directory order; the converted ones keep their notes.
+// Every level the image holds, in directory order: the converted ones, with
+// their notes, and any other found by its map lumps (a marker is the lump
+// before them).
 std::vector<LevelToCheck> LevelsOfImage(const WadImage& image, const std::vector<LevelToCheck>& converted);
 
 struct TargetCheckOutcome {
