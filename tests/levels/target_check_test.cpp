@@ -452,6 +452,16 @@ TEST_F(TargetCheck, LevelsPicksLevelsByTheSourcesNames) {
       (std::vector<std::string>{"MAP03", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
                                 "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP", "D_COUNTD"}));
 
+  // A level's song by its slot: ULTIMATE DOOM's E4M1 plays D_E3M4.
+  wadgen::WadBuilder ultimate;
+  AddLevels(ultimate, "E4M1");
+  ultimate.Add("D_E3M4", wadgen::MinimalMus()).Add("D_E1M1", wadgen::MinimalMus());
+  wadgen::WriteFile(dir / "E4.WAD", ultimate.Build());
+  r = Varnolt({Typed(dir / "E4.WAD"), Out(), "/FROM=D", "/TO=D2", "/LEVELS=E4M1"}, std::vector<std::string>{});
+  EXPECT_EQ(r.code, 0) << r.output;
+  const std::vector<std::string> e4 = Names(wadgen::ReadFile(dir / "OUT.WAD"));
+  EXPECT_EQ(std::vector<std::string>(e4.begin() + 11, e4.end()), std::vector<std::string>{"D_TENSE"});
+
   // Both named, in any order, are both kept.
   r = Varnolt({Typed(dir / "TWO.WAD"), Out(), "/TO=H", "/LEVELS=E1M3,E1M1"},
               std::vector<std::string>{});
