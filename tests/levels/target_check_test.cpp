@@ -222,6 +222,7 @@ TEST_F(TargetCheck, APlayerSpotOnAVertexIsNamedAndSafeMovesIt) {
     EXPECT_EQ(wad::GetS16(things.data()), c.x);
     EXPECT_EQ(wad::GetS16(things.data() + 2), c.y);
   }
+}
 
 // A level the conversion keeps without renaming it (its marker has no number
 // of a slot) is still in the output: the game can load it, so it is checked,
