@@ -1,8 +1,9 @@
 // Gathering and weighing the evidence of a WAD's game.
 #include "level_game.h"
 
+#include <algorithm>
 #include <cstring>
-#include <set>
+#include <unordered_set>
 
 #include "game_names.h"
 #include "things.h"
@@ -34,12 +35,17 @@ bool IsMapMarker(std::string_view n) {
 
 struct Gathering {
   LevelEvidence evidence;
-  std::set<std::string> names;  // each name counted once
+  // Each name counted once: its bytes up to the first NUL, as numbers.
+  std::unordered_set<uint64_t> textures, flats;
 };
 
 void CountName(Gathering& g, const uint8_t* p, bool flat) {
-  const std::string name = wad::LumpNameText(wad::ReadLumpName(p));
-  if (name.empty() || name == "-" || !g.names.insert((flat ? "F:" : "T:") + name).second) return;
+  wad::LumpName bytes = wad::ReadLumpName(p);
+  const auto end = std::find(bytes.begin(), bytes.end(), 0);
+  std::fill(end, bytes.end(), 0);
+  if (end == bytes.begin() || (bytes[0] == '-' && bytes[1] == 0)) return;
+  if (!(flat ? g.flats : g.textures).insert(wad::LumpNameKey(bytes)).second) return;
+  const std::string name = wad::LumpNameText(bytes);
   const uint8_t lists = flat ? FlatLists(name) : TextureLists(name);
   const bool doom = lists & kDoomFamilyNames, heretic = lists & kHereticFamilyNames;
   if (doom == heretic) return;  // in no list, or in both
