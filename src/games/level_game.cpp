@@ -2,8 +2,9 @@
 #include "level_game.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
-#include <unordered_set>
+#include <vector>
 
 #include "game_names.h"
 #include "things.h"
@@ -33,18 +34,59 @@ bool IsMapMarker(std::string_view n) {
   return n.size() == 5 && n.substr(0, 3) == "MAP" && IsDigit(n[3]) && IsDigit(n[4]);
 }
 
-struct Gathering {
-  LevelEvidence evidence;
-  // Each name counted once: its bytes up to the first NUL, as numbers.
-  std::unordered_set<uint64_t> textures, flats;
+// The 8-byte names met so far, as numbers (0, the empty name, never enters):
+// open addressing, so that a name met before costs a multiply and a compare
+// or two.
+class NameKeys {
+ public:
+  // True where the key is new.
+  bool Insert(uint64_t key) {
+    if (2 * (count_ + 1) > slots_.size()) Grow();
+    for (size_t i = Slot(key);; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i] == key) return false;
+      if (slots_[i] == 0) {
+        slots_[i] = key;
+        ++count_;
+        return true;
+      }
+    }
+  }
+
+ private:
+  size_t Slot(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> shift_); }
+  void Grow() {
+    std::vector<uint64_t> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : 2 * old.size(), 0);
+    shift_ = 64 - std::countr_zero(slots_.size());
+    count_ = 0;
+    for (uint64_t key : old) {
+      if (key != 0) Insert(key);
+    }
+  }
+  std::vector<uint64_t> slots_;
+  size_t count_ = 0;
+  int shift_ = 64;
 };
 
-void CountName(Gathering& g, const uint8_t* p, bool flat) {
+struct Gathering {
+  LevelEvidence evidence;
+  // Each name counted once: its bytes up to the first NUL. A level repeats
+  // few names many times, so each name's raw 8 bytes are remembered too.
+  NameKeys textures, flats, rawTextures, rawFlats;
+  // Per thing type: 1 once known, then 2 where DOOM's side has it, 4 where
+  // HERETIC has it.
+  std::vector<uint8_t> thingSides;
+  // The buffers of the level lumps read, reused level after level.
+  std::vector<uint8_t> things, sides, sectors;
+};
+
+// A name's first sight: counted where one side's lists alone hold it.
+void CountNewName(Gathering& g, const uint8_t* p, bool flat) {
   wad::LumpName bytes = wad::ReadLumpName(p);
   const auto end = std::find(bytes.begin(), bytes.end(), 0);
   std::fill(end, bytes.end(), 0);
   if (end == bytes.begin() || (bytes[0] == '-' && bytes[1] == 0)) return;
-  if (!(flat ? g.flats : g.textures).insert(wad::LumpNameKey(bytes)).second) return;
+  if (!(flat ? g.flats : g.textures).Insert(wad::LumpNameKey(bytes))) return;
   const std::string name = wad::LumpNameText(bytes);
   const uint8_t lists = flat ? FlatLists(name) : TextureLists(name);
   const bool doom = lists & kDoomFamilyNames, heretic = lists & kHereticFamilyNames;
@@ -59,6 +101,12 @@ void CountName(Gathering& g, const uint8_t* p, bool flat) {
   if ((lists & kDoom2Name) && !(lists & kDoomName)) ++e.doom2OnlyNames;
 }
 
+// Called for every name of every level: kept small for that.
+inline void CountName(Gathering& g, const uint8_t* p, bool flat) {
+  const uint64_t raw = wad::LumpNameKey(p);
+  if (raw != 0 && (flat ? g.rawFlats : g.rawTextures).Insert(raw)) CountNewName(g, p, flat);
+}
+
 void CountMusic(LevelEvidence& e, std::string_view n) {
   if (n.substr(0, 4) == "MUS_" && IsEpisodeMarker(n.substr(4))) ++e.hereticMusic;
   else if (n.substr(0, 2) == "D_" && IsEpisodeMarker(n.substr(2))) ++e.doomMusic;
@@ -68,17 +116,23 @@ void CountMusic(LevelEvidence& e, std::string_view n) {
     ++e.doom2Music;
 }
 
-void CountThings(LevelEvidence& e, const std::vector<uint8_t>& things) {
+void CountThings(Gathering& g, const std::vector<uint8_t>& things) {
+  if (g.thingSides.empty()) g.thingSides.assign(size_t{1} << 16, 0);
   bool doomOnly = false, hereticOnly = false;
   for (size_t at = 0; at + wad::kThingSize <= things.size(); at += wad::kThingSize) {
     const uint16_t type = wad::GetU16(things.data() + at + wad::kThingTypeAt);
     if (type == 0) continue;  // no game spawns it
-    const bool doom = GameHasThingType(Game::kDoom2, type), heretic = GameHasThingType(Game::kHeretic, type);
+    uint8_t& sides = g.thingSides[type];
+    if (sides == 0) {
+      sides = static_cast<uint8_t>(1 | (GameHasThingType(Game::kDoom2, type) ? 2 : 0) |
+                                   (GameHasThingType(Game::kHeretic, type) ? 4 : 0));
+    }
+    const bool doom = sides & 2, heretic = sides & 4;
     doomOnly |= doom && !heretic;
     hereticOnly |= heretic && !doom;
   }
-  if (doomOnly && !hereticOnly) ++e.doomThingLevels;
-  if (hereticOnly && !doomOnly) ++e.hereticThingLevels;
+  if (doomOnly && !hereticOnly) ++g.evidence.doomThingLevels;
+  if (hereticOnly && !doomOnly) ++g.evidence.hereticThingLevels;
 }
 
 // The lumps after a marker that belong to its level; false where it has
@@ -89,17 +143,18 @@ bool GatherLevel(Gathering& g, platform::DosFile& file, const WadContents& wad, 
     const std::string name = wad::LumpNameText(wad.entries[i].name);
     records |= name == "THINGS" || name == "SIDEDEFS" || name == "SECTORS";
     if (name == "THINGS") {
-      CountThings(g.evidence, ReadLump(file, wad.entries[i]));
+      ReadLumpInto(file, wad.entries[i], g.things);
+      CountThings(g, g.things);
     } else if (name == "SIDEDEFS") {
-      const std::vector<uint8_t> sides = ReadLump(file, wad.entries[i]);
-      for (size_t at = 0; at + wad::kSidedefSize <= sides.size(); at += wad::kSidedefSize) {
-        for (size_t field : wad::kSideTextureAt) CountName(g, sides.data() + at + field, false);
+      ReadLumpInto(file, wad.entries[i], g.sides);
+      for (size_t at = 0; at + wad::kSidedefSize <= g.sides.size(); at += wad::kSidedefSize) {
+        for (size_t field : wad::kSideTextureAt) CountName(g, g.sides.data() + at + field, false);
       }
     } else if (name == "SECTORS") {
-      const std::vector<uint8_t> sectors = ReadLump(file, wad.entries[i]);
-      for (size_t at = 0; at + wad::kSectorSize <= sectors.size(); at += wad::kSectorSize) {
-        CountName(g, sectors.data() + at + wad::kSectorFloorAt, true);
-        CountName(g, sectors.data() + at + wad::kSectorCeilingAt, true);
+      ReadLumpInto(file, wad.entries[i], g.sectors);
+      for (size_t at = 0; at + wad::kSectorSize <= g.sectors.size(); at += wad::kSectorSize) {
+        CountName(g, g.sectors.data() + at + wad::kSectorFloorAt, true);
+        CountName(g, g.sectors.data() + at + wad::kSectorCeilingAt, true);
       }
     } else if (IsEpisodeMarker(name) || IsMapMarker(name)) {
       break;

@@ -48,11 +48,22 @@ std::optional<WadContents> ReadWadContents(std::string_view path) {
 }
 
 std::vector<uint8_t> ReadLump(platform::DosFile& file, const wad::WadDirEntry& entry) {
-  const std::optional<int64_t> size = file.Size();
-  if (!size || entry.offset < 0 || entry.size <= 0 || int64_t{entry.offset} + entry.size > *size) return {};
-  std::vector<uint8_t> bytes(static_cast<size_t>(entry.size));
-  if (!file.Seek(entry.offset) || !file.Read(bytes.data(), bytes.size())) return {};
+  std::vector<uint8_t> bytes;
+  ReadLumpInto(file, entry, bytes);
   return bytes;
+}
+
+bool ReadLumpInto(platform::DosFile& file, const wad::WadDirEntry& entry, std::vector<uint8_t>& bytes) {
+  const std::optional<int64_t> size = file.Size();
+  if (!size || entry.offset < 0 || entry.size <= 0 || int64_t{entry.offset} + entry.size > *size) {
+    bytes.clear();
+    return false;
+  }
+  // Only what the buffer grows by is cleared before the read fills it.
+  bytes.resize(static_cast<size_t>(entry.size));
+  if (file.Seek(entry.offset) && file.Read(bytes.data(), bytes.size())) return true;
+  bytes.clear();
+  return false;
 }
 
 }  // namespace games

@@ -24,5 +24,8 @@ std::optional<WadContents> ReadWadContents(platform::DosFile& file);
 std::optional<WadContents> ReadWadContents(std::string_view path);
 // The bytes of one lump; empty where it lies outside the file.
 std::vector<uint8_t> ReadLump(platform::DosFile& file, const wad::WadDirEntry& entry);
+// The same into a buffer that a loop reuses; false, and the buffer empty,
+// where the lump cannot be read.
+bool ReadLumpInto(platform::DosFile& file, const wad::WadDirEntry& entry, std::vector<uint8_t>& bytes);
 
 }  // namespace games
