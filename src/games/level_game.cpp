@@ -41,14 +41,18 @@ class NameKeys {
  public:
   // True where the key is new.
   bool Insert(uint64_t key) {
-    if (2 * (count_ + 1) > slots_.size()) Grow();
+    if (slots_.empty()) Grow();
     for (size_t i = Slot(key);; i = (i + 1) & (slots_.size() - 1)) {
       if (slots_[i] == key) return false;
-      if (slots_[i] == 0) {
-        slots_[i] = key;
-        ++count_;
-        return true;
+      if (slots_[i] != 0) continue;
+      // At most half full, so that a probe ends soon.
+      if (2 * (count_ + 1) > slots_.size()) {
+        Grow();
+        return Insert(key);
       }
+      slots_[i] = key;
+      ++count_;
+      return true;
     }
   }
 
@@ -76,8 +80,6 @@ struct Gathering {
   // Per thing type: 1 once known, then 2 where DOOM's side has it, 4 where
   // HERETIC has it.
   std::vector<uint8_t> thingSides;
-  // The buffers of the level lumps read, reused level after level.
-  std::vector<uint8_t> things, sides, sectors;
 };
 
 // A name's first sight: counted where one side's lists alone hold it.
@@ -116,9 +118,10 @@ void CountMusic(LevelEvidence& e, std::string_view n) {
     ++e.doom2Music;
 }
 
-void CountThings(Gathering& g, const std::vector<uint8_t>& things) {
+// Sets doomOnly and hereticOnly where the things include types of one side
+// only.
+void SeeThings(Gathering& g, std::span<const uint8_t> things, bool& doomOnly, bool& hereticOnly) {
   if (g.thingSides.empty()) g.thingSides.assign(size_t{1} << 16, 0);
-  bool doomOnly = false, hereticOnly = false;
   for (size_t at = 0; at + wad::kThingSize <= things.size(); at += wad::kThingSize) {
     const uint16_t type = wad::GetU16(things.data() + at + wad::kThingTypeAt);
     if (type == 0) continue;  // no game spawns it
@@ -130,6 +133,14 @@ void CountThings(Gathering& g, const std::vector<uint8_t>& things) {
     const bool doom = sides & 2, heretic = sides & 4;
     doomOnly |= doom && !heretic;
     hereticOnly |= heretic && !doom;
+  }
+}
+
+void CountThings(Gathering& g, platform::DosFile& file, const wad::WadDirEntry& entry) {
+  bool doomOnly = false, hereticOnly = false;
+  if (!ForEachRecordBlock(file, entry, wad::kThingSize,
+                          [&](std::span<const uint8_t> things) { SeeThings(g, things, doomOnly, hereticOnly); })) {
+    return;
   }
   if (doomOnly && !hereticOnly) ++g.evidence.doomThingLevels;
   if (hereticOnly && !doomOnly) ++g.evidence.hereticThingLevels;
@@ -143,19 +154,20 @@ bool GatherLevel(Gathering& g, platform::DosFile& file, const WadContents& wad, 
     const std::string name = wad::LumpNameText(wad.entries[i].name);
     records |= name == "THINGS" || name == "SIDEDEFS" || name == "SECTORS";
     if (name == "THINGS") {
-      ReadLumpInto(file, wad.entries[i], g.things);
-      CountThings(g, g.things);
+      CountThings(g, file, wad.entries[i]);
     } else if (name == "SIDEDEFS") {
-      ReadLumpInto(file, wad.entries[i], g.sides);
-      for (size_t at = 0; at + wad::kSidedefSize <= g.sides.size(); at += wad::kSidedefSize) {
-        for (size_t field : wad::kSideTextureAt) CountName(g, g.sides.data() + at + field, false);
-      }
+      ForEachRecordBlock(file, wad.entries[i], wad::kSidedefSize, [&](std::span<const uint8_t> sides) {
+        for (size_t at = 0; at < sides.size(); at += wad::kSidedefSize) {
+          for (size_t field : wad::kSideTextureAt) CountName(g, sides.data() + at + field, false);
+        }
+      });
     } else if (name == "SECTORS") {
-      ReadLumpInto(file, wad.entries[i], g.sectors);
-      for (size_t at = 0; at + wad::kSectorSize <= g.sectors.size(); at += wad::kSectorSize) {
-        CountName(g, g.sectors.data() + at + wad::kSectorFloorAt, true);
-        CountName(g, g.sectors.data() + at + wad::kSectorCeilingAt, true);
-      }
+      ForEachRecordBlock(file, wad.entries[i], wad::kSectorSize, [&](std::span<const uint8_t> sectors) {
+        for (size_t at = 0; at < sectors.size(); at += wad::kSectorSize) {
+          CountName(g, sectors.data() + at + wad::kSectorFloorAt, true);
+          CountName(g, sectors.data() + at + wad::kSectorCeilingAt, true);
+        }
+      });
     } else if (IsEpisodeMarker(name) || IsMapMarker(name)) {
       break;
     }

@@ -1,6 +1,7 @@
 // Reading a WAD's directory and lumps for the judgements of src/games/.
 #include "wad_contents.h"
 
+#include <algorithm>
 #include <array>
 
 namespace games {
@@ -9,6 +10,7 @@ namespace {
 
 // 65536 entries: far above any IWAD; a larger count is a broken header.
 constexpr int32_t kMaxEntries = 65536;
+constexpr size_t kBlockBytes = 64 * 1024;
 
 }  // namespace
 
@@ -48,22 +50,27 @@ std::optional<WadContents> ReadWadContents(std::string_view path) {
 }
 
 std::vector<uint8_t> ReadLump(platform::DosFile& file, const wad::WadDirEntry& entry) {
-  std::vector<uint8_t> bytes;
-  ReadLumpInto(file, entry, bytes);
+  const std::optional<int64_t> size = file.Size();
+  if (!size || entry.offset < 0 || entry.size <= 0 || int64_t{entry.offset} + entry.size > *size) return {};
+  std::vector<uint8_t> bytes(static_cast<size_t>(entry.size));
+  if (!file.Seek(entry.offset) || !file.Read(bytes.data(), bytes.size())) return {};
   return bytes;
 }
 
-bool ReadLumpInto(platform::DosFile& file, const wad::WadDirEntry& entry, std::vector<uint8_t>& bytes) {
+bool ForEachRecordBlock(platform::DosFile& file, const wad::WadDirEntry& entry, size_t recordSize,
+                        const std::function<void(std::span<const uint8_t> records)>& visit) {
   const std::optional<int64_t> size = file.Size();
-  if (!size || entry.offset < 0 || entry.size <= 0 || int64_t{entry.offset} + entry.size > *size) {
-    bytes.clear();
-    return false;
+  if (!size || entry.offset < 0 || entry.size <= 0 || int64_t{entry.offset} + entry.size > *size) return false;
+  if (!file.Seek(entry.offset)) return false;
+  // About 64 KiB a block: it stays in the cache while it is looked at.
+  std::vector<uint8_t> block(std::max<size_t>(1, kBlockBytes / recordSize) * recordSize);
+  for (size_t left = static_cast<size_t>(entry.size) / recordSize * recordSize; left > 0;) {
+    const size_t n = std::min(left, block.size());
+    if (!file.Read(block.data(), n)) return false;
+    visit(std::span<const uint8_t>(block.data(), n));
+    left -= n;
   }
-  // Only what the buffer grows by is cleared before the read fills it.
-  bytes.resize(static_cast<size_t>(entry.size));
-  if (file.Seek(entry.offset) && file.Read(bytes.data(), bytes.size())) return true;
-  bytes.clear();
-  return false;
+  return true;
 }
 
 }  // namespace games

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -24,8 +26,10 @@ std::optional<WadContents> ReadWadContents(platform::DosFile& file);
 std::optional<WadContents> ReadWadContents(std::string_view path);
 // The bytes of one lump; empty where it lies outside the file.
 std::vector<uint8_t> ReadLump(platform::DosFile& file, const wad::WadDirEntry& entry);
-// The same into a buffer that a loop reuses; false, and the buffer empty,
-// where the lump cannot be read.
-bool ReadLumpInto(platform::DosFile& file, const wad::WadDirEntry& entry, std::vector<uint8_t>& bytes);
+// The lump's whole records of recordSize bytes, handed to `visit` a block
+// of many at a time: a big level needs no buffer of its size. False where
+// the lump lies outside the file or a read fails.
+bool ForEachRecordBlock(platform::DosFile& file, const wad::WadDirEntry& entry, size_t recordSize,
+                        const std::function<void(std::span<const uint8_t> records)>& visit);
 
 }  // namespace games
