@@ -58,16 +58,17 @@ std::vector<uint8_t> ReadLump(platform::DosFile& file, const wad::WadDirEntry& e
 }
 
 bool ForEachRecordBlock(platform::DosFile& file, const wad::WadDirEntry& entry, size_t recordSize,
-                        const std::function<void(std::span<const uint8_t> records)>& visit) {
+                        std::vector<uint8_t>& buffer, const std::function<void(std::span<const uint8_t> records)>& visit) {
   const std::optional<int64_t> size = file.Size();
   if (!size || entry.offset < 0 || entry.size <= 0 || int64_t{entry.offset} + entry.size > *size) return false;
   if (!file.Seek(entry.offset)) return false;
   // About 64 KiB a block: it stays in the cache while it is looked at.
-  std::vector<uint8_t> block(std::max<size_t>(1, kBlockBytes / recordSize) * recordSize);
+  const size_t blockBytes = std::max<size_t>(1, kBlockBytes / recordSize) * recordSize;
   for (size_t left = static_cast<size_t>(entry.size) / recordSize * recordSize; left > 0;) {
-    const size_t n = std::min(left, block.size());
-    if (!file.Read(block.data(), n)) return false;
-    visit(std::span<const uint8_t>(block.data(), n));
+    const size_t n = std::min(left, blockBytes);
+    if (buffer.size() < n) buffer.resize(n);
+    if (!file.Read(buffer.data(), n)) return false;
+    visit(std::span<const uint8_t>(buffer.data(), n));
     left -= n;
   }
   return true;

@@ -27,9 +27,10 @@ std::optional<WadContents> ReadWadContents(std::string_view path);
 // The bytes of one lump; empty where it lies outside the file.
 std::vector<uint8_t> ReadLump(platform::DosFile& file, const wad::WadDirEntry& entry);
 // The lump's whole records of recordSize bytes, handed to `visit` a block
-// of many at a time: a big level needs no buffer of its size. False where
-// the lump lies outside the file or a read fails.
+// of many at a time, read into `buffer` (kept by the caller from lump to
+// lump): a big level needs no buffer of its size. False where the lump lies
+// outside the file or a read fails.
 bool ForEachRecordBlock(platform::DosFile& file, const wad::WadDirEntry& entry, size_t recordSize,
-                        const std::function<void(std::span<const uint8_t> records)>& visit);
+                        std::vector<uint8_t>& buffer, const std::function<void(std::span<const uint8_t> records)>& visit);
 
 }  // namespace games

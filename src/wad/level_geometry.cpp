@@ -249,15 +249,17 @@ bool SectorLocator::BuildSquares() {
   return true;
 }
 
-std::optional<std::vector<uint32_t>> SectorLocator::LinesNear(int x, int y, int radius) {
-  if (crowded_) return std::nullopt;
-  if (!squaresBuilt_ && !BuildSquares()) return std::nullopt;
+const std::vector<uint32_t>* SectorLocator::LinesNear(int x, int y, int radius) {
+  if (crowded_) return nullptr;
+  if (!squaresBuilt_ && !BuildSquares()) return nullptr;
   // A spot is asked of for several radii in a row: the lines near it for
   // the widest monster's serve them all.
   radius = std::max(radius, kWidestSquare);
-  if (nearSpot_ && nearSpot_->first == x && nearSpot_->second == y && radius <= nearRadius_) return near_;
-  std::vector<uint32_t> near;
-  if (squareRows_ == 0) return near;
+  if (nearSpot_ && nearSpot_->first == x && nearSpot_->second == y && radius <= nearRadius_) return &near_;
+  // Forgotten first: a crowded level leaves no spot behind.
+  nearSpot_.reset();
+  near_.clear();
+  if (squareRows_ == 0) return &near_;
   const int64_t size = squareSize_;
   auto cellOf = [&](int64_t v, int origin, int count) {
     return static_cast<int>(std::clamp<int64_t>((v - origin) >= 0 ? (v - origin) / size : -1, -1, count));
@@ -273,20 +275,19 @@ std::optional<std::vector<uint32_t>> SectorLocator::LinesNear(int x, int y, int 
   for (int row = firstRow; row <= lastRow; ++row) {
     for (int c = firstColumn; c <= lastColumn; ++c) {
       const size_t cell = static_cast<size_t>(row) * squareColumns_ + c;
-      if (!SpendFrom(squareBudget_, 1 + squareStart_[cell + 1] - squareStart_[cell])) return std::nullopt;
+      if (!SpendFrom(squareBudget_, 1 + squareStart_[cell + 1] - squareStart_[cell])) return nullptr;
       for (uint32_t k = squareStart_[cell]; k < squareStart_[cell + 1]; ++k) {
         const uint32_t line = squareLines_[k];
         if (seen_[line] == query_) continue;
         seen_[line] = query_;
-        near.push_back(line);
+        near_.push_back(line);
       }
     }
   }
-  std::sort(near.begin(), near.end());
+  std::sort(near_.begin(), near_.end());
   nearSpot_ = {x, y};
   nearRadius_ = radius;
-  near_ = near;
-  return near;
+  return &near_;
 }
 
 int SectorOpening(const LevelGeometry& level, size_t sector) {

@@ -31,8 +31,8 @@ class SectorLocator {
 
   std::optional<size_t> SectorAt(int x, int y);
   // The lines that may cross the square of `radius` around (x, y), in file
-  // order; nothing when the level is crowded.
-  std::optional<std::vector<uint32_t>> LinesNear(int x, int y, int radius);
+  // order, valid until the next call; null when the level is crowded.
+  const std::vector<uint32_t>* LinesNear(int x, int y, int radius);
   bool Crowded() const { return crowded_; }
   const LevelGeometry& Level() const { return level_; }
 
