@@ -81,6 +81,7 @@ struct Gathering {
   // HERETIC has it.
   std::vector<uint8_t> thingSides;
   std::vector<uint8_t> buffer;  // of the level lumps' blocks
+  int64_t fileSize = 0;
 };
 
 // A name's first sight: counted where one side's lists alone hold it.
@@ -139,7 +140,7 @@ void SeeThings(Gathering& g, std::span<const uint8_t> things, bool& doomOnly, bo
 
 void CountThings(Gathering& g, platform::DosFile& file, const wad::WadDirEntry& entry) {
   bool doomOnly = false, hereticOnly = false;
-  if (!ForEachRecordBlock(file, entry, wad::kThingSize, g.buffer,
+  if (!ForEachRecordBlock(file, g.fileSize, entry, wad::kThingSize, g.buffer,
                           [&](std::span<const uint8_t> things) { SeeThings(g, things, doomOnly, hereticOnly); })) {
     return;
   }
@@ -157,13 +158,13 @@ bool GatherLevel(Gathering& g, platform::DosFile& file, const WadContents& wad, 
     if (name == "THINGS") {
       CountThings(g, file, wad.entries[i]);
     } else if (name == "SIDEDEFS") {
-      ForEachRecordBlock(file, wad.entries[i], wad::kSidedefSize, g.buffer, [&](std::span<const uint8_t> sides) {
+      ForEachRecordBlock(file, g.fileSize, wad.entries[i], wad::kSidedefSize, g.buffer, [&](std::span<const uint8_t> sides) {
         for (size_t at = 0; at < sides.size(); at += wad::kSidedefSize) {
           for (size_t field : wad::kSideTextureAt) CountName(g, sides.data() + at + field, false);
         }
       });
     } else if (name == "SECTORS") {
-      ForEachRecordBlock(file, wad.entries[i], wad::kSectorSize, g.buffer, [&](std::span<const uint8_t> sectors) {
+      ForEachRecordBlock(file, g.fileSize, wad.entries[i], wad::kSectorSize, g.buffer, [&](std::span<const uint8_t> sectors) {
         for (size_t at = 0; at < sectors.size(); at += wad::kSectorSize) {
           CountName(g, sectors.data() + at + wad::kSectorFloorAt, true);
           CountName(g, sectors.data() + at + wad::kSectorCeilingAt, true);
@@ -218,6 +219,9 @@ std::optional<LevelEvidence> GatherLevelEvidence(platform::DosFile& file) {
   std::optional<WadContents> wad = ReadWadContents(file);
   if (!wad) return std::nullopt;
   Gathering g;
+  const std::optional<int64_t> size = file.Size();
+  if (!size) return std::nullopt;
+  g.fileSize = *size;
   for (size_t i = 0; i < wad->entries.size(); ++i) {
     const std::string name = wad::LumpNameText(wad->entries[i].name);
     const bool episode = IsEpisodeMarker(name), map = IsMapMarker(name);

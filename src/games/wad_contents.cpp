@@ -57,10 +57,9 @@ std::vector<uint8_t> ReadLump(platform::DosFile& file, const wad::WadDirEntry& e
   return bytes;
 }
 
-bool ForEachRecordBlock(platform::DosFile& file, const wad::WadDirEntry& entry, size_t recordSize,
+bool ForEachRecordBlock(platform::DosFile& file, int64_t fileSize, const wad::WadDirEntry& entry, size_t recordSize,
                         std::vector<uint8_t>& buffer, const std::function<void(std::span<const uint8_t> records)>& visit) {
-  const std::optional<int64_t> size = file.Size();
-  if (!size || entry.offset < 0 || entry.size <= 0 || int64_t{entry.offset} + entry.size > *size) return false;
+  if (entry.offset < 0 || entry.size <= 0 || int64_t{entry.offset} + entry.size > fileSize) return false;
   if (!file.Seek(entry.offset)) return false;
   // About 64 KiB a block: it stays in the cache while it is looked at.
   const size_t blockBytes = std::max<size_t>(1, kBlockBytes / recordSize) * recordSize;

@@ -30,7 +30,7 @@ std::vector<uint8_t> ReadLump(platform::DosFile& file, const wad::WadDirEntry& e
 // of many at a time, read into `buffer` (kept by the caller from lump to
 // lump): a big level needs no buffer of its size. False where the lump lies
 // outside the file or a read fails.
-bool ForEachRecordBlock(platform::DosFile& file, const wad::WadDirEntry& entry, size_t recordSize,
+bool ForEachRecordBlock(platform::DosFile& file, int64_t fileSize, const wad::WadDirEntry& entry, size_t recordSize,
                         std::vector<uint8_t>& buffer, const std::function<void(std::span<const uint8_t> records)>& visit);
 
 }  // namespace games

@@ -29,8 +29,8 @@ bool IsBlockMarker(std::string_view n, char letter) {
   if (block.empty() || block[0] != letter) return false;
   return block.size() == 1 || (block.size() == 2 && (block[1] == letter || (block[1] >= '1' && block[1] <= '9')));
 }
-bool IsPatchMarker(const std::string& n) { return IsBlockMarker(n, 'P'); }
-bool IsFlatMarker(const std::string& n) { return IsBlockMarker(n, 'F'); }
+bool IsPatchMarker(std::string_view n) { return IsBlockMarker(n, 'P'); }
+bool IsFlatMarker(std::string_view n) { return IsBlockMarker(n, 'F'); }
 bool IsDemo(std::string_view n) {
   return n.size() > 4 && n.starts_with("DEMO") && std::all_of(n.begin() + 4, n.end(), IsDigit);
 }
@@ -38,11 +38,11 @@ bool IsMapMarker(std::string_view n) { return n.size() == 5 && n.starts_with("MA
 bool IsEpisodeMarker(std::string_view n) {
   return n.size() == 4 && n[0] == 'E' && IsDigit(n[1]) && n[2] == 'M' && IsDigit(n[3]);
 }
-bool IsSpriteMarker(const std::string& n) { return n == "S_START" || n == "S_END" || n == "SS_START" || n == "SS_END"; }
-bool IsGlLump(const std::string& n) {
+bool IsSpriteMarker(std::string_view n) { return n == "S_START" || n == "S_END" || n == "SS_START" || n == "SS_END"; }
+bool IsGlLump(std::string_view n) {
   return n == "GL_VERT" || n == "GL_SEGS" || n == "GL_SSECT" || n == "GL_NODES" || n == "GL_PVS";
 }
-bool IsStart(const std::string& n) { return n.ends_with("_START"); }
+bool IsStart(std::string_view n) { return n.ends_with("_START"); }
 bool IsHeretic(games::Game g) { return g == games::Game::kHeretic; }
 
 std::string GameName(games::Game g) { return std::string(games::Facts(g).name); }
@@ -66,7 +66,9 @@ std::string List(const std::vector<wad::LumpName>& names) {
   return List(texts);
 }
 
-Kind KindOfName(const std::string& n) {
+// On a view: every name of a directory is asked, and a view compares its
+// size before its bytes.
+Kind KindOfName(std::string_view n) {
   if (n == "TEXTURE1" || n == "TEXTURE2" || n == "PNAMES") return Kind::kTable;
   if (IsPatchMarker(n)) return Kind::kPatchMarker;
   if (IsFlatMarker(n)) return Kind::kFlatMarker;
