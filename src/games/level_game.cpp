@@ -39,37 +39,46 @@ bool IsMapMarker(std::string_view n) {
 // or two.
 class NameKeys {
  public:
+  NameKeys() { Grow(); }
+  NameKeys(const NameKeys&) = delete;
+  NameKeys& operator=(const NameKeys&) = delete;
+
   // True where the key is new.
   bool Insert(uint64_t key) {
-    if (slots_.empty()) Grow();
-    for (size_t i = Slot(key);; i = (i + 1) & (slots_.size() - 1)) {
+    for (size_t i = Slot(key);; i = (i + 1) & mask_) {
       if (slots_[i] == key) return false;
-      if (slots_[i] != 0) continue;
-      // At most half full, so that a probe ends soon.
-      if (2 * (count_ + 1) > slots_.size()) {
-        Grow();
-        return Insert(key);
-      }
-      slots_[i] = key;
-      ++count_;
-      return true;
+      if (slots_[i] == 0) return Add(key, i);
     }
   }
 
  private:
   size_t Slot(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> shift_); }
+  [[gnu::noinline]] bool Add(uint64_t key, size_t i) {
+    // At most half full, so that a probe ends soon.
+    if (2 * (count_ + 1) > table_.size()) {
+      Grow();
+      return Insert(key);
+    }
+    slots_[i] = key;
+    ++count_;
+    return true;
+  }
   void Grow() {
-    std::vector<uint64_t> old = std::move(slots_);
-    slots_.assign(old.empty() ? 64 : 2 * old.size(), 0);
-    shift_ = 64 - std::countr_zero(slots_.size());
+    std::vector<uint64_t> old = std::move(table_);
+    table_.assign(old.empty() ? 64 : 2 * old.size(), 0);
+    slots_ = table_.data();
+    mask_ = table_.size() - 1;
+    shift_ = 64 - std::countr_zero(table_.size());
     count_ = 0;
     for (uint64_t key : old) {
       if (key != 0) Insert(key);
     }
   }
-  std::vector<uint64_t> slots_;
+  std::vector<uint64_t> table_;
+  uint64_t* slots_ = nullptr;
+  size_t mask_ = 0;
   size_t count_ = 0;
-  int shift_ = 64;
+  int shift_ = 58;
 };
 
 struct Gathering {
