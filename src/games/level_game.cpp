@@ -89,7 +89,7 @@ struct Gathering {
   // Per thing type: 1 once known, then 2 where DOOM's side has it, 4 where
   // HERETIC has it.
   std::vector<uint8_t> thingSides;
-  std::vector<uint8_t> buffer;  // of the level lumps' blocks
+  ReadWindow window;  // over the level lumps
   int64_t fileSize = 0;
 };
 
@@ -149,7 +149,7 @@ void SeeThings(Gathering& g, std::span<const uint8_t> things, bool& doomOnly, bo
 
 void CountThings(Gathering& g, platform::DosFile& file, const wad::WadDirEntry& entry) {
   bool doomOnly = false, hereticOnly = false;
-  if (!ForEachRecordBlock(file, g.fileSize, entry, wad::kThingSize, g.buffer,
+  if (!ForEachRecordBlock(file, g.fileSize, entry, wad::kThingSize, g.window,
                           [&](std::span<const uint8_t> things) { SeeThings(g, things, doomOnly, hereticOnly); })) {
     return;
   }
@@ -167,13 +167,13 @@ bool GatherLevel(Gathering& g, platform::DosFile& file, const WadContents& wad, 
     if (name == "THINGS") {
       CountThings(g, file, wad.entries[i]);
     } else if (name == "SIDEDEFS") {
-      ForEachRecordBlock(file, g.fileSize, wad.entries[i], wad::kSidedefSize, g.buffer, [&](std::span<const uint8_t> sides) {
+      ForEachRecordBlock(file, g.fileSize, wad.entries[i], wad::kSidedefSize, g.window, [&](std::span<const uint8_t> sides) {
         for (size_t at = 0; at < sides.size(); at += wad::kSidedefSize) {
           for (size_t field : wad::kSideTextureAt) CountName(g, sides.data() + at + field, false);
         }
       });
     } else if (name == "SECTORS") {
-      ForEachRecordBlock(file, g.fileSize, wad.entries[i], wad::kSectorSize, g.buffer, [&](std::span<const uint8_t> sectors) {
+      ForEachRecordBlock(file, g.fileSize, wad.entries[i], wad::kSectorSize, g.window, [&](std::span<const uint8_t> sectors) {
         for (size_t at = 0; at < sectors.size(); at += wad::kSectorSize) {
           CountName(g, sectors.data() + at + wad::kSectorFloorAt, true);
           CountName(g, sectors.data() + at + wad::kSectorCeilingAt, true);
