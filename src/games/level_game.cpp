@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "game_names.h"
@@ -51,8 +52,33 @@ class NameKeys {
     }
   }
 
+  // The names at `fields` of each record as keys; onNew(name) for each not
+  // met before. The table stays in registers between two new names.
+  template <size_t kFields, typename OnNew>
+  void InsertNames(std::span<const uint8_t> records, size_t recordSize, const size_t (&fields)[kFields], OnNew&& onNew) {
+    const uint64_t* slots = slots_;
+    size_t mask = mask_;
+    int shift = shift_;
+    for (size_t at = 0; at + recordSize <= records.size(); at += recordSize) {
+      for (size_t field : fields) {
+        const uint8_t* name = records.data() + at + field;
+        const uint64_t key = wad::LumpNameKey(name);
+        if (key == 0) continue;
+        size_t i = static_cast<size_t>((key * kSpread) >> shift);
+        while (slots[i] != key && slots[i] != 0) i = (i + 1) & mask;
+        if (slots[i] == key) continue;
+        Add(key, i);
+        slots = slots_;
+        mask = mask_;
+        shift = shift_;
+        onNew(name);
+      }
+    }
+  }
+
  private:
-  size_t Slot(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> shift_); }
+  static constexpr uint64_t kSpread = 0x9E3779B97F4A7C15u;
+  size_t Slot(uint64_t key) const { return static_cast<size_t>((key * kSpread) >> shift_); }
   [[gnu::noinline]] bool Add(uint64_t key, size_t i) {
     // At most half full, so that a probe ends soon.
     if (2 * (count_ + 1) > table_.size()) {
@@ -114,10 +140,12 @@ void CountNewName(Gathering& g, const uint8_t* p, bool flat) {
   if ((lists & kDoom2Name) && !(lists & kDoomName)) ++e.doom2OnlyNames;
 }
 
-// Called for every name of every level: kept small for that.
-inline void CountName(Gathering& g, const uint8_t* p, bool flat) {
-  const uint64_t raw = wad::LumpNameKey(p);
-  if (raw != 0 && (flat ? g.rawFlats : g.rawTextures).Insert(raw)) CountNewName(g, p, flat);
+// Every name of the records at the fields: each raw spelling judged once.
+template <size_t kFields>
+void CountNames(Gathering& g, std::span<const uint8_t> records, size_t recordSize, const size_t (&fields)[kFields],
+                bool flat) {
+  (flat ? g.rawFlats : g.rawTextures).InsertNames(records, recordSize, fields,
+                                                  [&](const uint8_t* name) { CountNewName(g, name, flat); });
 }
 
 void CountMusic(LevelEvidence& e, std::string_view n) {
@@ -168,16 +196,12 @@ bool GatherLevel(Gathering& g, platform::DosFile& file, const WadContents& wad, 
       CountThings(g, file, wad.entries[i]);
     } else if (name == "SIDEDEFS") {
       ForEachRecordBlock(file, g.fileSize, wad.entries[i], wad::kSidedefSize, g.window, [&](std::span<const uint8_t> sides) {
-        for (size_t at = 0; at < sides.size(); at += wad::kSidedefSize) {
-          for (size_t field : wad::kSideTextureAt) CountName(g, sides.data() + at + field, false);
-        }
+        CountNames(g, sides, wad::kSidedefSize, wad::kSideTextureAt, false);
       });
     } else if (name == "SECTORS") {
       ForEachRecordBlock(file, g.fileSize, wad.entries[i], wad::kSectorSize, g.window, [&](std::span<const uint8_t> sectors) {
-        for (size_t at = 0; at < sectors.size(); at += wad::kSectorSize) {
-          CountName(g, sectors.data() + at + wad::kSectorFloorAt, true);
-          CountName(g, sectors.data() + at + wad::kSectorCeilingAt, true);
-        }
+        constexpr size_t kFlatsAt[] = {wad::kSectorFloorAt, wad::kSectorCeilingAt};
+        CountNames(g, sectors, wad::kSectorSize, kFlatsAt, true);
       });
     } else if (IsEpisodeMarker(name) || IsMapMarker(name)) {
       break;
