@@ -112,8 +112,8 @@ struct Gathering {
   // Each name counted once: its bytes up to the first NUL. A level repeats
   // few names many times, so each name's raw 8 bytes are remembered too.
   NameKeys textures, flats, rawTextures, rawFlats;
-  // Per thing type: 1 once known, then 2 where DOOM's side has it, 4 where
-  // HERETIC has it.
+  // Per thing type (the lower ones): 1 once known, then 2 where DOOM's side
+  // has it, 4 where HERETIC has it.
   std::vector<uint8_t> thingSides;
   ReadWindow window;  // over the level lumps
   int64_t fileSize = 0;
@@ -159,16 +159,20 @@ void CountMusic(LevelEvidence& e, std::string_view n) {
 
 // Sets doomOnly and hereticOnly where the things include types of one side
 // only.
+uint8_t SidesOf(uint16_t type) {
+  return static_cast<uint8_t>(1 | (GameHasThingType(Game::kDoom2, type) ? 2 : 0) |
+                              (GameHasThingType(Game::kHeretic, type) ? 4 : 0));
+}
+
 void SeeThings(Gathering& g, std::span<const uint8_t> things, bool& doomOnly, bool& hereticOnly) {
-  if (g.thingSides.empty()) g.thingSides.assign(size_t{1} << 16, 0);
+  // The games' types lie below this; a higher one is judged each time.
+  constexpr uint16_t kRemembered = 4096;
+  if (g.thingSides.empty()) g.thingSides.assign(kRemembered, 0);
   for (size_t at = 0; at + wad::kThingSize <= things.size(); at += wad::kThingSize) {
     const uint16_t type = wad::GetU16(things.data() + at + wad::kThingTypeAt);
     if (type == 0) continue;  // no game spawns it
-    uint8_t& sides = g.thingSides[type];
-    if (sides == 0) {
-      sides = static_cast<uint8_t>(1 | (GameHasThingType(Game::kDoom2, type) ? 2 : 0) |
-                                   (GameHasThingType(Game::kHeretic, type) ? 4 : 0));
-    }
+    uint8_t sides = type < kRemembered ? g.thingSides[type] : SidesOf(type);
+    if (sides == 0) sides = g.thingSides[type] = SidesOf(type);
     const bool doom = sides & 2, heretic = sides & 4;
     doomOnly |= doom && !heretic;
     hereticOnly |= heretic && !doom;
