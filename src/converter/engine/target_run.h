@@ -42,13 +42,17 @@ struct LevelToCheck {
 };
 // The converted levels in directory order, with their notes.
 std::vector<LevelToCheck> ConvertedLevels(const EngineState& s, const std::vector<LevelNote>& notes);
+// Every level the image holds, in directory order: the converted ones, with
+// their notes, and any other found by its map lumps (a marker is the lump
+// before them).
+std::vector<LevelToCheck> LevelsOfImage(const WadImage& image, const std::vector<LevelToCheck>& converted);
 
 struct TargetCheckOutcome {
   std::vector<LevelFindings> findings;
   bool changed = false;  // the safety net changed the image
 };
-// Checks the levels of the image, with the safety net under SAFE; the notes
-// go on their levels' lines.
+// Checks every level of the image, with the safety net under SAFE; the
+// notes of the converted levels go on their lines.
 TargetCheckOutcome CheckTarget(EngineState& s, TargetRun& t, WadImage& image, const std::vector<LevelToCheck>& levels);
 
 // The notes, the level lines and the closing line; sets STRICT's failure.

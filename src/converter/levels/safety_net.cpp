@@ -1,10 +1,12 @@
-// Look-alike replacements by mean colour, thing removal and special reset.
+// Look-alike replacements by mean colour, thing removal, special reset and
+// player spots moved off their vertexes.
 #include "safety_net.h"
 
 #include <algorithm>
 #include <cstring>
 #include <set>
 
+#include "vertex_spots.h"
 #include "wad/bytes.h"
 #include "wad/map_records.h"
 
@@ -40,7 +42,9 @@ bool HasNumber(const FindingGroup& g, uint16_t n) {
 }  // namespace
 
 wad::LumpName DefaultSafeTexture(games::Game game) {
-  return wad::MakeLumpName(game == games::Game::kHeretic ? "GRSTNPB" : "STONE2");
+  // Of one patch in each game's IWAD: it may fill the middle of a two-sided
+  // line.
+  return wad::MakeLumpName(game == games::Game::kHeretic ? "GRSTNPB" : "SHAWN2");
 }
 
 wad::LumpName DefaultSafeFlat(games::Game game) {
@@ -55,6 +59,19 @@ SafetyNet::SafetyNet(const TargetView& target, std::function<const GraphicsSet*(
   if (names.FindTexture(defaultTexture_) == nullptr && names.Textures().size() > 1) {
     defaultTexture_ = names.Textures()[1].name;
   }
+  // A middle of a two-sided line needs one patch: the default where it has
+  // one, else the target's first such wall.
+  defaultMiddle_ = defaultTexture_;
+  const wad::TextureDefinition* chosen = names.FindTexture(defaultTexture_);
+  if (chosen != nullptr && chosen->patches.size() > 1) {
+    for (size_t i = 1; i < names.Textures().size(); ++i) {
+      const wad::TextureDefinition& t = names.Textures()[i];
+      if (t.patches.size() == 1 && !StartsWith(t.name, "SKY")) {
+        defaultMiddle_ = t.name;
+        break;
+      }
+    }
+  }
   if (!names.HasFlat(defaultFlat_)) {
     for (const ImageLump* flat : names.Flats()) {
       if (IsCandidateFlat(*flat)) {
@@ -66,6 +83,40 @@ SafetyNet::SafetyNet(const TargetView& target, std::function<const GraphicsSet*(
 }
 
 namespace {
+
+std::span<const uint8_t> DataOf(WadImage& image, const ImageLevel& level, std::string_view name) {
+  const ImageLump* lump = LevelLump(image, level, name);
+  return lump != nullptr ? std::span<const uint8_t>(lump->data) : std::span<const uint8_t>();
+}
+
+// As OFFVERTEX does, on the things the check found (after any removal).
+void MoveSpots(WadImage& image, const ImageLevel& level, FindingGroup& g) {
+  ImageLump* things = LevelLump(image, level, "THINGS");
+  if (things == nullptr) return;
+  const wad::LevelGeometry geometry{DataOf(image, level, "VERTEXES"), DataOf(image, level, "LINEDEFS"),
+                                    DataOf(image, level, "SIDEDEFS"), DataOf(image, level, "SECTORS")};
+  const OffVertexReport r = MoveSpotsOffVertices(things->data, geometry);
+  for (const SpotMove& m : r.moves) {
+    uint8_t* record = things->data.data() + m.spot.thing * wad::kThingSize;
+    wad::PutU16(record + wad::kThingXAt, static_cast<uint16_t>(m.x));
+    wad::PutU16(record + wad::kThingYAt, static_cast<uint16_t>(m.y));
+  }
+  if (r.moves.empty() && r.left.empty()) return;
+  std::string note;
+  if (!r.moves.empty()) {
+    note = "player spots moved off a vertex, where HERETIC crashes drawing the view: " +
+           ListOfSpots(r.moves, [](const SpotMove& m) {
+             return SpotText(m.spot) + " -> (" + std::to_string(m.x) + ", " + std::to_string(m.y) + ")";
+           });
+  }
+  if (!r.left.empty()) {
+    note += std::string(note.empty() ? "player spots on a vertex, where HERETIC crashes drawing the view, " : "; ") +
+            "left where every place near is a vertex too: " +
+            ListOfSpots(r.left, [](const PlayerSpot& p) { return SpotText(p); });
+  }
+  g.note = note;
+  g.missing = static_cast<int>(r.left.size());
+}
 
 // The names on the middles of the level's two-sided lines.
 std::set<uint64_t> TwoSidedMiddles(WadImage& image, const ImageLevel& level) {
@@ -89,7 +140,7 @@ wad::LumpName SafetyNet::TextureFor(const wad::LumpName& missing, bool singlePat
   const GraphicsSet* source = Source();
   const wad::TextureDefinition* original = source ? source->FindTexture(missing) : nullptr;
   std::optional<MeanColour> colour = original ? source->TextureColour(*original) : std::nullopt;
-  if (!colour) return defaultTexture_;
+  if (!colour) return singlePatch ? defaultMiddle_ : defaultTexture_;
 
   const std::vector<wad::TextureDefinition>& textures = target_.names.Textures();
   if (!textureColours_) {
@@ -114,7 +165,7 @@ wad::LumpName SafetyNet::TextureFor(const wad::LumpName& missing, bool singlePat
     }
     if (best) break;
   }
-  return best ? textures[*best].name : defaultTexture_;
+  return best ? textures[*best].name : singlePatch ? defaultMiddle_ : defaultTexture_;
 }
 
 wad::LumpName SafetyNet::FlatFor(const wad::LumpName& missing) {
@@ -147,6 +198,10 @@ void SafetyNet::Apply(WadImage& image, const ImageLevel& level, LevelFindings& f
     if (g.kind == FindingGroup::Kind::kSlot) {
       // Renumbering is the user's choice: it moves every level of the WAD.
       g.note += " (/REMAP=1 numbers the levels from the first slot)";
+      continue;
+    }
+    if (g.kind == FindingGroup::Kind::kVertexSpots) {
+      MoveSpots(image, level, g);
       continue;
     }
     const FindingKind* kind = FindingKindOf(g.kind);
