@@ -82,8 +82,8 @@ class PlaceSearch {
   bool Prepare(int x, int y) {
     near_.clear();
     if (budget_ == 0) return false;
-    const std::optional<std::vector<uint32_t>> lines = locator_.LinesNear(x, y, kWidestRing);
-    if (!lines || !Spend(lines->size())) return false;
+    const std::vector<uint32_t>* lines = locator_.LinesNear(x, y, kWidestRing);
+    if (lines == nullptr || !Spend(lines->size())) return false;
     const size_t vertexCount = level_.vertexes.size() / wad::kVertexSize;
     for (uint32_t i : *lines) {
       const uint8_t* line = level_.linedefs.data() + static_cast<size_t>(i) * wad::kLinedefSize;
