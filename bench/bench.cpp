@@ -111,12 +111,14 @@ wadgen::BulkLevel SizedLevel(int linedefs, int sidedefs, int sectors, int things
   return level;
 }
 
-// 4,095 entries: 682 small levels of six entries and three more lumps.
+// 4,095 entries: the 81 markers of nine episodes, each a small level of six
+// entries, then small lumps of other kinds (two levels may not share a
+// marker).
 wadgen::Bytes SmallLevelsWad() {
   const wadgen::BulkLevel level = SizedLevel(60, 90, 16, 30);
   wadgen::WadBuilder wad("PWAD");
-  for (int n = 1; n <= 682; ++n) wadgen::AddBulkLevel(wad, Marker(n), level);
-  for (int i = 0; i < 3; ++i) wad.Add(Numbered("D_X", i), wadgen::Bytes(2048, 0x22));
+  for (int n = 1; n <= 81; ++n) wadgen::AddBulkLevel(wad, Marker(n), level);
+  for (int i = 0; wad.Lumps().size() < 4095; ++i) wad.Add(Numbered("DAT", i), wadgen::Bytes(512, static_cast<uint8_t>(i)));
   return wad.Build();
 }
 

@@ -1,8 +1,11 @@
 // Gathering and weighing the evidence of a WAD's game.
 #include "level_game.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
-#include <set>
+#include <span>
+#include <vector>
 
 #include "game_names.h"
 #include "things.h"
@@ -32,14 +35,98 @@ bool IsMapMarker(std::string_view n) {
   return n.size() == 5 && n.substr(0, 3) == "MAP" && IsDigit(n[3]) && IsDigit(n[4]);
 }
 
-struct Gathering {
-  LevelEvidence evidence;
-  std::set<std::string> names;  // each name counted once
+// The 8-byte names met so far, as numbers (0, the empty name, never enters):
+// open addressing, so that a name met before costs a multiply and a compare
+// or two.
+class NameKeys {
+ public:
+  NameKeys() { Grow(); }
+  NameKeys(const NameKeys&) = delete;
+  NameKeys& operator=(const NameKeys&) = delete;
+
+  // True where the key is new.
+  bool Insert(uint64_t key) {
+    for (size_t i = Slot(key);; i = (i + 1) & mask_) {
+      if (slots_[i] == key) return false;
+      if (slots_[i] == 0) return Add(key, i);
+    }
+  }
+
+  // The names at `fields` of each record as keys; onNew(name) for each not
+  // met before. The table stays in registers between two new names.
+  template <size_t kFields, typename OnNew>
+  void InsertNames(std::span<const uint8_t> records, size_t recordSize, const size_t (&fields)[kFields], OnNew&& onNew) {
+    const uint64_t* slots = slots_;
+    size_t mask = mask_;
+    int shift = shift_;
+    for (size_t at = 0; at + recordSize <= records.size(); at += recordSize) {
+      for (size_t field : fields) {
+        const uint8_t* name = records.data() + at + field;
+        const uint64_t key = wad::LumpNameKey(name);
+        if (key == 0) continue;
+        size_t i = static_cast<size_t>((key * kSpread) >> shift);
+        while (slots[i] != key && slots[i] != 0) i = (i + 1) & mask;
+        if (slots[i] == key) continue;
+        Add(key, i);
+        slots = slots_;
+        mask = mask_;
+        shift = shift_;
+        onNew(name);
+      }
+    }
+  }
+
+ private:
+  static constexpr uint64_t kSpread = 0x9E3779B97F4A7C15u;
+  size_t Slot(uint64_t key) const { return static_cast<size_t>((key * kSpread) >> shift_); }
+  [[gnu::noinline]] bool Add(uint64_t key, size_t i) {
+    // At most half full, so that a probe ends soon.
+    if (2 * (count_ + 1) > table_.size()) {
+      Grow();
+      return Insert(key);
+    }
+    slots_[i] = key;
+    ++count_;
+    return true;
+  }
+  void Grow() {
+    std::vector<uint64_t> old = std::move(table_);
+    table_.assign(old.empty() ? 64 : 2 * old.size(), 0);
+    slots_ = table_.data();
+    mask_ = table_.size() - 1;
+    shift_ = 64 - std::countr_zero(table_.size());
+    count_ = 0;
+    for (uint64_t key : old) {
+      if (key != 0) Insert(key);
+    }
+  }
+  std::vector<uint64_t> table_;
+  uint64_t* slots_ = nullptr;
+  size_t mask_ = 0;
+  size_t count_ = 0;
+  int shift_ = 58;
 };
 
-void CountName(Gathering& g, const uint8_t* p, bool flat) {
-  const std::string name = wad::LumpNameText(wad::ReadLumpName(p));
-  if (name.empty() || name == "-" || !g.names.insert((flat ? "F:" : "T:") + name).second) return;
+struct Gathering {
+  LevelEvidence evidence;
+  // Each name counted once: its bytes up to the first NUL. A level repeats
+  // few names many times, so each name's raw 8 bytes are remembered too.
+  NameKeys textures, flats, rawTextures, rawFlats;
+  // Per thing type (the lower ones): 1 once known, then 2 where DOOM's side
+  // has it, 4 where HERETIC has it.
+  std::vector<uint8_t> thingSides;
+  ReadWindow window;  // over the level lumps
+  int64_t fileSize = 0;
+};
+
+// A name's first sight: counted where one side's lists alone hold it.
+void CountNewName(Gathering& g, const uint8_t* p, bool flat) {
+  wad::LumpName bytes = wad::ReadLumpName(p);
+  const auto end = std::find(bytes.begin(), bytes.end(), 0);
+  std::fill(end, bytes.end(), 0);
+  if (end == bytes.begin() || (bytes[0] == '-' && bytes[1] == 0)) return;
+  if (!(flat ? g.flats : g.textures).Insert(wad::LumpNameKey(bytes))) return;
+  const std::string name = wad::LumpNameText(bytes);
   const uint8_t lists = flat ? FlatLists(name) : TextureLists(name);
   const bool doom = lists & kDoomFamilyNames, heretic = lists & kHereticFamilyNames;
   if (doom == heretic) return;  // in no list, or in both
@@ -53,6 +140,14 @@ void CountName(Gathering& g, const uint8_t* p, bool flat) {
   if ((lists & kDoom2Name) && !(lists & kDoomName)) ++e.doom2OnlyNames;
 }
 
+// Every name of the records at the fields: each raw spelling judged once.
+template <size_t kFields>
+void CountNames(Gathering& g, std::span<const uint8_t> records, size_t recordSize, const size_t (&fields)[kFields],
+                bool flat) {
+  (flat ? g.rawFlats : g.rawTextures).InsertNames(records, recordSize, fields,
+                                                  [&](const uint8_t* name) { CountNewName(g, name, flat); });
+}
+
 void CountMusic(LevelEvidence& e, std::string_view n) {
   if (n.substr(0, 4) == "MUS_" && IsEpisodeMarker(n.substr(4))) ++e.hereticMusic;
   else if (n.substr(0, 2) == "D_" && IsEpisodeMarker(n.substr(2))) ++e.doomMusic;
@@ -62,17 +157,36 @@ void CountMusic(LevelEvidence& e, std::string_view n) {
     ++e.doom2Music;
 }
 
-void CountThings(LevelEvidence& e, const std::vector<uint8_t>& things) {
-  bool doomOnly = false, hereticOnly = false;
+// Sets doomOnly and hereticOnly where the things include types of one side
+// only.
+uint8_t SidesOf(uint16_t type) {
+  return static_cast<uint8_t>(1 | (GameHasThingType(Game::kDoom2, type) ? 2 : 0) |
+                              (GameHasThingType(Game::kHeretic, type) ? 4 : 0));
+}
+
+void SeeThings(Gathering& g, std::span<const uint8_t> things, bool& doomOnly, bool& hereticOnly) {
+  // The games' types lie below this; a higher one is judged each time.
+  constexpr uint16_t kRemembered = 4096;
+  if (g.thingSides.empty()) g.thingSides.assign(kRemembered, 0);
   for (size_t at = 0; at + wad::kThingSize <= things.size(); at += wad::kThingSize) {
     const uint16_t type = wad::GetU16(things.data() + at + wad::kThingTypeAt);
     if (type == 0) continue;  // no game spawns it
-    const bool doom = GameHasThingType(Game::kDoom2, type), heretic = GameHasThingType(Game::kHeretic, type);
+    uint8_t sides = type < kRemembered ? g.thingSides[type] : SidesOf(type);
+    if (sides == 0) sides = g.thingSides[type] = SidesOf(type);
+    const bool doom = sides & 2, heretic = sides & 4;
     doomOnly |= doom && !heretic;
     hereticOnly |= heretic && !doom;
   }
-  if (doomOnly && !hereticOnly) ++e.doomThingLevels;
-  if (hereticOnly && !doomOnly) ++e.hereticThingLevels;
+}
+
+void CountThings(Gathering& g, platform::DosFile& file, const wad::WadDirEntry& entry) {
+  bool doomOnly = false, hereticOnly = false;
+  if (!ForEachRecordBlock(file, g.fileSize, entry, wad::kThingSize, g.window,
+                          [&](std::span<const uint8_t> things) { SeeThings(g, things, doomOnly, hereticOnly); })) {
+    return;
+  }
+  if (doomOnly && !hereticOnly) ++g.evidence.doomThingLevels;
+  if (hereticOnly && !doomOnly) ++g.evidence.hereticThingLevels;
 }
 
 // The lumps after a marker that belong to its level; false where it has
@@ -83,18 +197,16 @@ bool GatherLevel(Gathering& g, platform::DosFile& file, const WadContents& wad, 
     const std::string name = wad::LumpNameText(wad.entries[i].name);
     records |= name == "THINGS" || name == "SIDEDEFS" || name == "SECTORS";
     if (name == "THINGS") {
-      CountThings(g.evidence, ReadLump(file, wad.entries[i]));
+      CountThings(g, file, wad.entries[i]);
     } else if (name == "SIDEDEFS") {
-      const std::vector<uint8_t> sides = ReadLump(file, wad.entries[i]);
-      for (size_t at = 0; at + wad::kSidedefSize <= sides.size(); at += wad::kSidedefSize) {
-        for (size_t field : wad::kSideTextureAt) CountName(g, sides.data() + at + field, false);
-      }
+      ForEachRecordBlock(file, g.fileSize, wad.entries[i], wad::kSidedefSize, g.window, [&](std::span<const uint8_t> sides) {
+        CountNames(g, sides, wad::kSidedefSize, wad::kSideTextureAt, false);
+      });
     } else if (name == "SECTORS") {
-      const std::vector<uint8_t> sectors = ReadLump(file, wad.entries[i]);
-      for (size_t at = 0; at + wad::kSectorSize <= sectors.size(); at += wad::kSectorSize) {
-        CountName(g, sectors.data() + at + wad::kSectorFloorAt, true);
-        CountName(g, sectors.data() + at + wad::kSectorCeilingAt, true);
-      }
+      ForEachRecordBlock(file, g.fileSize, wad.entries[i], wad::kSectorSize, g.window, [&](std::span<const uint8_t> sectors) {
+        constexpr size_t kFlatsAt[] = {wad::kSectorFloorAt, wad::kSectorCeilingAt};
+        CountNames(g, sectors, wad::kSectorSize, kFlatsAt, true);
+      });
     } else if (IsEpisodeMarker(name) || IsMapMarker(name)) {
       break;
     }
@@ -144,6 +256,9 @@ std::optional<LevelEvidence> GatherLevelEvidence(platform::DosFile& file) {
   std::optional<WadContents> wad = ReadWadContents(file);
   if (!wad) return std::nullopt;
   Gathering g;
+  const std::optional<int64_t> size = file.Size();
+  if (!size) return std::nullopt;
+  g.fileSize = *size;
   for (size_t i = 0; i < wad->entries.size(); ++i) {
     const std::string name = wad::LumpNameText(wad->entries[i].name);
     const bool episode = IsEpisodeMarker(name), map = IsMapMarker(name);

@@ -1,6 +1,7 @@
 // Reading a WAD's directory and lumps for the judgements of src/games/.
 #include "wad_contents.h"
 
+#include <algorithm>
 #include <array>
 
 namespace games {
@@ -9,6 +10,7 @@ namespace {
 
 // 65536 entries: far above any IWAD; a larger count is a broken header.
 constexpr int32_t kMaxEntries = 65536;
+constexpr size_t kBlockBytes = 64 * 1024;
 
 }  // namespace
 
@@ -53,6 +55,38 @@ std::vector<uint8_t> ReadLump(platform::DosFile& file, const wad::WadDirEntry& e
   std::vector<uint8_t> bytes(static_cast<size_t>(entry.size));
   if (!file.Seek(entry.offset) || !file.Read(bytes.data(), bytes.size())) return {};
   return bytes;
+}
+
+const uint8_t* ReadWindow::At(platform::DosFile& file, int64_t fileSize, int64_t offset, size_t n) {
+  if (start_ >= 0 && offset >= start_ && offset + static_cast<int64_t>(n) <= start_ + static_cast<int64_t>(length_)) {
+    return bytes_.data() + (offset - start_);
+  }
+  // What follows comes too: the next lumps of a level mostly lie there.
+  const size_t length = static_cast<size_t>(std::min<int64_t>(std::max(n, kBlockBytes), fileSize - offset));
+  start_ = -1;
+  if (length < n) return nullptr;
+  if (bytes_.size() < length) bytes_.resize(length);
+  if (!file.Seek(offset) || !file.Read(bytes_.data(), length)) return nullptr;
+  start_ = offset;
+  length_ = length;
+  return bytes_.data();
+}
+
+bool ForEachRecordBlock(platform::DosFile& file, int64_t fileSize, const wad::WadDirEntry& entry, size_t recordSize,
+                        ReadWindow& window, const std::function<void(std::span<const uint8_t> records)>& visit) {
+  if (entry.offset < 0 || entry.size <= 0 || int64_t{entry.offset} + entry.size > fileSize) return false;
+  // About 64 KiB a block: it stays in the cache while it is looked at.
+  const size_t blockBytes = std::max<size_t>(1, kBlockBytes / recordSize) * recordSize;
+  int64_t at = entry.offset;
+  for (size_t left = static_cast<size_t>(entry.size) / recordSize * recordSize; left > 0;) {
+    const size_t n = std::min(left, blockBytes);
+    const uint8_t* records = window.At(file, fileSize, at, n);
+    if (records == nullptr) return false;
+    visit(std::span<const uint8_t>(records, n));
+    at += static_cast<int64_t>(n);
+    left -= n;
+  }
+  return true;
 }
 
 }  // namespace games

@@ -95,11 +95,11 @@ std::optional<std::string> ResolveExisting(std::string_view dosName, DirectoryLi
   return ResolveParts(s, s.parts.size(), listings);
 }
 
-std::string ResolveForCreate(std::string_view dosName) {
-  if (std::optional<std::string> existing = ResolveExisting(dosName)) return *existing;
+std::string ResolveForCreate(std::string_view dosName, DirectoryListings* listings) {
+  if (std::optional<std::string> existing = ResolveExisting(dosName, listings)) return *existing;
   SplitName s = Split(dosName);
   if (s.parts.empty()) return std::string(dosName);
-  std::optional<std::string> dir = ResolveParts(s, s.parts.size() - 1);
+  std::optional<std::string> dir = ResolveParts(s, s.parts.size() - 1, listings);
   std::string base;
   if (dir) {
     base = *dir;
@@ -112,9 +112,9 @@ std::string ResolveForCreate(std::string_view dosName) {
   return Join(base, s.parts.back());
 }
 
-int MissingReason(std::string_view dosName) {
+int MissingReason(std::string_view dosName, DirectoryListings* listings) {
   struct stat st {};
-  return stat(ResolveForCreate(dosName).c_str(), &st) == 0 ? 0 : errno;
+  return stat(ResolveForCreate(dosName, listings).c_str(), &st) == 0 ? 0 : errno;
 }
 
 std::optional<std::string> FindFileIn(const std::string& directory, std::string_view name,
@@ -145,15 +145,15 @@ bool IsDirectory(std::string_view dosName) {
   return path && stat(path->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool IsWriteProtected(std::string_view dosName) {
-  std::optional<std::string> path = ResolveExisting(dosName);
+bool IsWriteProtected(std::string_view dosName, DirectoryListings* listings) {
+  std::optional<std::string> path = ResolveExisting(dosName, listings);
   struct stat st{};
   if (!path || stat(path->c_str(), &st) != 0) return false;
   return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-std::optional<FileIdentity> IdentityOf(std::string_view dosName) {
-  std::optional<std::string> path = ResolveExisting(dosName);
+std::optional<FileIdentity> IdentityOf(std::string_view dosName, DirectoryListings* listings) {
+  std::optional<std::string> path = ResolveExisting(dosName, listings);
   struct stat st{};
   if (!path || stat(path->c_str(), &st) != 0) return std::nullopt;
   return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
@@ -177,10 +177,10 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
   return *this;
 }
 
-bool DosFile::OpenFlags(std::string_view dosName, int flags) {
+bool DosFile::OpenFlags(std::string_view dosName, int flags, DirectoryListings* listings) {
   Close();
-  std::optional<std::string> path = ResolveExisting(dosName);
-  if (!path) return Fail(MissingReason(dosName));
+  std::optional<std::string> path = ResolveExisting(dosName, listings);
+  if (!path) return Fail(MissingReason(dosName, listings));
   // Without O_NONBLOCK, opening a FIFO for reading would wait for a writer;
   // like every file that is not regular it is refused below.
   int fd = open(path->c_str(), flags | O_CLOEXEC | O_NONBLOCK);
@@ -197,9 +197,13 @@ bool DosFile::OpenFlags(std::string_view dosName, int flags) {
   return true;
 }
 
-bool DosFile::OpenRead(std::string_view dosName) { return OpenFlags(dosName, O_RDONLY); }
+bool DosFile::OpenRead(std::string_view dosName, DirectoryListings* listings) {
+  return OpenFlags(dosName, O_RDONLY, listings);
+}
 
-bool DosFile::OpenReadWrite(std::string_view dosName) { return OpenFlags(dosName, O_RDWR); }
+bool DosFile::OpenReadWrite(std::string_view dosName, DirectoryListings* listings) {
+  return OpenFlags(dosName, O_RDWR, listings);
+}
 
 bool DosFile::Create(std::string_view dosName) {
   Close();

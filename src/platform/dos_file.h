@@ -24,7 +24,7 @@ std::optional<std::string> ResolveExisting(std::string_view dosName, DirectoryLi
 // Native path under which a file of this name is created: an existing file
 // of that name (in any case) is reused, otherwise the directory part is
 // resolved and the last component is kept exactly as given.
-std::string ResolveForCreate(std::string_view dosName);
+std::string ResolveForCreate(std::string_view dosName, DirectoryListings* listings = nullptr);
 
 // Native path of the regular file called name (exact spelling first, then any
 // letter case) directly inside the native directory; no DOS conventions apply.
@@ -36,7 +36,7 @@ bool IsDirectory(std::string_view dosName);
 
 // Like a DOS read-only attribute: true for an existing file that nobody may
 // write to, even where the user could override the permission bits.
-bool IsWriteProtected(std::string_view dosName);
+bool IsWriteProtected(std::string_view dosName, DirectoryListings* listings = nullptr);
 
 // Device and inode of an existing file: two names with equal identity are the
 // same file.
@@ -45,7 +45,7 @@ struct FileIdentity {
   uint64_t inode = 0;
   bool operator==(const FileIdentity&) const = default;
 };
-std::optional<FileIdentity> IdentityOf(std::string_view dosName);
+std::optional<FileIdentity> IdentityOf(std::string_view dosName, DirectoryListings* listings = nullptr);
 
 // What tells whether a file changed under a run: its identity, size and
 // modification time.
@@ -74,8 +74,9 @@ class DosFile {
   DosFile& operator=(DosFile&& other) noexcept;
 
   // Open an existing regular file; directories and devices are refused.
-  bool OpenRead(std::string_view dosName);
-  bool OpenReadWrite(std::string_view dosName);
+  // With listings, the name's directories are scanned at most once a run.
+  bool OpenRead(std::string_view dosName, DirectoryListings* listings = nullptr);
+  bool OpenReadWrite(std::string_view dosName, DirectoryListings* listings = nullptr);
   // Create or truncate a regular file for writing.
   bool Create(std::string_view dosName);
 
@@ -109,7 +110,7 @@ class DosFile {
  private:
   friend class ReplacementFile;
   friend int64_t CopyFileRange(DosFile& from, int64_t fromOffset, DosFile& to, int64_t toOffset, int64_t n);
-  bool OpenFlags(std::string_view dosName, int flags);
+  bool OpenFlags(std::string_view dosName, int flags, DirectoryListings* listings);
   // Keeps the reason of a failure and returns false.
   bool Fail(int error) const {
     error_ = error;
@@ -128,7 +129,7 @@ class DosFile {
 
 // The system's reason why this name names no existing file (ENOENT, EACCES,
 // ELOOP, ENOTDIR ...), 0 when it does.
-int MissingReason(std::string_view dosName);
+int MissingReason(std::string_view dosName, DirectoryListings* listings = nullptr);
 
 // Copies n bytes of `from` at fromOffset to `to` at toOffset inside the
 // kernel, moving neither file's position; one write of `to` for its hook.

@@ -35,11 +35,11 @@ void SyncDirectory(const std::string& directory) {
 ReplacementFile::~ReplacementFile() { Discard(); }
 
 ReplacementFile::Status ReplacementFile::Create(std::string_view finalDosName, std::string_view tag,
-                                                WriteHook hook) {
+                                                WriteHook hook, DirectoryListings* listings) {
   Discard();
   error_ = 0;
   if (finalDosName.empty()) return Status::kFailed;
-  finalPath_ = ResolveForCreate(finalDosName);
+  finalPath_ = ResolveForCreate(finalDosName, listings);
   struct stat st{};
   mode_ = UsualMode();
   keepOwner_ = false;

@@ -29,7 +29,9 @@ class ReplacementFile {
   // file it names, and a loop of links fails. The finished file gets the
   // permission bits (and, where allowed, the owner) of the file it replaces,
   // else those of a new file.
-  Status Create(std::string_view finalDosName, std::string_view tag, WriteHook hook = {});
+  // With listings, the name's directories are scanned at most once a run.
+  Status Create(std::string_view finalDosName, std::string_view tag, WriteHook hook = {},
+                DirectoryListings* listings = nullptr);
   bool IsCreated() const { return file_.IsOpen(); }
   DosFile& File() { return file_; }
   const std::string& FinalPath() const { return finalPath_; }

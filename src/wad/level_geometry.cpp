@@ -3,7 +3,7 @@
 #include "level_geometry.h"
 
 #include <algorithm>
-#include <cmath>
+#include <bit>
 
 #include "bytes.h"
 #include "map_records.h"
@@ -28,6 +28,14 @@ constexpr int kWidestSquare = 128;
 struct Line {
   double x1, y1, x2, y2;
 };
+
+// The cells are powers of two wide: a cell is found by a shift, and a
+// coordinate's floor without a call (they are small whole numbers and
+// crossings between them).
+int64_t FloorOf(double v) {
+  const int64_t t = static_cast<int64_t>(v);
+  return static_cast<double>(t) > v ? t - 1 : t;
+}
 
 // The ends of line i, when both of its vertexes exist.
 std::optional<Line> LineAt(const LevelGeometry& level, size_t i) {
@@ -143,18 +151,19 @@ bool SectorLocator::Build() {
   minX_ = minX;
   minY_ = minY;
   cellSize_ = static_cast<int>(size);
+  cellShift_ = std::countr_zero(static_cast<uint64_t>(size));
   columns_ = static_cast<int>((maxX - minX) / size + 1);
   rows_ = static_cast<int>((maxY - minY) / size + 1);
   if (!Spend(static_cast<size_t>(columns_) * static_cast<size_t>(rows_))) return false;
 
   auto column = [&](double v) {
-    return std::clamp(static_cast<int>((static_cast<int64_t>(std::floor(v)) - minX_) / cellSize_), 0, columns_ - 1);
+    return static_cast<int>(std::clamp<int64_t>((FloorOf(v) - minX_) >> cellShift_, 0, columns_ - 1));
   };
   std::vector<std::pair<uint32_t, uint32_t>> entries;  // cell, line
   entries.reserve(2 * lines.size());
   for (const auto& [i, l] : lines) {
     const int low = static_cast<int>(std::min(l.y1, l.y2)), high = static_cast<int>(std::max(l.y1, l.y2)) - 1;
-    for (int row = (low - minY_) / cellSize_; row <= (high - minY_) / cellSize_; ++row) {
+    for (int row = (low - minY_) >> cellShift_; row <= (high - minY_) >> cellShift_; ++row) {
       const int ya = std::max(low, minY_ + row * cellSize_), yb = std::min(high, minY_ + (row + 1) * cellSize_ - 1);
       const double xa = *CrossingAt(l, ya), xb = *CrossingAt(l, yb);
       const int first = column(std::min(xa, xb)), last = column(std::max(xa, xb));
@@ -179,10 +188,10 @@ std::optional<size_t> SectorLocator::SectorAt(int x, int y) {
 
 std::optional<size_t> SectorLocator::Locate(int x, int y) {
   if (!built_ && !Build()) return std::nullopt;
-  if (rows_ == 0 || y < minY_ || (y - minY_) / cellSize_ >= rows_) return std::nullopt;
-  const int row = (y - minY_) / cellSize_;
+  if (rows_ == 0 || y < minY_ || (y - minY_) >> cellShift_ >= rows_) return std::nullopt;
+  const int row = (y - minY_) >> cellShift_;
   std::optional<Crossing> nearest;
-  for (int c = x < minX_ ? 0 : (x - minX_) / cellSize_; c < columns_; ++c) {
+  for (int c = x < minX_ ? 0 : (x - minX_) >> cellShift_; c < columns_; ++c) {
     const size_t cell = static_cast<size_t>(row) * columns_ + c;
     if (!Spend(1 + cellStart_[cell + 1] - cellStart_[cell])) return std::nullopt;
     for (uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) Consider(nearest, level_, cellLines_[k], x, y);
@@ -222,14 +231,16 @@ bool SectorLocator::BuildSquares() {
   squareColumns_ = static_cast<int>(static_cast<int64_t>(maxX - minX) / size + 1);
   squareRows_ = static_cast<int>(static_cast<int64_t>(maxY - minY) / size + 1);
   squareSize_ = static_cast<int>(size);
+  squareShift_ = std::countr_zero(static_cast<uint64_t>(size));
+  const double perCell = 1.0 / static_cast<double>(size);  // exact: a power of two
   if (!SpendFrom(squareBudget_, static_cast<size_t>(squareColumns_) * static_cast<size_t>(squareRows_))) return false;
   auto clampColumn = [&](int64_t c) { return static_cast<int>(std::clamp<int64_t>(c, 0, squareColumns_ - 1)); };
   std::vector<std::pair<uint32_t, uint32_t>> entries;  // cell, line
-  entries.reserve(2 * lines.size());
+  entries.reserve(4 * lines.size());
   for (const auto& [i, l] : lines) {
     const double low = std::min(l.y1, l.y2), high = std::max(l.y1, l.y2);
-    const int firstRow = static_cast<int>((static_cast<int64_t>(low) - squareMinY_) / size);
-    const int lastRow = static_cast<int>((static_cast<int64_t>(high) - squareMinY_) / size);
+    const int firstRow = static_cast<int>((static_cast<int64_t>(low) - squareMinY_) >> squareShift_);
+    const int lastRow = static_cast<int>((static_cast<int64_t>(high) - squareMinY_) >> squareShift_);
     for (int row = firstRow; row <= lastRow; ++row) {
       const double ya = std::max(low, static_cast<double>(squareMinY_) + static_cast<double>(row) * size);
       const double yb = std::min(high, static_cast<double>(squareMinY_) + static_cast<double>(row + 1) * size);
@@ -238,8 +249,8 @@ bool SectorLocator::BuildSquares() {
         xa = l.x1 + (ya - l.y1) * (l.x2 - l.x1) / (l.y2 - l.y1);
         xb = l.x1 + (yb - l.y1) * (l.x2 - l.x1) / (l.y2 - l.y1);
       }
-      const int first = clampColumn(static_cast<int64_t>(std::floor((std::min(xa, xb) - squareMinX_) / size)) - 1);
-      const int last = clampColumn(static_cast<int64_t>(std::floor((std::max(xa, xb) - squareMinX_) / size)) + 1);
+      const int first = clampColumn(FloorOf((std::min(xa, xb) - squareMinX_) * perCell) - 1);
+      const int last = clampColumn(FloorOf((std::max(xa, xb) - squareMinX_) * perCell) + 1);
       if (!SpendFrom(squareBudget_, static_cast<size_t>(last - first) + 2)) return false;
       for (int c = first; c <= last; ++c) entries.push_back({static_cast<uint32_t>(row * squareColumns_ + c), i});
     }
@@ -249,18 +260,19 @@ bool SectorLocator::BuildSquares() {
   return true;
 }
 
-std::optional<std::vector<uint32_t>> SectorLocator::LinesNear(int x, int y, int radius) {
-  if (crowded_) return std::nullopt;
-  if (!squaresBuilt_ && !BuildSquares()) return std::nullopt;
+const std::vector<uint32_t>* SectorLocator::LinesNear(int x, int y, int radius) {
+  if (crowded_) return nullptr;
+  if (!squaresBuilt_ && !BuildSquares()) return nullptr;
   // A spot is asked of for several radii in a row: the lines near it for
   // the widest monster's serve them all.
   radius = std::max(radius, kWidestSquare);
-  if (nearSpot_ && nearSpot_->first == x && nearSpot_->second == y && radius <= nearRadius_) return near_;
-  std::vector<uint32_t> near;
-  if (squareRows_ == 0) return near;
-  const int64_t size = squareSize_;
+  if (nearSpot_ && nearSpot_->first == x && nearSpot_->second == y && radius <= nearRadius_) return &near_;
+  // Forgotten first: a crowded level leaves no spot behind.
+  nearSpot_.reset();
+  near_.clear();
+  if (squareRows_ == 0) return &near_;
   auto cellOf = [&](int64_t v, int origin, int count) {
-    return static_cast<int>(std::clamp<int64_t>((v - origin) >= 0 ? (v - origin) / size : -1, -1, count));
+    return static_cast<int>(std::clamp<int64_t>((v - origin) >= 0 ? (v - origin) >> squareShift_ : -1, -1, count));
   };
   const int firstColumn = std::max(0, cellOf(static_cast<int64_t>(x) - radius, squareMinX_, squareColumns_));
   const int lastColumn = std::min(squareColumns_ - 1, cellOf(static_cast<int64_t>(x) + radius, squareMinX_, squareColumns_));
@@ -273,20 +285,19 @@ std::optional<std::vector<uint32_t>> SectorLocator::LinesNear(int x, int y, int 
   for (int row = firstRow; row <= lastRow; ++row) {
     for (int c = firstColumn; c <= lastColumn; ++c) {
       const size_t cell = static_cast<size_t>(row) * squareColumns_ + c;
-      if (!SpendFrom(squareBudget_, 1 + squareStart_[cell + 1] - squareStart_[cell])) return std::nullopt;
+      if (!SpendFrom(squareBudget_, 1 + squareStart_[cell + 1] - squareStart_[cell])) return nullptr;
       for (uint32_t k = squareStart_[cell]; k < squareStart_[cell + 1]; ++k) {
         const uint32_t line = squareLines_[k];
         if (seen_[line] == query_) continue;
         seen_[line] = query_;
-        near.push_back(line);
+        near_.push_back(line);
       }
     }
   }
-  std::sort(near.begin(), near.end());
+  std::sort(near_.begin(), near_.end());
   nearSpot_ = {x, y};
   nearRadius_ = radius;
-  near_ = near;
-  return near;
+  return &near_;
 }
 
 int SectorOpening(const LevelGeometry& level, size_t sector) {

@@ -31,8 +31,8 @@ class SectorLocator {
 
   std::optional<size_t> SectorAt(int x, int y);
   // The lines that may cross the square of `radius` around (x, y), in file
-  // order; nothing when the level is crowded.
-  std::optional<std::vector<uint32_t>> LinesNear(int x, int y, int radius);
+  // order, valid until the next call; null when the level is crowded.
+  const std::vector<uint32_t>* LinesNear(int x, int y, int radius);
   bool Crowded() const { return crowded_; }
   const LevelGeometry& Level() const { return level_; }
 
@@ -49,12 +49,12 @@ class SectorLocator {
   // Cells of cellSize_ squared from (minX_, minY_), row by row; cellStart_
   // has one more entry than there are cells, and cellLines_ holds each
   // cell's lines in file order.
-  int minX_ = 0, minY_ = 0, cellSize_ = 0, columns_ = 0, rows_ = 0;
+  int minX_ = 0, minY_ = 0, cellSize_ = 0, cellShift_ = 0, columns_ = 0, rows_ = 0;
   std::vector<uint32_t> cellStart_, cellLines_;
   // A second grid of the same kind for squares: every line with both ends,
   // level ones too, in each cell it touches.
   bool squaresBuilt_ = false;
-  int squareMinX_ = 0, squareMinY_ = 0, squareSize_ = 0, squareColumns_ = 0, squareRows_ = 0;
+  int squareMinX_ = 0, squareMinY_ = 0, squareSize_ = 0, squareShift_ = 0, squareColumns_ = 0, squareRows_ = 0;
   std::vector<uint32_t> squareStart_, squareLines_;
   std::vector<uint32_t> seen_;  // per line: the last query that took it
   std::optional<std::pair<int, int>> lastSpot_;  // the last spot located, its sector

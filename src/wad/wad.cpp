@@ -12,12 +12,10 @@ LumpName MakeLumpName(std::string_view text) {
 }
 
 std::string LumpNameText(const LumpName& name) {
-  std::string text;
-  for (uint8_t c : name) {
-    if (c == 0) break;
-    text.push_back(static_cast<char>(c));
-  }
-  return text;
+  // Built at its length in one step: every name of a directory comes here.
+  const void* nul = std::memchr(name.data(), 0, name.size());
+  const size_t length = nul == nullptr ? name.size() : static_cast<size_t>(static_cast<const uint8_t*>(nul) - name.data());
+  return std::string(reinterpret_cast<const char*>(name.data()), length);
 }
 
 LumpName ReadLumpName(const uint8_t* p) {

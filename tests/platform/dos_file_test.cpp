@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -74,12 +75,26 @@ TEST(ResolveExisting, DriveLetterIsTheRoot) {
   EXPECT_EQ(*found, "/tmp");
 }
 
+// With the run's listings as without; a file the run makes under the new
+// name is then found by that name, though the listing predates it.
 TEST(ResolveForCreate, KeepsNewNameAndReusesExistingFile) {
   TempDir dir;
   std::filesystem::create_directories(dir / "out");
   Touch(dir / "out/old.wad");
-  EXPECT_EQ(platform::ResolveForCreate(dir / "OUT\\NEW.WAD"), dir / "out/NEW.WAD");
-  EXPECT_EQ(platform::ResolveForCreate(dir / "OUT\\OLD.WAD"), dir / "out/old.wad");
+  platform::DirectoryListings listings;
+  for (platform::DirectoryListings* kept : {static_cast<platform::DirectoryListings*>(nullptr), &listings}) {
+    SCOPED_TRACE(kept ? "kept listings" : "no listings");
+    EXPECT_EQ(platform::ResolveForCreate(dir / "OUT\\NEW.WAD", kept), dir / "out/NEW.WAD");
+    EXPECT_EQ(platform::ResolveForCreate(dir / "OUT\\OLD.WAD", kept), dir / "out/old.wad");
+    EXPECT_EQ(platform::MissingReason(dir / "OUT\\NEW.WAD", kept), ENOENT);
+    platform::DosFile f;
+    EXPECT_FALSE(f.OpenRead(dir / "OUT\\NEW.WAD", kept));
+    EXPECT_FALSE(platform::IdentityOf(dir / "OUT\\NEW.WAD", kept));
+  }
+  Touch(dir / "out/NEW.WAD");
+  platform::DosFile made;
+  EXPECT_TRUE(made.OpenRead(dir / "OUT\\NEW.WAD", &listings));
+  EXPECT_EQ(platform::IdentityOf(dir / "OUT\\NEW.WAD", &listings), made.Identity());
 }
 
 TEST(DosFile, DirectoriesAreNotFiles) {

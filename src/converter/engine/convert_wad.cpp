@@ -13,9 +13,9 @@ namespace {
 
 // Two names of one directory entry, a symbolic link followed: another hard
 // link of the file is a name of its own, which the output replaces.
-bool IsSameEntry(const std::string& a, const std::string& b) {
-  std::optional<std::string> pa = platform::ResolveExisting(a);
-  std::optional<std::string> pb = platform::ResolveExisting(b);
+bool IsSameEntry(const std::string& a, const std::string& b, platform::DirectoryListings* listings) {
+  std::optional<std::string> pa = platform::ResolveExisting(a, listings);
+  std::optional<std::string> pb = platform::ResolveExisting(b, listings);
   if (!pa || !pb) return false;
   std::error_code error;
   std::filesystem::path ca = std::filesystem::canonical(*pa, error);
@@ -81,7 +81,7 @@ void ConvertWad(const ConvertWadInput& input, ConversionResult& result) {
   // The source under another spelling is converted in place: copying it
   // onto itself would empty it first.
   const bool inPlace =
-      s.files.destName.empty() || IsSameEntry(s.files.sourceName, s.files.destName);
+      s.files.destName.empty() || IsSameEntry(s.files.sourceName, s.files.destName, input.listings);
   if (s.files.destName.empty()) s.files.destName = s.files.sourceName;
   else if (inPlace) s.files.sourceName = s.files.destName;
   s.ownResources = SourceHoldsResources(s.files.sourceName);

@@ -65,7 +65,7 @@ struct WorkFile {
 // The run's files and locks, and what the block operations on them need.
 struct RunFiles {
   explicit RunFiles(const ConvertWadInput& in)
-      : givenSource(in.sourceName), writeHook(in.writeHook), copyRange(in.copyRange) {}
+      : givenSource(in.sourceName), writeHook(in.writeHook), copyRange(in.copyRange), listings(in.listings) {}
 
   // The source as given: the name watched for another file taking its place.
   std::string givenSource;
@@ -91,6 +91,9 @@ struct RunFiles {
   platform::RangeCopier copyRange;
   // The kernel's copy fell short once: read and write from then on.
   bool kernelCopyRefused = false;
+  // The run's listings: the names' directories are scanned once, however
+  // often the names are looked up.
+  platform::DirectoryListings* listings = nullptr;
 };
 
 // The work WAD's directory as read, renamed in memory.

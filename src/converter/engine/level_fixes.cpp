@@ -10,6 +10,7 @@
 
 #include "converter/levels/boss_gates.h"
 #include "engine_state.h"
+#include "lookups.h"
 #include "converter/levels/fit_monsters.h"
 #include "converter/levels/key_doors.h"
 #include "converter/levels/vertex_spots.h"
@@ -145,13 +146,17 @@ std::vector<uint8_t> ConvertedThings(const EngineState& s, const std::vector<uin
   return converted;
 }
 
-std::vector<uint16_t> ConvertedSpecials(const ActionTable& table, const std::vector<uint8_t>& records,
-                                        size_t recordSize, size_t field) {
+// The specials of the records as the passes will leave them; the cache is
+// the run's, so that each distinct special is mapped once.
+std::vector<uint16_t> ConvertedSpecials(std::optional<SpecialLookupCache>& cache, const ActionTable& table,
+                                        const std::vector<uint8_t>& records, size_t recordSize, size_t field) {
+  if (table.count > 0 && !cache) cache.emplace(table);
   std::vector<uint16_t> specials;
+  specials.reserve(records.size() / recordSize);
   for (size_t p = 0; p + recordSize <= records.size(); p += recordSize) {
-    uint16_t v = wad::GetU16(records.data() + p + field);
-    if (table.count > 0) MapSpecial(table, v);
-    specials.push_back(v);
+    uint8_t word[2] = {records[p + field], records[p + field + 1]};
+    if (cache) cache->view().Map(word);
+    specials.push_back(wad::GetU16(word));
   }
   return specials;
 }
@@ -248,6 +253,7 @@ LevelFixOutcome PlanLevelFixes(EngineState& s, platform::DosFile& file) {
   std::optional<int64_t> fileSize = file.Size();
   if (!fileSize) return outcome;
   TextureHeights textures(s, file, *fileSize);
+  std::optional<SpecialLookupCache> linedefSpecials, sectorSpecials;
   for (int n = 1; n <= kLevelSlots; ++n) {
     const LevelTable::FoundLevel& found = s.table.Level(n);
     if (found.number <= 0) continue;
@@ -273,9 +279,15 @@ LevelFixOutcome PlanLevelFixes(EngineState& s, platform::DosFile& file) {
     level.sidedefs = lumps->sidedefs;
     level.sectors = lumps->sectors;
     BossGateReport gates;
-    if (s.settings.bossGates) {
-      level.convertedLinedefSpecials = ConvertedSpecials(s.input.rules.linedefActions, lumps->linedefs, wad::kLinedefSize, wad::kLinedefSpecialAt);
-      level.convertedSectorSpecials = ConvertedSpecials(s.input.rules.sectorActions, lumps->sectors, wad::kSectorSize, wad::kSectorSpecialAt);
+    // Only a level whose old or new slot has boss triggers has gates to
+    // judge; the others would read their geometry and specials for nothing.
+    const bool bossSlots = s.settings.bossGates && (!games::BossTriggersOf(from.game, from.episode, from.map).empty() ||
+                                                    !games::BossTriggersOf(to.game, to.episode, to.map).empty());
+    if (bossSlots) {
+      level.convertedLinedefSpecials = ConvertedSpecials(linedefSpecials, s.input.rules.linedefActions, lumps->linedefs,
+                                                         wad::kLinedefSize, wad::kLinedefSpecialAt);
+      level.convertedSectorSpecials = ConvertedSpecials(sectorSpecials, s.input.rules.sectorActions, lumps->sectors,
+                                                        wad::kSectorSize, wad::kSectorSpecialAt);
       level.textureHeight = [&textures](const uint8_t* name) { return textures.Of(name); };
       gates = CheckBossGates(level);
     }
@@ -298,9 +310,9 @@ LevelFixOutcome PlanLevelFixes(EngineState& s, platform::DosFile& file) {
         patches.push_back({lumps->thingsOffset + static_cast<int64_t>(field), c.type});
       }
       // The gates count the bosses of the fitted level.
-      if (s.settings.bossGates && !report.changes.empty()) gates = CheckBossGates(level);
+      if (bossSlots && !report.changes.empty()) gates = CheckBossGates(level);
     }
-    if (s.settings.bossGates && gates.relevant) {
+    if (bossSlots && gates.relevant) {
       PrintReport(s.input.out, level, gates);
       if (gates.unfinishable) {
         outcome.notes.push_back({found.marker, "cannot be finished (boss ending lost, no exit line)"});

@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "converter/rules/rules.h"
@@ -179,7 +182,10 @@ class NameLookupCache {
 // MapSpecial through its remembered results.
 class SpecialLookupCache {
  public:
-  explicit SpecialLookupCache(const ActionTable& table) : table_(table), known_(65536, 0) {}
+  explicit SpecialLookupCache(const ActionTable& table)
+      : table_(table), known_(static_cast<uint32_t*>(std::calloc(kValues, sizeof(uint32_t)))) {
+    if (!known_) throw std::bad_alloc();
+  }
 
   // What the loop over records keeps in registers.
   struct View {
@@ -200,12 +206,20 @@ class SpecialLookupCache {
       return static_cast<int>((k >> 16) & 1);
     }
   };
-  View view() { return View{&table_, known_.data()}; }
+  View view() { return View{&table_, known_.get()}; }
 
  private:
   static constexpr uint32_t kKnown = 0x80000000u;
+  static constexpr size_t kValues = 65536;
+  struct Free {
+    void operator()(uint32_t* p) const { std::free(p); }
+  };
   const ActionTable& table_;
-  std::vector<uint32_t> known_;
+  // Taken zeroed from calloc: a block this large comes fresh from the
+  // system, whose pages are cleared only when first touched, and a run's few
+  // specials touch few of them. A small conversion would otherwise clear
+  // the whole table for them.
+  std::unique_ptr<uint32_t[], Free> known_;
 };
 
 }  // namespace varnolt

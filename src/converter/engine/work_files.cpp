@@ -10,8 +10,9 @@ namespace {
 
 // Another run may have replaced the file between the open and the lock;
 // the lock then guards a file that no longer has the name.
-void Lock(platform::DosFile& file, platform::LockMode mode, const std::string& name) {
-  if (!file.TryLock(mode) || platform::IdentityOf(name) != file.Identity()) {
+void Lock(platform::DosFile& file, platform::LockMode mode, const std::string& name,
+          platform::DirectoryListings* listings) {
+  if (!file.TryLock(mode) || platform::IdentityOf(name, listings) != file.Identity()) {
     FatalError(ErrorCode::kFileInUse, name);
   }
 }
@@ -21,32 +22,32 @@ void Lock(platform::DosFile& file, platform::LockMode mode, const std::string& n
 void OpenSource(RunFiles& f, bool forWriting) {
   // A write-protected file is refused as DOS refuses a read-only one, even to
   // a user who could override its permission bits.
-  if (forWriting && platform::IsWriteProtected(f.sourceName))
+  if (forWriting && platform::IsWriteProtected(f.sourceName, f.listings))
     FatalFileError(ErrorCode::kCannotOpen, f.sourceName, EACCES);
-  if (!(forWriting ? f.source.OpenReadWrite(f.sourceName) : f.source.OpenRead(f.sourceName))) {
+  if (!(forWriting ? f.source.OpenReadWrite(f.sourceName, f.listings) : f.source.OpenRead(f.sourceName, f.listings))) {
     FatalFileError(ErrorCode::kCannotOpen, f.sourceName, f.source.LastError());
   }
   // Readers share the source; a run that replaces it excludes them.
-  Lock(f.source, forWriting ? platform::LockMode::kExclusive : platform::LockMode::kShared, f.sourceName);
+  Lock(f.source, forWriting ? platform::LockMode::kExclusive : platform::LockMode::kShared, f.sourceName, f.listings);
   std::optional<platform::FileStamp> stamp = f.source.Stamp();
   if (!stamp) FatalError(ErrorCode::kCannotRead, f.sourceName);
   f.sourceStamp = *stamp;
 }
 
 void LockDestination(RunFiles& f) {
-  if (platform::IsWriteProtected(f.destName))
+  if (platform::IsWriteProtected(f.destName, f.listings))
     FatalFileError(ErrorCode::kCannotOpen, f.destName, EACCES);
   // A destination that does not exist yet has nothing to guard: two runs
   // that make it each rename a whole file. A hard link of the source is
   // guarded by the source's lock, which a second one would conflict with.
-  if (!f.destinationLock.OpenRead(f.destName) ||
+  if (!f.destinationLock.OpenRead(f.destName, f.listings) ||
       f.destinationLock.Identity() == f.sourceStamp.identity)
     return;
-  Lock(f.destinationLock, platform::LockMode::kExclusive, f.destName);
+  Lock(f.destinationLock, platform::LockMode::kExclusive, f.destName, f.listings);
 }
 
 OutputPlace OpenOutput(RunFiles& f, bool inPlace, std::ostream& out) {
-  switch (f.output.Create(f.finalName, "varnolt", f.writeHook)) {
+  switch (f.output.Create(f.finalName, "varnolt", f.writeHook, f.listings)) {
     case platform::ReplacementFile::Status::kCreated:
       f.work = {&f.output.File(), f.destName};
       return OutputPlace::kNewFile;
@@ -64,7 +65,7 @@ OutputPlace OpenOutput(RunFiles& f, bool inPlace, std::ostream& out) {
 
 void PassPointOfNoReturn(RunFiles& f) {
   std::optional<platform::FileStamp> now = f.source.Stamp();
-  if (!now || *now != f.sourceStamp || platform::IdentityOf(f.givenSource) != now->identity) {
+  if (!now || *now != f.sourceStamp || platform::IdentityOf(f.givenSource, f.listings) != now->identity) {
     FatalError(ErrorCode::kSourceChanged, f.givenSource);
   }
   CheckInterrupt(f);

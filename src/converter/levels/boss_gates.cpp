@@ -33,23 +33,37 @@ uint8_t SkillsHolding(std::span<const uint8_t> things, uint16_t type) {
   return skills;
 }
 
-struct Geometry {
-  std::vector<int16_t> floors, ceilings;
-  std::vector<uint16_t> tags;
+// Which sectors touch which, through two-sided lines.
+struct Adjacency {
   std::vector<std::vector<size_t>> neighbours;
   // Per sector: the sidedefs of its two-sided lines, both sides.
   std::vector<std::vector<size_t>> twoSidedSides;
 };
 
-Geometry ReadGeometry(const BossLevel& level) {
+struct Geometry {
+  std::vector<int16_t> floors, ceilings;
+  std::vector<uint16_t> tags;
+  // Read only for a gate that opens: most levels have none.
+  std::optional<Adjacency> around;
+};
+
+Geometry ReadSectors(const BossLevel& level) {
   Geometry g;
   const size_t sectorCount = level.sectors.size() / wad::kSectorSize;
+  g.floors.reserve(sectorCount);
+  g.ceilings.reserve(sectorCount);
+  g.tags.reserve(sectorCount);
   for (size_t i = 0; i < sectorCount; ++i) {
     const uint8_t* r = level.sectors.data() + i * wad::kSectorSize;
     g.floors.push_back(wad::GetS16(r + wad::kSectorFloorHeightAt));
     g.ceilings.push_back(wad::GetS16(r + wad::kSectorCeilingHeightAt));
     g.tags.push_back(wad::GetU16(r + wad::kSectorTagAt));
   }
+  return g;
+}
+
+Adjacency ReadAdjacency(const BossLevel& level, size_t sectorCount) {
+  Adjacency g;
   g.neighbours.resize(sectorCount);
   g.twoSidedSides.resize(sectorCount);
   const size_t sideCount = level.sidedefs.size() / wad::kSidedefSize;
@@ -79,7 +93,7 @@ Geometry ReadGeometry(const BossLevel& level) {
 // value when a texture height it needs is unknown.
 std::optional<SectorHeights> HeightsAfter(BossAction action, const Geometry& g, size_t s, const BossLevel& level) {
   SectorHeights h{s, g.floors[s], g.ceilings[s]};
-  const std::vector<size_t>& around = g.neighbours[s];
+  const std::vector<size_t>& around = g.around->neighbours[s];
   switch (action) {
     case BossAction::kLowerFloorToLowest:
       for (size_t n : around) h.floor = std::min(h.floor, g.floors[n]);
@@ -94,7 +108,7 @@ std::optional<SectorHeights> HeightsAfter(BossAction action, const Geometry& g, 
     }
     case BossAction::kRaiseFloorToTexture: {
       std::optional<int> shortest;
-      for (size_t side : g.twoSidedSides[s]) {
+      for (size_t side : g.around->twoSidedSides[s]) {
         const uint8_t* lower = level.sidedefs.data() + side * wad::kSidedefSize + wad::kSidedefLowerAt;
         if (lower[0] == '-' && lower[1] == 0) continue;  // no texture
         std::optional<int> height = level.textureHeight ? level.textureHeight(lower) : std::nullopt;
@@ -160,7 +174,7 @@ bool NewSlotKeeps(const BossLevel& level, const BossTrigger& source, uint8_t ski
 
 BossGateReport CheckBossGates(const BossLevel& level) {
   BossGateReport report;
-  const Geometry g = ReadGeometry(level);
+  Geometry g = ReadSectors(level);
   const std::string where = games::SlotName(level.to) + " (" + games::SlotName(level.from) + ")";
   // Sectors already moved by an earlier gate keep its result.
   std::map<size_t, SectorHeights> moved;
@@ -196,6 +210,7 @@ BossGateReport CheckBossGates(const BossLevel& level) {
       ++report.gatesKept;
       continue;
     }
+    if (!g.around) g.around = ReadAdjacency(level, g.floors.size());
     std::vector<SectorHeights> after;
     bool known = true;
     for (size_t s : tagged) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <string_view>
 
 #include "graphics_set.h"
 #include "wad/map_records.h"
@@ -17,15 +18,31 @@ enum class Kind {
   kDehacked, kUmapinfo, kMapinfo, kDemo, kPalette, kForeignLevel
 };
 
-bool Matches(const std::string& name, const char* pattern) { return std::regex_match(name, std::regex(pattern)); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool IsPatchMarker(const std::string& n) { return Matches(n, "(P|PP|P[1-9])_(START|END)"); }
-bool IsFlatMarker(const std::string& n) { return Matches(n, "(F|FF|F[1-9])_(START|END)"); }
-bool IsSpriteMarker(const std::string& n) { return n == "S_START" || n == "S_END" || n == "SS_START" || n == "SS_END"; }
-bool IsGlLump(const std::string& n) {
+// L, LL or L1 to L9, then _START or _END: every name of a directory is
+// asked, so no pattern is compiled for it.
+bool IsBlockMarker(std::string_view n, char letter) {
+  const size_t bar = n.find('_');
+  if (bar == std::string_view::npos || (n.substr(bar) != "_START" && n.substr(bar) != "_END")) return false;
+  const std::string_view block = n.substr(0, bar);
+  if (block.empty() || block[0] != letter) return false;
+  return block.size() == 1 || (block.size() == 2 && (block[1] == letter || (block[1] >= '1' && block[1] <= '9')));
+}
+bool IsPatchMarker(std::string_view n) { return IsBlockMarker(n, 'P'); }
+bool IsFlatMarker(std::string_view n) { return IsBlockMarker(n, 'F'); }
+bool IsDemo(std::string_view n) {
+  return n.size() > 4 && n.starts_with("DEMO") && std::all_of(n.begin() + 4, n.end(), IsDigit);
+}
+bool IsMapMarker(std::string_view n) { return n.size() == 5 && n.starts_with("MAP") && IsDigit(n[3]) && IsDigit(n[4]); }
+bool IsEpisodeMarker(std::string_view n) {
+  return n.size() == 4 && n[0] == 'E' && IsDigit(n[1]) && n[2] == 'M' && IsDigit(n[3]);
+}
+bool IsSpriteMarker(std::string_view n) { return n == "S_START" || n == "S_END" || n == "SS_START" || n == "SS_END"; }
+bool IsGlLump(std::string_view n) {
   return n == "GL_VERT" || n == "GL_SEGS" || n == "GL_SSECT" || n == "GL_NODES" || n == "GL_PVS";
 }
-bool IsStart(const std::string& n) { return n.ends_with("_START"); }
+bool IsStart(std::string_view n) { return n.ends_with("_START"); }
 bool IsHeretic(games::Game g) { return g == games::Game::kHeretic; }
 
 std::string GameName(games::Game g) { return std::string(games::Facts(g).name); }
@@ -49,7 +66,9 @@ std::string List(const std::vector<wad::LumpName>& names) {
   return List(texts);
 }
 
-Kind KindOfName(const std::string& n) {
+// On a view: every name of a directory is asked, and a view compares its
+// size before its bytes.
+Kind KindOfName(std::string_view n) {
   if (n == "TEXTURE1" || n == "TEXTURE2" || n == "PNAMES") return Kind::kTable;
   if (IsPatchMarker(n)) return Kind::kPatchMarker;
   if (IsFlatMarker(n)) return Kind::kFlatMarker;
@@ -57,7 +76,7 @@ Kind KindOfName(const std::string& n) {
   if (n == "DEHACKED") return Kind::kDehacked;
   if (n == "UMAPINFO") return Kind::kUmapinfo;
   if (n == "MAPINFO" || n == "ZMAPINFO" || n == "EMAPINFO") return Kind::kMapinfo;
-  if (Matches(n, "DEMO[0-9]+")) return Kind::kDemo;
+  if (IsDemo(n)) return Kind::kDemo;
   if (n == "PLAYPAL" || n == "COLORMAP") return Kind::kPalette;
   if (n.starts_with("GL_")) return Kind::kGlNodes;
   return Kind::kKept;
@@ -465,8 +484,8 @@ bool HoldsBothLevelForms(const std::vector<wad::LumpName>& names) {
   bool maps = false, episodes = false;
   for (const wad::LumpName& n : names) {
     const std::string t = wad::LumpNameText(n);
-    maps = maps || Matches(t, "MAP[0-9][0-9]");
-    episodes = episodes || Matches(t, "E[0-9]M[0-9]");
+    maps = maps || IsMapMarker(t);
+    episodes = episodes || IsEpisodeMarker(t);
   }
   return maps && episodes;
 }

@@ -82,8 +82,8 @@ class PlaceSearch {
   bool Prepare(int x, int y) {
     near_.clear();
     if (budget_ == 0) return false;
-    const std::optional<std::vector<uint32_t>> lines = locator_.LinesNear(x, y, kWidestRing);
-    if (!lines || !Spend(lines->size())) return false;
+    const std::vector<uint32_t>* lines = locator_.LinesNear(x, y, kWidestRing);
+    if (lines == nullptr || !Spend(lines->size())) return false;
     const size_t vertexCount = level_.vertexes.size() / wad::kVertexSize;
     for (uint32_t i : *lines) {
       const uint8_t* line = level_.linedefs.data() + static_cast<size_t>(i) * wad::kLinedefSize;
@@ -136,17 +136,31 @@ class PlaceSearch {
 }  // namespace
 
 std::vector<PlayerSpot> SpotsOnVertices(std::span<const uint8_t> things, std::span<const uint8_t> vertexes) {
+  // The spots are few and the vertexes many: the vertexes are run through
+  // once against the spots' places, and no set of them is built.
   std::vector<PlayerSpot> spots;
-  std::optional<std::unordered_set<uint32_t>> keys;
   for (size_t i = 0; (i + 1) * wad::kThingSize <= things.size(); ++i) {
     const uint8_t* t = things.data() + i * wad::kThingSize;
     const uint16_t type = wad::GetU16(t + wad::kThingTypeAt);
     if (!games::IsPlayerSpot(type)) continue;
     if (type == 14 && (wad::GetU16(t + wad::kThingOptionsAt) & wad::kThingSkillBits) == 0) continue;
-    if (!keys) keys = VertexKeys(vertexes);
-    const int16_t x = wad::GetS16(t + wad::kThingXAt), y = wad::GetS16(t + wad::kThingYAt);
-    if (keys->contains(PointKey(x, y))) spots.push_back({i, type, x, y});
+    spots.push_back({i, type, wad::GetS16(t + wad::kThingXAt), wad::GetS16(t + wad::kThingYAt)});
   }
+  if (spots.empty()) return spots;
+  std::vector<uint32_t> places;
+  for (const PlayerSpot& spot : spots) places.push_back(PointKey(spot.x, spot.y));
+  std::sort(places.begin(), places.end());
+  places.erase(std::unique(places.begin(), places.end()), places.end());
+  std::vector<bool> onVertex(places.size(), false);
+  for (size_t at = 0; at + wad::kVertexSize <= vertexes.size(); at += wad::kVertexSize) {
+    const uint32_t key = PointKey(wad::GetS16(vertexes.data() + at), wad::GetS16(vertexes.data() + at + wad::kVertexYAt));
+    const auto it = std::lower_bound(places.begin(), places.end(), key);
+    if (it != places.end() && *it == key) onVertex[static_cast<size_t>(it - places.begin())] = true;
+  }
+  std::erase_if(spots, [&](const PlayerSpot& spot) {
+    const uint32_t key = PointKey(spot.x, spot.y);
+    return !onVertex[static_cast<size_t>(std::lower_bound(places.begin(), places.end(), key) - places.begin())];
+  });
   return spots;
 }
 

@@ -53,6 +53,9 @@ struct SourceWad {
   std::string path;  // of the main WAD, once looked for in its directory
   platform::DosFile file;
   int64_t fileSize = 0;
+  // Where the file stands, so that a read that goes on from there seeks
+  // nothing; -1 where that is not known.
+  int64_t at = -1;
   // The directory as read. Set it through SetDirectory, which keeps
   // lastEntry in step.
   std::vector<wad::WadDirEntry> directory;
@@ -114,6 +117,7 @@ struct MergeRun {
   // The patch WAD, written beside its final name and renamed over it at
   // the end; an earlier patch WAD of that name is locked meanwhile.
   platform::ReplacementFile output;
+  int64_t outputAt = 0;  // bytes written to output: where the next lump starts
   platform::DosFile earlierOutput;
   platform::WriteHook writeHook;  // on the output, for tests
   // Ctrl-C, SIGTERM and SIGHUP during the work end it as ESC does.

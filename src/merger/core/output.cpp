@@ -242,6 +242,7 @@ void OpenOutput(MergeRun& run) {
   if (run.output.Create(path, "vellumar", run.writeHook) != platform::ReplacementFile::Status::kCreated) {
     OutputFailed(run);
   }
+  run.outputAt = 0;
   std::array<uint8_t, wad::kWadHeaderSize> header{'P', 'W', 'A', 'D'};
   WriteOutput(run, header);
 }
@@ -278,6 +279,7 @@ void WriteDirectory(MergeRun& run, const std::vector<wad::WadDirEntry>& entries)
   run.outputSize = OutputPosition(run);
 
   if (!run.output.File().Seek(0)) OutputFailed(run);
+  run.outputAt = 0;
   std::array<uint8_t, wad::kWadHeaderSize> header{};
   wad::WadHeader finished;
   finished.magic = {'P', 'W', 'A', 'D'};

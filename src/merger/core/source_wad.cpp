@@ -44,6 +44,7 @@ void OpenSource(MergeRun& run, GameId game) {
 
   if (!source.file.OpenRead(source.path)) SourceFailed(run, game, kCannotOpen);
   source.fileSize = source.file.Size().value_or(0);
+  source.at = 0;
 
   std::array<uint8_t, wad::kWadHeaderSize> bytes{};
   ReadSourceOn(run, game, bytes);
@@ -72,18 +73,26 @@ void SourceFailed(MergeRun& run, GameId game, FinishCode code) { FinishRun(run, 
 
 void ReadSourceAt(MergeRun& run, GameId game, int64_t offset, std::span<uint8_t> destination) {
   if (offset != 0) {
-    if (offset < 0 || !run.sources[game].file.Seek(offset)) SourceFailed(run, game, kCannotRead);
+    SourceWad& source = run.sources[game];
+    // Lumps mostly follow each other in their file.
+    if (offset < 0 || (offset != source.at && !source.file.Seek(offset))) SourceFailed(run, game, kCannotRead);
+    source.at = offset;
     CheckEsc(run);
   }
   ReadSourceOn(run, game, destination);
 }
 
 void ReadSourceOn(MergeRun& run, GameId game, std::span<uint8_t> destination) {
+  SourceWad& source = run.sources[game];
   size_t done = 0;
   while (done < destination.size()) {
     size_t piece = std::min(kPieceBytes, destination.size() - done);
-    if (!run.sources[game].file.Read(destination.data() + done, piece)) SourceFailed(run, game, kCannotRead);
+    if (!source.file.Read(destination.data() + done, piece)) {
+      source.at = -1;
+      SourceFailed(run, game, kCannotRead);
+    }
     done += piece;
+    if (source.at >= 0) source.at += static_cast<int64_t>(piece);
     CheckEsc(run);
   }
 }
@@ -94,15 +103,12 @@ void WriteOutput(MergeRun& run, std::span<const uint8_t> source) {
     size_t piece = std::min(kPieceBytes, source.size() - done);
     if (!run.output.File().Write(source.data() + done, piece)) OutputFailed(run);
     done += piece;
+    run.outputAt += static_cast<int64_t>(piece);
     CheckEsc(run);
   }
 }
 
-int64_t OutputPosition(MergeRun& run) {
-  std::optional<int64_t> position = run.output.File().Position();
-  if (!position) OutputFailed(run);
-  return *position;
-}
+int64_t OutputPosition(MergeRun& run) { return run.outputAt; }
 
 void OutputFailed(MergeRun& run) { FinishRun(run, kCannotWrite, run.outputPath); }
 
