@@ -48,8 +48,11 @@ struct TargetCheckOutcome {
   bool changed = false;  // the safety net changed the image
 };
 // Checks the levels of the image, with the safety net under SAFE; the notes
-// go on their levels' lines.
-TargetCheckOutcome CheckTarget(EngineState& s, TargetRun& t, WadImage& image, const std::vector<LevelToCheck>& levels);
+// go on their levels' lines. asRead: the image's lumps are as their sources
+// give them, and a level the safety net leaves alone is dropped from memory
+// once checked.
+TargetCheckOutcome CheckTarget(EngineState& s, TargetRun& t, WadImage& image, const std::vector<LevelToCheck>& levels,
+                               bool asRead);
 
 // The notes, the level lines and the closing line; sets STRICT's failure.
 void PrintTargetRun(EngineState& s, const TargetRun& t, const std::vector<LevelFindings>& findings);

@@ -59,7 +59,32 @@ class GraphicsSet {
   const std::array<uint8_t, 768>* palette_ = nullptr;
 };
 
-// Names compared as the games compare them: upper case, 8 bytes.
-wad::LumpName UpperName(const uint8_t* p);
+// Names compared as the games compare them: upper case, 8 bytes, nothing
+// after the first NUL. All eight bytes at once: the check reads a name of
+// every side and sector.
+inline uint64_t UpperNameValue(const uint8_t* p) {
+  uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
+  constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+  // The lowest byte flagged here is the first NUL.
+  const uint64_t zero = (v - kOnes) & ~v & kHigh;
+  if (zero != 0) v &= ((zero & (~zero + 1)) >> 7) - 1;
+  // Seven-bit sums whose top bit tells a byte from 'a' on and one past 'z';
+  // bytes of the top half are no letters.
+  const uint64_t seven = v & ~kHigh;
+  const uint64_t fromA = seven + 0x1f1f1f1f1f1f1f1f, pastZ = seven + 0x0505050505050505;
+  const uint64_t lower = fromA & ~pastZ & ~v & kHigh;
+  return v - (lower >> 2);
+}
+
+inline wad::LumpName UpperName(const uint8_t* p) {
+  const uint64_t v = UpperNameValue(p);
+  wad::LumpName name;
+  for (int i = 0; i < 8; ++i) name[static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+  return name;
+}
+
+// wad::LumpNameKey of the upper-case name.
+inline uint64_t UpperNameKey(const uint8_t* p) { return wad::LumpNameKey(UpperName(p)); }
 
 }  // namespace varnolt

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <map>
-#include <unordered_map>
 
 #include "games/level_slots.h"
 #include "games/specials.h"
@@ -97,15 +96,22 @@ std::string ItemName(const FindingKind& kind, const FindingItem& item) {
 // Fields of a record that one kind reads, at most.
 constexpr size_t kMaxFields = 3;
 
-// How many records of one kind use each distinct name or number, each record
-// counted once per value.
+// How many records use each distinct name or number, each record counted
+// once per value. An open table of the values' keys: a lookup for every
+// field of every record is the check's inner loop.
 class ValueCounts {
  public:
   // p: the field that holds the value, kept to ask the target about it.
   void Add(uint64_t key, const uint8_t* p) {
-    auto [it, added] = index_.try_emplace(key, values_.size());
-    if (added) values_.push_back({p, 0});
-    ++values_[it->second].count;
+    if (2 * (values_.size() + 1) > slots_.size()) Grow();
+    size_t at = SlotOf(key);
+    while (slots_[at] != 0 && keys_[slots_[at] - 1] != key) at = (at + 1) & (slots_.size() - 1);
+    if (slots_[at] == 0) {
+      keys_.push_back(key);
+      values_.push_back({p, 0});
+      slots_[at] = static_cast<uint32_t>(values_.size());
+    }
+    ++values_[slots_[at] - 1].count;
   }
   struct Value {
     const uint8_t* field;
@@ -114,7 +120,20 @@ class ValueCounts {
   const std::vector<Value>& Values() const { return values_; }
 
  private:
-  std::unordered_map<uint64_t, size_t> index_;
+  size_t SlotOf(uint64_t key) const {
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
+  }
+  void Grow() {
+    slots_.assign(std::max<size_t>(64, 2 * slots_.size()), 0);
+    for (size_t v = 0; v < keys_.size(); ++v) {
+      size_t at = SlotOf(keys_[v]);
+      while (slots_[at] != 0) at = (at + 1) & (slots_.size() - 1);
+      slots_[at] = static_cast<uint32_t>(v + 1);
+    }
+  }
+
+  std::vector<uint32_t> slots_;  // value index + 1; 0: free
+  std::vector<uint64_t> keys_;
   std::vector<Value> values_;
 };
 
@@ -131,7 +150,7 @@ void CheckKind(LevelFindings& f, const FindingKind& kind, const ImageLump& lump,
     size_t kept = 0;
     for (size_t field : kind.fields) {
       const uint8_t* p = record + field;
-      const uint64_t key = kind.names ? wad::LumpNameKey(UpperName(p)) : wad::GetU16(p);
+      const uint64_t key = kind.names ? UpperNameKey(p) : wad::GetU16(p);
       if (std::find(seen.begin(), seen.begin() + kept, key) != seen.begin() + kept) continue;
       seen[kept++] = key;
       used.Add(key, p);
@@ -223,12 +242,16 @@ namespace {
 void WarnOfComposedMiddles(WadImage& image, const ImageLevel& level, const TargetView& target, LevelFindings& f) {
   const std::vector<bool> twoSided = TwoSidedSides(image, level);
   const ImageLump* sides = LevelLump(image, level, "SIDEDEFS");
-  std::map<wad::LumpName, int> composed;
+  ValueCounts middles;
   for (size_t k = 0; sides != nullptr && k < twoSided.size(); ++k) {
     if (!twoSided[k]) continue;
-    const wad::TextureDefinition* middle =
-        target.names.FindTexture(UpperName(sides->data.data() + k * wad::kSidedefSize + wad::kSidedefMiddleAt));
-    if (middle != nullptr && middle->patches.size() > 1) ++composed[middle->name];
+    const uint8_t* p = sides->data.data() + k * wad::kSidedefSize + wad::kSidedefMiddleAt;
+    middles.Add(UpperNameKey(p), p);
+  }
+  std::map<wad::LumpName, int> composed;
+  for (const ValueCounts::Value& v : middles.Values()) {
+    const wad::TextureDefinition* middle = target.names.FindTexture(UpperName(v.field));
+    if (middle != nullptr && middle->patches.size() > 1) composed[middle->name] += v.count;
   }
   if (composed.empty()) return;
   FindingGroup g;
