@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -62,9 +64,16 @@ class GraphicsSet {
 // Names compared as the games compare them: upper case, 8 bytes, nothing
 // after the first NUL. All eight bytes at once: the check reads a name of
 // every side and sector.
+// The first byte is the lowest of the value.
+inline uint64_t LittleEndianWord(uint64_t v) {
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+
 inline uint64_t UpperNameValue(const uint8_t* p) {
-  uint64_t v = 0;
-  for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  v = LittleEndianWord(v);
   constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
   // The lowest byte flagged here is the first NUL.
   const uint64_t zero = (v - kOnes) & ~v & kHigh;
@@ -78,9 +87,9 @@ inline uint64_t UpperNameValue(const uint8_t* p) {
 }
 
 inline wad::LumpName UpperName(const uint8_t* p) {
-  const uint64_t v = UpperNameValue(p);
+  const uint64_t v = LittleEndianWord(UpperNameValue(p));
   wad::LumpName name;
-  for (int i = 0; i < 8; ++i) name[static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+  std::memcpy(name.data(), &v, sizeof v);
   return name;
 }
 

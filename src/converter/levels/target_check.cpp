@@ -101,17 +101,18 @@ constexpr size_t kMaxFields = 3;
 // field of every record is the check's inner loop.
 class ValueCounts {
  public:
+  ValueCounts() : slots_(kFirstSlots) {}
+
   // p: the field that holds the value, kept to ask the target about it.
   void Add(uint64_t key, const uint8_t* p) {
-    if (2 * (values_.size() + 1) > slots_.size()) Grow();
-    size_t at = SlotOf(key);
-    while (slots_[at] != 0 && keys_[slots_[at] - 1] != key) at = (at + 1) & (slots_.size() - 1);
-    if (slots_[at] == 0) {
-      keys_.push_back(key);
-      values_.push_back({p, 0});
-      slots_[at] = static_cast<uint32_t>(values_.size());
+    for (size_t at = SlotOf(key);; at = (at + 1) & (slots_.size() - 1)) {
+      Slot& slot = slots_[at];
+      if (slot.value == 0) return Insert(slot, key, p);
+      if (slot.key == key) {
+        ++values_[slot.value - 1].count;
+        return;
+      }
     }
-    ++values_[slots_[at] - 1].count;
   }
   struct Value {
     const uint8_t* field;
@@ -120,20 +121,31 @@ class ValueCounts {
   const std::vector<Value>& Values() const { return values_; }
 
  private:
+  static constexpr size_t kFirstSlots = 64;  // a power of two
+  struct Slot {
+    uint64_t key = 0;
+    uint32_t value = 0;  // index in values_ + 1; 0: free
+  };
+
   size_t SlotOf(uint64_t key) const {
     return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
   }
-  void Grow() {
-    slots_.assign(std::max<size_t>(64, 2 * slots_.size()), 0);
-    for (size_t v = 0; v < keys_.size(); ++v) {
-      size_t at = SlotOf(keys_[v]);
-      while (slots_[at] != 0) at = (at + 1) & (slots_.size() - 1);
-      slots_[at] = static_cast<uint32_t>(v + 1);
+  void Insert(Slot& slot, uint64_t key, const uint8_t* p) {
+    values_.push_back({p, 1});
+    slot = {key, static_cast<uint32_t>(values_.size())};
+    // At most half full.
+    if (2 * values_.size() <= slots_.size()) return;
+    std::vector<Slot> old(2 * slots_.size());
+    old.swap(slots_);
+    for (const Slot& s : old) {
+      if (s.value == 0) continue;
+      size_t at = SlotOf(s.key);
+      while (slots_[at].value != 0) at = (at + 1) & (slots_.size() - 1);
+      slots_[at] = s;
     }
   }
 
-  std::vector<uint32_t> slots_;  // value index + 1; 0: free
-  std::vector<uint64_t> keys_;
+  std::vector<Slot> slots_;
   std::vector<Value> values_;
 };
 
