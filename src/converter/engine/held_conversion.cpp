@@ -108,13 +108,16 @@ HeldConversion ConvertInMemory(EngineState& s, bool forWriting) {
   return held;
 }
 
-// The output front to back: bytes from memory, and spans of the source
-// copied inside the kernel where it takes them.
+// The output front to back: bytes from memory, and spans of the source.
+// A long span is copied inside the kernel where it takes it; short ones
+// near each other (lumps with a few bytes of padding between them) are read
+// together and written as one.
 class OutputStream {
  public:
   explicit OutputStream(EngineState& s) : s_(s) { SeekTo(s_.files, s_.files.work, 0); }
 
   void Write(std::span<const uint8_t> bytes) {
+    CopyPending();
     if (moved_) SeekTo(s_.files, s_.files.work, at_);
     moved_ = false;
     WriteBlock(s_.files, s_.files.work, bytes.data(), bytes.size());
@@ -123,20 +126,21 @@ class OutputStream {
 
   // count bytes of the source file at offset.
   void CopySource(int64_t offset, int64_t count) {
-    const WorkFile source = s_.files.Source();
-    const int64_t copied = KernelCopy(s_.files, source, offset, s_.files.work, at_, count);
-    at_ += copied;
-    moved_ = moved_ || copied > 0;
-    // What the kernel did not take goes through memory.
-    constexpr int64_t kChunk = 1 << 20;
-    for (int64_t done = copied; done < count;) {
-      const int64_t n = std::min(kChunk, count - done);
-      buffer_.resize(static_cast<size_t>(n));
-      SeekTo(s_.files, source, offset + done);
-      ReadBlock(s_.files, source, buffer_.data(), buffer_.size());
-      Write(buffer_);
-      done += n;
+    if (count == 0) return;
+    if (!pending_.empty()) {
+      const int64_t gap = offset - PendingEnd();
+      if (gap == 0 && pending_.size() == 1) {
+        pending_.back().count += count;
+        return;
+      }
+      if (gap >= 0 && gap <= kNearGap && offset + count - pending_.front().offset <= kGatherSpan) {
+        if (gap == 0) pending_.back().count += count;
+        else pending_.push_back({offset, count});
+        return;
+      }
+      CopyPending();
     }
+    pending_.push_back({offset, count});
   }
 
   void CopyConverted(const ConvertedSource& converted, int64_t offset, int64_t count) {
@@ -145,10 +149,58 @@ class OutputStream {
         [this](int64_t, std::span<const uint8_t> held) { Write(held); });
   }
 
+  void Finish() { CopyPending(); }
+
  private:
+  static constexpr int64_t kNearGap = 4096;
+  static constexpr int64_t kGatherSpan = 1 << 20;
+  static constexpr int64_t kKernelSpan = 64 << 10;  // shorter ones cost the kernel more than a read
+  struct Piece {
+    int64_t offset, count;
+  };
+
+  int64_t PendingEnd() const { return pending_.back().offset + pending_.back().count; }
+
+  void CopyPending() {
+    if (pending_.empty()) return;
+    const std::vector<Piece> pieces = std::move(pending_);
+    pending_.clear();
+    const WorkFile source = s_.files.Source();
+    int64_t from = pieces.front().offset;
+    if (pieces.size() == 1 && pieces[0].count >= kKernelSpan) {
+      const int64_t copied = KernelCopy(s_.files, source, from, s_.files.work, at_, pieces[0].count);
+      at_ += copied;
+      moved_ = moved_ || copied > 0;
+      // What the kernel did not take goes through memory.
+      for (int64_t done = copied; done < pieces[0].count;) {
+        const int64_t n = std::min(kGatherSpan, pieces[0].count - done);
+        ReadInto(source, from + done, n);
+        Write(buffer_);
+        done += n;
+      }
+      return;
+    }
+    // One read over the pieces and the gaps between them, the gaps then
+    // squeezed out.
+    ReadInto(source, from, pieces.back().offset + pieces.back().count - from);
+    size_t kept = 0;
+    for (const Piece& p : pieces) {
+      std::memmove(buffer_.data() + kept, buffer_.data() + (p.offset - from), static_cast<size_t>(p.count));
+      kept += static_cast<size_t>(p.count);
+    }
+    Write(std::span<const uint8_t>(buffer_.data(), kept));
+  }
+
+  void ReadInto(const WorkFile& source, int64_t offset, int64_t count) {
+    buffer_.resize(static_cast<size_t>(count));
+    SeekTo(s_.files, source, offset);
+    ReadBlock(s_.files, source, buffer_.data(), buffer_.size());
+  }
+
   EngineState& s_;
   int64_t at_ = 0;
   bool moved_ = false;  // the kernel wrote past the file's position
+  std::vector<Piece> pending_;  // spans of the source not yet copied
   std::vector<uint8_t> buffer_;
 };
 
@@ -164,6 +216,7 @@ void WriteImage(EngineState& s, const WadImage& image, const ConvertedSource& co
     else out.Write(BytesOf(l).Span());
   }
   out.Write(DirectoryOf(layout));
+  out.Finish();
 }
 
 // Writes the run's output, committed as a whole: the converted source, or
@@ -178,6 +231,7 @@ void WriteHeld(EngineState& s, const ConvertedSource& converted, const WadImage*
     } else {
       OutputStream out(s);
       out.CopyConverted(converted, 0, converted.Size());
+      out.Finish();
     }
     CommitOutput(s.files);
     return;
