@@ -3,9 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
-#include <unordered_set>
 
+#include "key_index.h"
 #include "wad/bytes.h"
 #include "wad/map_records.h"
 
@@ -27,11 +26,19 @@ bool SimilarSize(const wad::TextureDefinition& a, const wad::TextureDefinition& 
   return near(a.width, b.width) && near(a.height, b.height);
 }
 
-// The items of a group by name, for the pass over every record.
-std::unordered_map<uint64_t, const FindingItem*> ItemsByName(const FindingGroup& g) {
-  std::unordered_map<uint64_t, const FindingItem*> items;
-  for (const FindingItem& item : g.items) items.emplace(wad::LumpNameKey(item.name), &item);
-  return items;
+// The replacements of a group's names, for the pass over every record.
+struct Replacements {
+  KeyIndex names;
+  std::vector<wad::LumpName> by;
+};
+Replacements ReplacementsOf(const FindingGroup& g) {
+  Replacements r;
+  for (const FindingItem& item : g.items) {
+    bool added = false;
+    r.names.Add(wad::LumpNameKey(item.name), added);
+    if (added) r.by.push_back(wad::MakeLumpName(item.replacement));
+  }
+  return r;
 }
 
 // The numbers of a group's items, one flag per 16-bit value.
@@ -72,12 +79,13 @@ SafetyNet::SafetyNet(const TargetView& target, std::function<const GraphicsSet*(
 namespace {
 
 // The names on the middles of the level's two-sided lines.
-std::unordered_set<uint64_t> TwoSidedMiddles(WadImage& image, const ImageLevel& level) {
-  std::unordered_set<uint64_t> names;
+KeyIndex TwoSidedMiddles(WadImage& image, const ImageLevel& level) {
+  KeyIndex names;
+  bool added = false;
   const std::vector<bool> twoSided = TwoSidedSides(image, level);
   const ImageLump* sides = LevelLump(image, level, "SIDEDEFS");
   for (size_t k = 0; sides != nullptr && k < twoSided.size(); ++k) {
-    if (twoSided[k]) names.insert(UpperNameKey(sides->data.data() + k * wad::kSidedefSize + wad::kSidedefMiddleAt));
+    if (twoSided[k]) names.Add(UpperNameKey(sides->data.data() + k * wad::kSidedefSize + wad::kSidedefMiddleAt), added);
   }
   return names;
 }
@@ -160,9 +168,9 @@ void SafetyNet::Apply(WadImage& image, const ImageLevel& level, LevelFindings& f
     switch (kind->fix) {
       case FindingKind::Fix::kReplaceName: {
         const bool textures = g.kind == FindingGroup::Kind::kTextures;
-        const std::unordered_set<uint64_t> middles = textures ? TwoSidedMiddles(image, level) : std::unordered_set<uint64_t>{};
+        const KeyIndex middles = textures ? TwoSidedMiddles(image, level) : KeyIndex{};
         for (FindingItem& item : g.items) {
-          const bool singlePatch = middles.count(wad::LumpNameKey(item.name)) > 0;
+          const bool singlePatch = middles.Find(wad::LumpNameKey(item.name)) != KeyIndex::kNone;
           const uint64_t key = wad::LumpNameKey(item.name) ^ (textures ? 0 : 1) ^ (singlePatch ? 2 : 0);
           auto it = chosen_.find(key);
           if (it == chosen_.end()) {
@@ -171,13 +179,12 @@ void SafetyNet::Apply(WadImage& image, const ImageLevel& level, LevelFindings& f
           item.replacement = wad::LumpNameText(it->second);
           item.fixed = true;
         }
-        const std::unordered_map<uint64_t, const FindingItem*> items = ItemsByName(g);
+        const Replacements replacements = ReplacementsOf(g);
         for (size_t at = 0; lump && at + size <= lump->data.size(); at += size) {
           for (size_t field : kind->fields) {
             uint8_t* p = lump->data.data() + at + field;
-            if (auto it = items.find(UpperNameKey(p)); it != items.end()) {
-              wad::WriteLumpName(p, wad::MakeLumpName(it->second->replacement));
-            }
+            const uint32_t item = replacements.names.Find(UpperNameKey(p));
+            if (item != KeyIndex::kNone) wad::WriteLumpName(p, replacements.by[item]);
           }
         }
         break;

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "games/level_slots.h"
+#include "key_index.h"
 #include "games/specials.h"
 #include "games/things.h"
 #include "wad/bytes.h"
@@ -97,22 +98,15 @@ std::string ItemName(const FindingKind& kind, const FindingItem& item) {
 constexpr size_t kMaxFields = 3;
 
 // How many records use each distinct name or number, each record counted
-// once per value. An open table of the values' keys: a lookup for every
-// field of every record is the check's inner loop.
+// once per value.
 class ValueCounts {
  public:
-  ValueCounts() : slots_(kFirstSlots) {}
-
   // p: the field that holds the value, kept to ask the target about it.
   void Add(uint64_t key, const uint8_t* p) {
-    for (size_t at = SlotOf(key);; at = (at + 1) & (slots_.size() - 1)) {
-      Slot& slot = slots_[at];
-      if (slot.value == 0) return Insert(slot, key, p);
-      if (slot.key == key) {
-        ++values_[slot.value - 1].count;
-        return;
-      }
-    }
+    bool added = false;
+    const uint32_t place = index_.Add(key, added);
+    if (added) values_.push_back({p, 0});
+    ++values_[place].count;
   }
   struct Value {
     const uint8_t* field;
@@ -121,31 +115,7 @@ class ValueCounts {
   const std::vector<Value>& Values() const { return values_; }
 
  private:
-  static constexpr size_t kFirstSlots = 64;  // a power of two
-  struct Slot {
-    uint64_t key = 0;
-    uint32_t value = 0;  // index in values_ + 1; 0: free
-  };
-
-  size_t SlotOf(uint64_t key) const {
-    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
-  }
-  void Insert(Slot& slot, uint64_t key, const uint8_t* p) {
-    values_.push_back({p, 1});
-    slot = {key, static_cast<uint32_t>(values_.size())};
-    // At most half full.
-    if (2 * values_.size() <= slots_.size()) return;
-    std::vector<Slot> old(2 * slots_.size());
-    old.swap(slots_);
-    for (const Slot& s : old) {
-      if (s.value == 0) continue;
-      size_t at = SlotOf(s.key);
-      while (slots_[at].value != 0) at = (at + 1) & (slots_.size() - 1);
-      slots_[at] = s;
-    }
-  }
-
-  std::vector<Slot> slots_;
+  KeyIndex index_;
   std::vector<Value> values_;
 };
 
