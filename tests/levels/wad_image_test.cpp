@@ -56,6 +56,7 @@ TEST(WadImage, ReadsALumpWhenAskedAndAgainAfterItsBytesAreDropped) {
   EXPECT_TRUE(image.lumps[0].Held());
   varnolt::Release(image.lumps[0]);
   EXPECT_FALSE(image.lumps[0].Held());
+  EXPECT_EQ(image.lumps[0].data.capacity(), 0u) << "its memory given back";
   EXPECT_EQ(Contents(varnolt::BytesOf(image.lumps[0])), wadgen::Bytes(100, 1));
 
   // Written as a new file: the same lumps, each read where it lies.

@@ -95,7 +95,7 @@ std::vector<uint8_t>& Hold(ImageLump& lump) {
 void Release(ImageLump& lump) {
   if (lump.source == nullptr || !lump.Held() || lump.data.empty()) return;
   lump.stored = static_cast<int64_t>(lump.data.size());
-  lump.data = {};
+  std::vector<uint8_t>().swap(lump.data);  // its memory too
 }
 
 std::optional<size_t> WadImage::FindLast(std::string_view name) const {
