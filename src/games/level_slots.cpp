@@ -63,44 +63,6 @@ wad::LumpName MarkerName(Game game, int n) {
   return c;
 }
 
-const std::array<wad::LumpName, kDoom2MusicCount>& Doom2MusicNames() {
-  static const std::array<wad::LumpName, kDoom2MusicCount> names = [] {
-    const char* const text[kDoom2MusicCount] = {
-        "D_RUNNIN", "D_STALKS", "D_COUNTD", "D_BETWEE", "D_DOOM",   "D_THE_DA", "D_SHAWN",  "D_DDTBLU",
-        "D_IN_CIT", "D_DEAD",   "D_STLKS2", "D_THEDA2", "D_DOOM2",  "D_DDTBL2", "D_RUNNI2", "D_DEAD2",
-        "D_STLKS3", "D_ROMERO", "D_SHAWN2", "D_MESSAG", "D_COUNT2", "D_DDTBL3", "D_AMPIE",  "D_THEDA3",
-        "D_ADRIAN", "D_MESSG2", "D_ROMER2", "D_TENSE",  "D_SHAWN3", "D_OPENIN", "D_EVIL",   "D_ULTIMA"};
-    std::array<wad::LumpName, kDoom2MusicCount> made{};
-    for (int k = 0; k < kDoom2MusicCount; ++k) made[k] = wad::MakeLumpName(text[k]);
-    return made;
-  }();
-  return names;
-}
-
-wad::LumpName MusicName(Game game, int n) {
-  wad::LumpName c{};
-  auto digit = [](int base, int value) { return static_cast<uint8_t>(base + value); };
-  switch (game) {
-    case Game::kDoom2:
-      if (n <= kDoom2MusicCount) return Doom2MusicNames()[static_cast<size_t>(n - 1)];
-      SetName(c, "D_MUSxy");
-      c[5] = digit(48, n / 10);
-      c[6] = digit(48, n % 10);
-      break;
-    case Game::kDoom:
-      SetName(c, "D_ExMy");
-      c[3] = digit(49, (n - 1) / 9);
-      c[5] = digit(49, (n - 1) % 9);
-      break;
-    case Game::kHeretic:
-      SetName(c, "MUS_ExMy");
-      c[5] = digit(49, (n - 1) / 9);
-      c[7] = digit(49, (n - 1) % 9);
-      break;
-  }
-  return c;
-}
-
 LevelSlots LoadableSlots(Game game, bool extendedEdition) {
   switch (game) {
     case Game::kDoom:

@@ -44,6 +44,14 @@ const std::array<wad::LumpName, kDoom2MusicCount>& Doom2MusicNames();
 // The music of level n (1..99) in the game's form: DOOM II's own names, then
 // D_MUSxy; D_ExMy; MUS_ExMy.
 wad::LumpName MusicName(Game game, int n);
+// The lump the game plays for level n by its own music table: ULTIMATE
+// DOOM's E4 and HERETIC's E2M5, E3 and later episodes replay songs of other
+// levels (HERETIC's E3M1 plays MUS_E1M1). None past the table: DOOM II
+// after MAP32, DOOM after E4M9, HERETIC after E6M3.
+std::optional<wad::LumpName> PlayedMusic(Game game, int n);
+// The name a song of level n takes in the game: the lump its slot plays,
+// else MusicName.
+wad::LumpName SlotMusicName(Game game, int n);
 
 // DOOM and HERETIC come in a smaller edition and an extended one (ULTIMATE
 // DOOM, HERETIC's fifth-episode edition); DOOM2 has one.

@@ -1,4 +1,8 @@
 // The game facts the target check reads: thing types, specials, level slots.
+#include <optional>
+#include <set>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "games/level_slots.h"
@@ -77,6 +81,55 @@ TEST(GameTables, LevelSlots) {
 }
 
 // Level numbers as the converter counts them: ExMy is 9 * (x - 1) + y.
+// The lump each slot plays: ULTIMATE DOOM's E4 and HERETIC's later
+// episodes replay the songs of other levels, and every lump a slot plays is
+// a song its own slot plays.
+TEST(LevelNumbers, MusicEachSlotPlays) {
+  struct Row {
+    Game game;
+    int n;
+    std::optional<std::string> played;
+  };
+  const Row rows[] = {
+      {Game::kDoom, 27, "D_E3M9"},      {Game::kDoom, 28, "D_E3M4"},      {Game::kDoom, 35, "D_E2M5"},
+      {Game::kDoom, 36, "D_E1M9"},      {Game::kDoom, 37, std::nullopt}, {Game::kDoom2, 1, "D_RUNNIN"},
+      {Game::kDoom2, 32, "D_ULTIMA"},   {Game::kDoom2, 33, std::nullopt}, {Game::kHeretic, 13, "MUS_E2M4"},
+      {Game::kHeretic, 14, "MUS_E1M4"}, {Game::kHeretic, 19, "MUS_E1M1"}, {Game::kHeretic, 27, "MUS_E2M6"},
+      {Game::kHeretic, 28, "MUS_E1M6"}, {Game::kHeretic, 41, "MUS_E1M4"}, {Game::kHeretic, 46, "MUS_E3M2"},
+      {Game::kHeretic, 48, "MUS_E1M6"}, {Game::kHeretic, 49, std::nullopt}, {Game::kHeretic, 0, std::nullopt},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(games::Facts(r.game).name) + " " + std::to_string(r.n));
+    const std::optional<wad::LumpName> played = games::PlayedMusic(r.game, r.n);
+    EXPECT_EQ(played ? std::optional<std::string>(wad::LumpNameText(*played)) : std::nullopt, r.played);
+    EXPECT_EQ(wad::LumpNameText(games::SlotMusicName(r.game, r.n)),
+              r.played.value_or(wad::LumpNameText(games::MusicName(r.game, r.n))));
+  }
+
+  struct Songs {
+    Game game;
+    int slots;
+    size_t songs;
+  };
+  for (const Songs& g : {Songs{Game::kDoom, 36, 27}, Songs{Game::kDoom2, 32, 32}, Songs{Game::kHeretic, 48, 19}}) {
+    SCOPED_TRACE(games::Facts(g.game).name);
+    std::set<std::string> songs;
+    for (int n = 1; n <= g.slots; ++n) {
+      const std::optional<wad::LumpName> played = games::PlayedMusic(g.game, n);
+      ASSERT_TRUE(played) << n;
+      songs.insert(wad::LumpNameText(*played));
+      // The song's own slot plays it under its own name.
+      bool own = false;
+      for (int k = 1; k <= g.slots; ++k) {
+        own = own || (games::MusicName(g.game, k) == *played && games::PlayedMusic(g.game, k) == played);
+      }
+      EXPECT_TRUE(own) << wad::LumpNameText(*played);
+    }
+    EXPECT_EQ(songs.size(), g.songs);
+    EXPECT_FALSE(games::PlayedMusic(g.game, g.slots + 1));
+  }
+}
+
 TEST(LevelNumbers, MarkersMusicAndSlotsInEachForm) {
   struct Row {
     Game game;

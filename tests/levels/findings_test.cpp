@@ -91,7 +91,7 @@ TEST(Findings, CountedPerRecordAndFixedByTheSafetyNet) {
                          varnolt::DefaultSafeFlat(games::Game::kDoom2));
   net.Apply(image, level, f);
   EXPECT_EQ(f.Line(),
-            "MAP01: textures ABC (2 sides) -> STONE2, XYZ (1) -> STONE2; flats F1 (2 sectors) -> FLOOR4_8, "
+            "MAP01: textures ABC (2 sides) -> SHAWN2, XYZ (1) -> SHAWN2; flats F1 (2 sectors) -> FLOOR4_8, "
             "F2 (1) -> FLOOR4_8; things 7000 (1) removed; specials 9999 (1 line) set to 0; "
             "sector specials 200 (1 sector) set to 0");
   EXPECT_EQ(f.Missing(), 0);
@@ -99,7 +99,7 @@ TEST(Findings, CountedPerRecordAndFixedByTheSafetyNet) {
   // The thing spawned at no skill stays; the lower-case name is replaced too.
   EXPECT_EQ(image.lumps[1].data, Things({{7000, 0}, {1, 7}}));
   EXPECT_EQ(image.lumps[2].data, Lines({0, 0}));
-  EXPECT_EQ(image.lumps[3].data, Sides({{"STONE2", "STONE2", "-"}, {"STONE2", "-", "STONE2"}}));
+  EXPECT_EQ(image.lumps[3].data, Sides({{"SHAWN2", "SHAWN2", "-"}, {"SHAWN2", "-", "SHAWN2"}}));
   EXPECT_EQ(image.lumps[4].data, Sectors({{"FLOOR4_8", "FLOOR4_8", 0}, {"FLOOR4_8", "FLOOR4_8", 0}}));
 }
 

@@ -185,6 +185,59 @@ TEST_F(TargetCheck, ASlotTheTargetCannotLoadIsAFindingAndSafeShowsTheWayOut) {
   EXPECT_EQ(r.code, 26);
 }
 
+// A level the conversion keeps without renaming it (its marker has no number
+// of a slot) is still in the output: the game can load it, so it is checked,
+// counted and mended like the others.
+TEST_F(TargetCheck, EveryLevelTheOutputHoldsIsChecked) {
+  struct Case {
+    const char* marker;
+    const char* symbol;
+    const char* line;     // the extra level's line; "" when the output has no such level
+    const char* closing;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"E1M10", "", "E1M10: textures AQWALL (12 sides); not a slot of HERETIC, which loads E1M1-E3M9",
+            "Target check: 3 levels, 7 missing names in 2 levels"},
+           {"E1M10", "/SAFE",
+            "E1M10: textures AQWALL (12 sides) -> BRIGHTW; not a slot of HERETIC, which loads E1M1-E3M9 (/REMAP=1 "
+            "numbers the levels from the first slot)",
+            "Target check: 3 levels, 1 missing names in 1 levels"},
+           // Levels of both forms: the WAD is rebuilt in memory.
+           {"MAP00", "", "MAP00: textures AQWALL (12 sides); not a slot of HERETIC, which loads E1M1-E3M9",
+            "Target check: 3 levels, 7 missing names in 2 levels"},
+           {"E1M0", "/LEVELS=E1M1", "", "Target check: 1 levels, 5 missing names in 1 levels"},
+       }) {
+    SCOPED_TRACE(std::string(c.marker) + " " + c.symbol);
+    wadgen::WadBuilder level;
+    AddLevels(level);
+    wadgen::AddLevel(level, c.marker, wadgen::LevelStyle{"AQWALL", "DARKF", "BRIGHTF", 160}, {});
+    wadgen::WriteFile(dir / "IN.WAD", level.Build());
+    std::vector<std::string> args = {In(), Out(), "/FROM=D", "/TO=H"};
+    if (*c.symbol != '\0') args.push_back(c.symbol);
+    const Outcome r = Varnolt(args);
+    EXPECT_EQ(r.code, 0) << r.output;
+    if (*c.line != '\0') EXPECT_NE(r.output.find(std::string("\n") + c.line + "\n"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find(std::string("\n") + c.marker + ":") != std::string::npos, *c.line != '\0') << r.output;
+    EXPECT_NE(r.output.find(std::string("\n") + c.closing + " (IWAD: "), std::string::npos) << r.output;
+    // A level, not lumps of no kind.
+    EXPECT_EQ(r.output.find(std::string("kept: ") + c.marker), std::string::npos) << r.output;
+
+    const Bytes out = wadgen::ReadFile(dir / "OUT.WAD");
+    const std::vector<std::string> names = Names(out);
+    ASSERT_EQ(std::find(names.begin(), names.end(), c.marker) != names.end(), *c.line != '\0');
+    // The third level's walls: mended by SAFE.
+    if (std::string(c.symbol) == "/SAFE") EXPECT_EQ(SidesUsing(LumpOf(out, "SIDEDEFS", 2), "AQWALL"), 0);
+  }
+
+  // A converted marker with no map lumps after it is a level all the same.
+  wadgen::WadBuilder bare;
+  AddLevels(bare);
+  bare.Add("E1M3");
+  wadgen::WriteFile(dir / "IN.WAD", bare.Build());
+  const Outcome r = Varnolt({In(), Out(), "/FROM=D", "/TO=H"});
+  EXPECT_NE(r.output.find("\nTarget check: 3 levels, "), std::string::npos) << r.output;
+}
+
 TEST_F(TargetCheck, WithoutIwadOrTargetNothingChangesUnlessTheCheckIsAskedFor) {
   const std::vector<std::string> nowhere = {dir / "empty"};
   const Outcome before = Varnolt({In(), Out(), "/TO=H"}, std::vector<std::string>{});
@@ -314,6 +367,17 @@ TEST_F(TargetCheck, TwoSidedMiddlesOfSeveralPatches) {
   r = Varnolt({In(), Out(), "/TO=H", "/SAFE"});
   EXPECT_NE(r.output.find("AQWALL (12 sides) -> DARKW;"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("DARKW2"), std::string::npos) << r.output;
+
+  // Without the source's graphics a default of several patches gives way,
+  // on such middles only, to the target's first wall of one patch.
+  fs::remove(games + "/DOOM.WAD");
+  r = Varnolt({In(), Out(), "/TO=H", "/SAFE", "/SAFETEXTURE=DARKW2"});
+  EXPECT_NE(r.output.find("AQWALL (12 sides) -> BRIGHTW;"), std::string::npos) << r.output;
+  wadgen::WadBuilder plain;
+  AddLevels(plain);
+  wadgen::WriteFile(dir / "IN.WAD", plain.Build());
+  r = Varnolt({In(), Out(), "/TO=H", "/SAFE", "/SAFETEXTURE=DARKW2"});
+  EXPECT_NE(r.output.find("AQWALL (8 sides) -> DARKW2;"), std::string::npos) << r.output;
 }
 
 TEST_F(TargetCheck, StrictEndsWithItsOwnCodeWhenSomethingIsMissing) {
@@ -388,6 +452,16 @@ TEST_F(TargetCheck, LevelsPicksLevelsByTheSourcesNames) {
       Names(wadgen::ReadFile(dir / "OUT.WAD")),
       (std::vector<std::string>{"MAP03", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
                                 "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP", "D_COUNTD"}));
+
+  // A level's song by its slot: ULTIMATE DOOM's E4M1 plays D_E3M4.
+  wadgen::WadBuilder ultimate;
+  AddLevels(ultimate, "E4M1");
+  ultimate.Add("D_E3M4", wadgen::MinimalMus()).Add("D_E1M1", wadgen::MinimalMus());
+  wadgen::WriteFile(dir / "E4.WAD", ultimate.Build());
+  r = Varnolt({Typed(dir / "E4.WAD"), Out(), "/FROM=D", "/TO=D2", "/LEVELS=E4M1"}, std::vector<std::string>{});
+  EXPECT_EQ(r.code, 0) << r.output;
+  const std::vector<std::string> e4 = Names(wadgen::ReadFile(dir / "OUT.WAD"));
+  EXPECT_EQ(std::vector<std::string>(e4.begin() + 11, e4.end()), std::vector<std::string>{"D_TENSE"});
 
   // Both named, in any order, are both kept.
   r = Varnolt({Typed(dir / "TWO.WAD"), Out(), "/TO=H", "/LEVELS=E1M3,E1M1"},

@@ -32,6 +32,19 @@ std::string RulesReference(const std::string& label) {
   return "@" + DosName(std::string(VV_SOURCE_DIR) + "/data/DEFAULT.RSP") + ":" + label;
 }
 
+std::string InstallGames(const TempDir& dir, const std::vector<Game>& games) {
+  const std::string folder = dir / "games";
+  fs::create_directories(folder);
+  for (Game g : games) {
+    const char* name = g == Game::kDoom    ? "FREEDOOM1.WAD"
+                       : g == Game::kDoom2 ? "FREEDOOM2.WAD"
+                                           : "BLASPHEM.WAD";
+    std::error_code ec;
+    fs::create_symlink(fs::absolute(IwadOf(g)), folder + "/" + name, ec);
+  }
+  return folder;
+}
+
 Converted Convert(const std::vector<std::string>& args, const std::optional<std::vector<std::string>>& gameDirectories) {
   platform::Environment env({}, std::string(VV_SOURCE_DIR) + "/data/VARNOLT");
   std::ostringstream out;

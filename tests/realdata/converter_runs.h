@@ -26,6 +26,10 @@ std::string DosName(const std::string& path);
 // directory comes first.
 std::string RulesReference(const std::string& label);
 
+// A folder "games" in dir with the games' free IWADs under the names the
+// converter looks for, as a user has them installed.
+std::string InstallGames(const TempDir& dir, const std::vector<Game>& games);
+
 struct Converted {
   int code = -1;
   std::string output;

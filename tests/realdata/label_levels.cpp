@@ -49,7 +49,42 @@ const std::vector<LabelCase> kLabelCases = {
     {"HTOD2_GFX", "HTOD2", true, Game::kHeretic, Game::kDoom2, 1, 9, true},
 };
 
-LabelLevels ConvertLabel(const LabelCase& c, const TempDir& dir, std::string& skip, std::string& error) {
+LabelSetup PrepareLabel(const LabelCase& c, const Reference& ref, const WadImage& source,
+                        const WadImage& target, const TempDir& dir, std::string& skip,
+                        std::string& error) {
+  LabelSetup setup;
+  setup.pair = PairRules{c.from, c.to, {}, {}};
+  std::set<std::string> shownTextures = target.TextureNames(), shownFlats = target.FlatNames();
+  if (c.gfx) {
+    const std::string patchPath = BuildPatchWad(c.to, MergedGame(c), dir, error);
+    if (error == "vellumar is not built") skip = error;
+    if (!error.empty()) return setup;
+    std::optional<WadImage> patch = WadImage::Load(patchPath, error);
+    if (!patch) return setup;
+    const GameSet& merged = ref.Of(MergedGame(c));
+    for (const std::string& n : patch->TextureNames()) {
+      shownTextures.insert(n);
+      if (merged.textures.count(n)) setup.pair.extraTextures.insert(n);
+    }
+    for (const std::string& n : patch->FlatNames()) {
+      shownFlats.insert(n);
+      if (merged.flats.count(n)) setup.pair.extraFlats.insert(n);
+    }
+    setup.extraWads.push_back(patchPath);
+  }
+  // Fallbacks for the free IWADs' own names: plain stone wall and floor.
+  const bool toHeretic = c.to == Game::kHeretic;
+  const std::string freeNames = FreeNamesResponseFile(ref, source, shownTextures, shownFlats,
+                                                      toHeretic ? "GRSTNPB" : "STONE2", toHeretic ? "FLOOR04" : "FLOOR4_8");
+  setup.freeRules = dir / (c.gfx ? "FREEGFX.RSP" : "FREE.RSP");
+  if (!wadgen::WriteFile(setup.freeRules, wadgen::Bytes(freeNames.begin(), freeNames.end()))) {
+    error = "cannot write " + setup.freeRules;
+  }
+  return setup;
+}
+
+LabelLevels ConvertLabel(const LabelCase& c, const TempDir& dir, std::string& skip,
+                         std::string& error) {
   LabelLevels all;
   all.ref = LoadReference(ReferenceDir(), skip);
   if (!all.ref) return all;
@@ -57,36 +92,11 @@ LabelLevels ConvertLabel(const LabelCase& c, const TempDir& dir, std::string& sk
   if (!all.source) return all;
   std::optional<WadImage> target = WadImage::Load(IwadOf(c.to), skip);
   if (!target) return all;
-  const Reference& ref = *all.ref;
   const WadImage& source = *all.source;
-
-  all.pair = PairRules{c.from, c.to, {}, {}};
-  std::set<std::string> shownTextures = target->TextureNames(), shownFlats = target->FlatNames();
-  if (c.gfx) {
-    const std::string patchPath = BuildPatchWad(c.to, MergedGame(c), dir, error);
-    if (error == "vellumar is not built") skip = error;
-    if (!error.empty()) return all;
-    std::optional<WadImage> patch = WadImage::Load(patchPath, error);
-    if (!patch) return all;
-    const GameSet& merged = ref.Of(MergedGame(c));
-    for (const std::string& n : patch->TextureNames()) {
-      shownTextures.insert(n);
-      if (merged.textures.count(n)) all.pair.extraTextures.insert(n);
-    }
-    for (const std::string& n : patch->FlatNames()) {
-      shownFlats.insert(n);
-      if (merged.flats.count(n)) all.pair.extraFlats.insert(n);
-    }
-    all.extraWads.push_back(patchPath);
-  }
-  // Fallbacks for the free IWADs' own names: plain stone wall and floor.
-  const bool toHeretic = c.to == Game::kHeretic;
-  const std::string freeNames = FreeNamesResponseFile(ref, source, shownTextures, shownFlats,
-                                                      toHeretic ? "GRSTNPB" : "STONE2", toHeretic ? "FLOOR04" : "FLOOR4_8");
-  if (!wadgen::WriteFile(dir / "FREE.RSP", wadgen::Bytes(freeNames.begin(), freeNames.end()))) {
-    error = "cannot write " + dir / "FREE.RSP";
-    return all;
-  }
+  LabelSetup setup = PrepareLabel(c, *all.ref, source, *target, dir, skip, error);
+  if (!skip.empty() || !error.empty()) return all;
+  all.pair = std::move(setup.pair);
+  all.extraWads = std::move(setup.extraWads);
 
   for (const WadLevel& level : source.Levels()) {
     ConvertedLevel run;
@@ -103,7 +113,7 @@ LabelLevels ConvertLabel(const LabelCase& c, const TempDir& dir, std::string& sk
     std::vector<std::string> args = {DosName(run.levelWad), DosName(run.outWad)};
     if (c.gfx) args.push_back("/GFX");
     args.push_back(RulesReference(c.label));
-    args.push_back("@" + DosName(dir / "FREE.RSP"));
+    args.push_back("@" + DosName(setup.freeRules));
     Converted conv = Convert(args);
     std::optional<WadImage> out;
     std::vector<WadLevel> outLevels;

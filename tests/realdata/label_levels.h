@@ -52,6 +52,19 @@ struct LabelLevels {
   std::vector<ConvertedLevel> levels;
 };
 
+// What every conversion of a case takes besides its level WAD: the patch
+// WAD with /GFX, made in `dir` by the merger, and the response file (in
+// `dir`) that maps the free IWADs' own names the target lacks.
+struct LabelSetup {
+  PairRules pair;                      // the names the target shows
+  std::vector<std::string> extraWads;  // the patch WAD, with /GFX
+  std::string freeRules;               // the response file's path
+};
+// `skip` and `error` as ConvertLabel's.
+LabelSetup PrepareLabel(const LabelCase& c, const Reference& ref, const WadImage& source,
+                        const WadImage& target, const TempDir& dir, std::string& skip,
+                        std::string& error);
+
 // Converts every level of the case's source IWAD into `dir`; a level in a
 // slot the target cannot load goes into its last slot with /REMAP. Empty
 // `skip` and `error` on success; `skip` says what is missing to run at all.

@@ -26,8 +26,6 @@ struct SafeCase {
 };
 void PrintTo(const SafeCase& c, std::ostream* os) { *os << c.name; }
 
-const char* IwadName(Game g) { return g == Game::kDoom ? "FREEDOOM1.WAD" : g == Game::kDoom2 ? "FREEDOOM2.WAD" : "BLASPHEM.WAD"; }
-
 // The closing line of the check, or "".
 std::string ClosingLine(const std::string& output) {
   const size_t at = output.rfind("Target check: ");
@@ -59,9 +57,7 @@ TEST_P(TargetCheckRealData, EveryLevelTheTargetCanLoadLoads) {
 
   // The games as a user has them installed: both IWADs under their names.
   TempDir dir;
-  const std::string games = dir / "games";
-  fs::create_directories(games);
-  for (Game g : {c.from, c.to}) fs::create_symlink(fs::absolute(IwadOf(g)), games + "/" + IwadName(g));
+  const std::string games = InstallGames(dir, {c.from, c.to});
   std::vector<std::string> extra = c.gfx ? std::vector<std::string>{"/GFX"} : std::vector<std::string>{"/SAFE"};
   std::string patch;
   if (c.gfx) {

@@ -25,6 +25,8 @@ namespace fs = std::filesystem;
 constexpr const char* kGamesDir = "/usr/games";
 // xvfb-run -a can lose a race for a display number when runs start together.
 constexpr int kAttempts = 4;
+// How long a run may take: RunEngine's default.
+constexpr int kRunTimeoutSeconds = 60;
 
 bool IsExecutable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
 
@@ -213,21 +215,19 @@ std::string SharedData(const std::string& file) {
   return std::string(VV_SOURCE_DIR) + "/../shared/data/" + file;
 }
 
-Result RunLevel(Engine engine, const std::string& iwad, const std::vector<std::string>& pwads,
-                int episode, int map, int tics, int skill) {
+namespace {
+
+std::string EngineBinary(Engine engine, Result& r) {
   std::string name = engine == Engine::kDoom ? "chocolate-doom" : "chocolate-heretic";
   std::string binary = FindOnPath(name);
-  if (binary.empty()) {
-    Result r;
-    r.skipReason = name + " is not installed";
-    return r;
-  }
-  return RunEngine(binary, engine, iwad, pwads, episode, map, tics, skill);
+  if (binary.empty()) r.skipReason = name + " is not installed";
+  return binary;
 }
 
-Result RunEngine(const std::string& binary, Engine engine, const std::string& iwad,
-                 const std::vector<std::string>& pwads, int episode, int map, int tics, int skill,
-                 int timeoutSeconds) {
+// pwadOption: how the engine is told to load the PWADs (-file, -merge).
+Result RunWith(const std::string& binary, Engine engine, const std::string& iwad,
+               const char* pwadOption, const std::vector<std::string>& pwads, int episode, int map,
+               int tics, int skill, int timeoutSeconds) {
   Result r;
   for (const char* tool : {"xvfb-run", "script"}) {
     if (FindOnPath(tool).empty()) {
@@ -255,7 +255,7 @@ Result RunEngine(const std::string& binary, Engine engine, const std::string& iw
 
   std::string game = Quote(binary) + " -iwad " + Quote(fs::absolute(iwad).string());
   if (!pwads.empty()) {
-    game += " -file";
+    game += std::string(" ") + pwadOption;
     for (const std::string& p : pwads) game += " " + Quote(fs::absolute(p).string());
   }
   game += " -timedemo " + Quote(demo) + " -nosound -nomusic";
@@ -281,6 +281,31 @@ Result RunEngine(const std::string& binary, Engine engine, const std::string& iw
   r.success = timed != std::string::npos && r.output.find(" gametics in ", timed) != std::string::npos &&
               r.output.find(" realtics", timed) != std::string::npos;
   return r;
+}
+
+}  // namespace
+
+Result RunLevel(Engine engine, const std::string& iwad, const std::vector<std::string>& pwads,
+                int episode, int map, int tics, int skill) {
+  Result r;
+  const std::string binary = EngineBinary(engine, r);
+  return binary.empty() ? r : RunEngine(binary, engine, iwad, pwads, episode, map, tics, skill);
+}
+
+Result RunMergedLevel(Engine engine, const std::string& iwad,
+                      const std::vector<std::string>& merged, int episode, int map, int tics,
+                      int skill) {
+  Result r;
+  const std::string binary = EngineBinary(engine, r);
+  return binary.empty() ? r
+                        : RunWith(binary, engine, iwad, "-merge", merged, episode, map, tics, skill,
+                                  kRunTimeoutSeconds);
+}
+
+Result RunEngine(const std::string& binary, Engine engine, const std::string& iwad,
+                 const std::vector<std::string>& pwads, int episode, int map, int tics, int skill,
+                 int timeoutSeconds) {
+  return RunWith(binary, engine, iwad, "-file", pwads, episode, map, tics, skill, timeoutSeconds);
 }
 
 }  // namespace enginerun

@@ -27,7 +27,14 @@ struct Result {
 Result RunLevel(Engine engine, const std::string& iwad, const std::vector<std::string>& pwads,
                 int episode, int map, int tics = 70, int skill = 3);
 
-// The same with the engine binary given, ended after timeoutSeconds: the
+// RunLevel with the PWADs given to -merge instead of -file, as packs made
+// for merging tools are played: their FF_START/FF_END flats and sprites join
+// the IWAD's ranges.
+Result RunMergedLevel(Engine engine, const std::string& iwad,
+                      const std::vector<std::string>& merged, int episode, int map, int tics = 70,
+                      int skill = 3);
+
+// RunLevel with the engine binary given, ended after timeoutSeconds: the
 // engine, xvfb-run and its X server, and whatever else the run started.
 Result RunEngine(const std::string& binary, Engine engine, const std::string& iwad,
                  const std::vector<std::string>& pwads, int episode, int map, int tics = 70,

@@ -112,7 +112,6 @@ void ScanDirectory(EngineState& s) {
     level.number = static_cast<int16_t>(*n);
     level.sourceName = wad::ReadLumpName(s.dir.EntryName(i));
   }
-  PickLevels(s);
 }
 
 void RenumberLevels(EngineState& s) {
@@ -143,7 +142,9 @@ void RenameInDirectory(EngineState& s) {
   s.table.musicLumps.clear();
   s.table.foreignLevels.clear();
   ScanDirectory(s);
-  AttachEpisode4Music(s);
+  // A picked level keeps the song its slot plays, whatever it is named for.
+  AttachMusicBySlot(s);
+  PickLevels(s);
   WarnOfIwad(s);
   RenumberLevels(s);
   RenameMarkers(s);

@@ -185,9 +185,12 @@ void CommitOutput(RunFiles& f);
 
 // Music renaming (music.cpp).
 void RecogniseMusic(EngineState& s, int i);
-// A DOOM source's E4 level takes the song its slot plays (E4M1: D_E3M4)
-// where the song's own level is absent.
-void AttachEpisode4Music(EngineState& s);
+// A song whose own level is absent goes to the first level whose slot
+// plays that lump in the source game (HERETIC's E3M1: MUS_E1M1; DOOM's E4M1:
+// D_E3M4) and has no song yet.
+void AttachMusicBySlot(EngineState& s);
+// Each song takes the lump its level's slot plays in the target (MIX: the
+// names of 1, 2, 3 ...); songs that fall on one lump are reported.
 void AssignMusicNames(EngineState& s);
 void MusicNameForLevel(EngineState& s, int entry, int n);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine_state.h"
 #include "games/level_slots.h"
@@ -22,12 +24,38 @@ int Doom2MusicLevel(const uint8_t* c) {
   return 0;
 }
 
-// ULTIMATE DOOM's E4 has no songs of its own: E4Mm plays the song of the
-// level number given here (E3M4, E3M2, ...).
-constexpr int kFirstEpisode4Level = 28;
-constexpr std::array<int, 9> kEpisode4Songs = {22, 20, 21, 5, 16, 13, 15, 14, 9};
+// "E1M1 (E1M1)": a level's marker in the output, and in the source.
+std::string LevelName(EngineState& s, const LevelTable::FoundLevel& l) {
+  return wad::LumpNameText(wad::ReadLumpName(s.dir.EntryName(l.marker))) + " (" + wad::LumpNameText(l.sourceName) +
+         ")";
+}
 
-bool IsEpisode4(int n) { return n >= kFirstEpisode4Level && n < kFirstEpisode4Level + 9; }
+// Songs of several levels renamed to one lump: the game finds the last lump
+// of a name, so those levels all play the song that lies last.
+void ReportSharedLumps(EngineState& s, const std::vector<const LevelTable::FoundLevel*>& renamed) {
+  std::vector<bool> reported(renamed.size(), false);
+  for (size_t i = 0; i < renamed.size(); ++i) {
+    if (reported[i]) continue;
+    const wad::LumpName lump = wad::ReadLumpName(s.dir.EntryName(renamed[i]->music));
+    std::vector<const LevelTable::FoundLevel*> sharing;
+    for (size_t k = i; k < renamed.size(); ++k) {
+      if (wad::ReadLumpName(s.dir.EntryName(renamed[k]->music)) != lump) continue;
+      sharing.push_back(renamed[k]);
+      reported[k] = true;
+    }
+    if (sharing.size() < 2) continue;
+    const LevelTable::FoundLevel* played = sharing.front();
+    std::string levels;
+    for (size_t k = 0; k < sharing.size(); ++k) {
+      if (sharing[k]->music > played->music) played = sharing[k];
+      levels += (k == 0 ? "" : k + 1 == sharing.size() ? " and " : ", ") + LevelName(s, *sharing[k]);
+    }
+    s.input.out << "Music: " << levels << (sharing.size() == 2 ? " both" : " all") << " play "
+                << wad::LumpNameText(lump) << " in " << games::Facts(s.settings.to).name
+                << ": the game plays the later lump, "
+                << wad::LumpNameText(wad::ReadLumpName(s.dir.EntryName(played->marker))) << "'s song\n";
+  }
+}
 
 }  // namespace
 
@@ -55,20 +83,25 @@ void RecogniseMusic(EngineState& s, int i) {
   }
 }
 
-void AttachEpisode4Music(EngineState& s) {
-  if (s.settings.from != kGameDoom || s.settings.mix) return;
-  for (int n = kFirstEpisode4Level; IsEpisode4(n); ++n) {
-    LevelTable::FoundLevel& level = s.table.Level(n);
-    LevelTable::FoundLevel& song = s.table.Level(kEpisode4Songs[static_cast<size_t>(n - kFirstEpisode4Level)]);
-    // The song goes with the E4 level only where its own level is absent.
-    if (level.number <= 0 || level.music >= 0 || song.music < 0 || song.number > 0) continue;
-    level.music = song.music;
-    song.music = -1;
+void AttachMusicBySlot(EngineState& s) {
+  if (s.settings.mix) return;
+  for (LevelTable::FoundLevel& song : s.table.levels) {
+    // A song whose own level is there stays with it.
+    if (song.music < 0 || song.number > 0) continue;
+    const wad::LumpName name = wad::ReadLumpName(s.dir.EntryName(song.music));
+    for (int n = 1; n <= kLevelSlots; ++n) {
+      LevelTable::FoundLevel& level = s.table.Level(n);
+      if (level.number <= 0 || level.music >= 0 || games::PlayedMusic(s.settings.from, n) != name) continue;
+      level.music = song.music;
+      song.music = -1;
+      break;
+    }
   }
 }
 
 void AssignMusicNames(EngineState& s) {
   if (!s.settings.mix) {
+    std::vector<const LevelTable::FoundLevel*> renamed;
     for (const LevelTable::FoundLevel& l : s.table.levels) {
       if (l.music < 0) continue;
       // A song of no level keeps its name and is not counted; the
@@ -80,7 +113,9 @@ void AssignMusicNames(EngineState& s) {
       MusicNameForLevel(s, l.music, l.number);
       ++s.result.counters.musics;
       s.dir.directoryChanged = true;
+      if (l.number <= kLevelSlots) renamed.push_back(&l);
     }
+    ReportSharedLumps(s, renamed);
     return;
   }
   // Only the first 99 music lumps have slots; later ones keep their names.
@@ -101,11 +136,10 @@ void AssignMusicNames(EngineState& s) {
 
 void MusicNameForLevel(EngineState& s, int entry, int n) {
   if (n < 1 || n > kLevelSlots) return;
-  // The E4 slots of DOOM play songs of the other episodes.
-  if (s.settings.to == kGameDoom && IsEpisode4(n) && !s.settings.mix) {
-    n = kEpisode4Songs[static_cast<size_t>(n - kFirstEpisode4Level)];
-  }
-  wad::WriteLumpName(s.dir.EntryName(entry), games::MusicName(s.settings.to, n));
+  // The shuffle hands out the names of the numbers 1, 2, 3 ...; a song that
+  // follows its level takes the lump the level's slot plays.
+  const games::Game to = s.settings.to;
+  wad::WriteLumpName(s.dir.EntryName(entry), s.settings.mix ? games::MusicName(to, n) : games::SlotMusicName(to, n));
 }
 
 }  // namespace varnolt

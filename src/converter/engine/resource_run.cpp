@@ -1,6 +1,7 @@
 // The resource plan on the run's records.
 #include "resource_run.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "graphics/graphics.h"
@@ -55,6 +56,16 @@ bool SourceHoldsResources(const std::string& dosName) {
 }
 
 void CarryResources(EngineState& s, const TargetRun& t, WadImage& image, std::vector<LevelToCheck>& levels) {
+  // A level kept under its own name draws with the pack's resources too;
+  // those of the other form are left out.
+  std::vector<LevelToCheck> kept;
+  for (LevelToCheck& l : LevelsOfImage(image, levels)) {
+    if (std::find(s.table.foreignLevels.begin(), s.table.foreignLevels.end(), static_cast<int>(l.marker)) ==
+        s.table.foreignLevels.end()) {
+      kept.push_back(std::move(l));
+    }
+  }
+  levels = std::move(kept);
   std::vector<size_t> markers;
   for (const LevelToCheck& l : levels) markers.push_back(l.marker);
   ResourceTarget target;

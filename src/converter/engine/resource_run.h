@@ -18,7 +18,8 @@ namespace varnolt {
 bool SourceHoldsResources(const std::string& dosName);
 
 // Rebuilds the image's resources for the target and prints the lines;
-// moves the levels' markers to their places in the changed image.
+// levels becomes every level the changed image holds (the converted ones
+// with their notes), at their new places.
 void CarryResources(EngineState& s, const TargetRun& t, WadImage& image, std::vector<LevelToCheck>& levels);
 
 }  // namespace varnolt

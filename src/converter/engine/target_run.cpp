@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_map>
 
 #include "games/level_slots.h"
 #include "converter/levels/safety_net.h"
+#include "wad/map_records.h"
 
 namespace varnolt {
 namespace {
@@ -126,6 +128,22 @@ std::vector<LevelToCheck> ConvertedLevels(const EngineState& s, const std::vecto
   return levels;
 }
 
+std::vector<LevelToCheck> LevelsOfImage(const WadImage& image, const std::vector<LevelToCheck>& converted) {
+  std::unordered_map<size_t, const LevelToCheck*> byMarker;
+  for (const LevelToCheck& l : converted) byMarker.emplace(l.marker, &l);
+  std::vector<LevelToCheck> levels;
+  for (size_t i = 0; i < image.lumps.size(); ++i) {
+    if (auto c = byMarker.find(i); c != byMarker.end()) {
+      levels.push_back(*c->second);
+      continue;
+    }
+    const bool marker = !wad::IsMapLumpName(image.lumps[i].name) && i + 1 < image.lumps.size() &&
+                        wad::IsMapLumpName(image.lumps[i + 1].name);
+    if (marker) levels.push_back({i, {}});
+  }
+  return levels;
+}
+
 void KeepLevelsOnly(const EngineState& s, WadImage& image, std::vector<LevelToCheck>& levels) {
   std::vector<bool> keep(image.lumps.size(), false);
   for (const LevelToCheck& l : levels) {
@@ -197,7 +215,8 @@ TargetCheckOutcome CheckTarget(EngineState& s, TargetRun& t, WadImage& image, co
   SafetyNet net(view, loadSource, named(s.settings.target.safeTexture, DefaultSafeTexture(t.game)),
                 named(s.settings.target.safeFlat, DefaultSafeFlat(t.game)));
 
-  for (const LevelToCheck& l : levels) {
+  // The game loads any level the output holds, renamed or not.
+  for (const LevelToCheck& l : LevelsOfImage(image, levels)) {
     const ImageLevel level = LevelAt(image, l.marker);
     LevelFindings f = CheckLevel(image, level, view);
     for (const std::string& text : l.notes) {

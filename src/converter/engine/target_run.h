@@ -42,15 +42,19 @@ struct LevelToCheck {
 };
 // The converted levels in directory order, with their notes.
 std::vector<LevelToCheck> ConvertedLevels(const EngineState& s, const std::vector<LevelNote>& notes);
+// Every level the image holds, in directory order: the converted ones, with
+// their notes, and any other found by its map lumps (a marker is the lump
+// before them).
+std::vector<LevelToCheck> LevelsOfImage(const WadImage& image, const std::vector<LevelToCheck>& converted);
 
 struct TargetCheckOutcome {
   std::vector<LevelFindings> findings;
   bool changed = false;  // the safety net changed the image
 };
-// Checks the levels of the image, with the safety net under SAFE; the notes
-// go on their levels' lines. asRead: the image's lumps are as their sources
-// give them, and a level the safety net leaves alone is dropped from memory
-// once checked.
+// Checks every level of the image, with the safety net under SAFE; the
+// notes of the converted levels go on their lines. asRead: the image's
+// lumps are as their sources give them, and a level the safety net leaves
+// alone is dropped from memory once checked.
 TargetCheckOutcome CheckTarget(EngineState& s, TargetRun& t, WadImage& image, const std::vector<LevelToCheck>& levels,
                                bool asRead);
 

@@ -51,7 +51,9 @@ std::vector<bool> NumbersOf(const FindingGroup& g) {
 }  // namespace
 
 wad::LumpName DefaultSafeTexture(games::Game game) {
-  return wad::MakeLumpName(game == games::Game::kHeretic ? "GRSTNPB" : "STONE2");
+  // Of one patch in each game's IWAD: it may fill the middle of a two-sided
+  // line.
+  return wad::MakeLumpName(game == games::Game::kHeretic ? "GRSTNPB" : "SHAWN2");
 }
 
 wad::LumpName DefaultSafeFlat(games::Game game) {
@@ -65,6 +67,19 @@ SafetyNet::SafetyNet(const TargetView& target, std::function<const GraphicsSet*(
   // A default the target lacks gives way to its first usable name.
   if (names.FindTexture(defaultTexture_) == nullptr && names.Textures().size() > 1) {
     defaultTexture_ = names.Textures()[1].name;
+  }
+  // A middle of a two-sided line needs one patch: the default where it has
+  // one, else the target's first such wall.
+  defaultMiddle_ = defaultTexture_;
+  const wad::TextureDefinition* chosen = names.FindTexture(defaultTexture_);
+  if (chosen != nullptr && chosen->patches.size() > 1) {
+    for (size_t i = 1; i < names.Textures().size(); ++i) {
+      const wad::TextureDefinition& t = names.Textures()[i];
+      if (t.patches.size() == 1 && !StartsWith(t.name, "SKY")) {
+        defaultMiddle_ = t.name;
+        break;
+      }
+    }
   }
   if (!names.HasFlat(defaultFlat_)) {
     for (const ImageLump* flat : names.Flats()) {
@@ -101,7 +116,7 @@ wad::LumpName SafetyNet::TextureFor(const wad::LumpName& missing, bool singlePat
   const GraphicsSet* source = Source();
   const wad::TextureDefinition* original = source ? source->FindTexture(missing) : nullptr;
   std::optional<MeanColour> colour = original ? source->TextureColour(*original) : std::nullopt;
-  if (!colour) return defaultTexture_;
+  if (!colour) return singlePatch ? defaultMiddle_ : defaultTexture_;
 
   const std::vector<wad::TextureDefinition>& textures = target_.names.Textures();
   if (!textureColours_) {
@@ -126,7 +141,7 @@ wad::LumpName SafetyNet::TextureFor(const wad::LumpName& missing, bool singlePat
     }
     if (best) break;
   }
-  return best ? textures[*best].name : defaultTexture_;
+  return best ? textures[*best].name : singlePatch ? defaultMiddle_ : defaultTexture_;
 }
 
 wad::LumpName SafetyNet::FlatFor(const wad::LumpName& missing) {

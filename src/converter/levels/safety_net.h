@@ -34,6 +34,7 @@ class SafetyNet {
   std::function<const GraphicsSet*()> loadSource_;
   std::optional<const GraphicsSet*> source_;
   wad::LumpName defaultTexture_;
+  wad::LumpName defaultMiddle_;  // of one patch, for two-sided middles
   wad::LumpName defaultFlat_;
   // Mean colours of the target's candidates, worked out on first use.
   std::optional<std::vector<std::optional<MeanColour>>> textureColours_;
@@ -41,7 +42,8 @@ class SafetyNet {
   std::unordered_map<uint64_t, wad::LumpName> chosen_;
 };
 
-// The documented defaults: names every IWAD of the game has.
+// The documented defaults: names every IWAD of the game has; the texture is
+// of one patch.
 wad::LumpName DefaultSafeTexture(games::Game game);
 wad::LumpName DefaultSafeFlat(games::Game game);
 
