@@ -51,7 +51,7 @@ std::vector<LevelFindings> CheckWritten(EngineState& s, TargetRun& target, const
                                         const std::vector<LevelNote>& notes) {
   if (!target.checked) return {};
   WadImage image = OpenWadImage(output, wad::LumpCheck::kLenient);
-  return CheckTarget(s, target, image, ConvertedLevels(s, notes), true).findings;
+  return CheckTarget(s, target, image, ConvertedLevels(s, notes), ImageOrigin{}).findings;
 }
 
 // The source and the output opened; the lumps converted through a copy into

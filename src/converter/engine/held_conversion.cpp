@@ -69,7 +69,18 @@ class ConvertedSource : public LumpSource {
 struct HeldConversion {
   std::shared_ptr<const ConvertedSource> converted;
   std::vector<LevelNote> notes;
+  wad::WadDirectory sourceDirectory;  // as read, before any renaming
 };
+
+wad::WadDirectory DirectoryAsRead(const WadDirectory& dir) {
+  wad::WadDirectory d;
+  d.iwad = dir.sourceIsIwad;
+  d.offset = dir.directoryOffset;
+  for (int i = 0; i < dir.entryCount; ++i) {
+    d.entries.push_back(wad::ReadWadDirEntry(std::span<const uint8_t, wad::kWadDirEntrySize>(dir.EntryBytes(i), wad::kWadDirEntrySize)));
+  }
+  return d;
+}
 
 // Each pass works on the bytes the passes before it left, as on the file, so
 // lumps of different passes that overlap come out as they do there. The
@@ -78,6 +89,8 @@ HeldConversion ConvertInMemory(EngineState& s, bool forWriting) {
   OpenSource(s.files, forWriting);
   if (std::optional<ErrorCode> problem = ReadDirectory(s.dir, s.files.source)) FatalError(*problem, s.files.finalName);
   const int64_t fileSize = s.files.sourceStamp.size;
+  HeldConversion held;
+  held.sourceDirectory = DirectoryAsRead(s.dir);
   ConversionPlan plan = PlanConversion(s, s.files.source, fileSize);
 
   // What changes: the lumps' records, the fields the level fixes set and
@@ -102,7 +115,6 @@ HeldConversion ConvertInMemory(EngineState& s, bool forWriting) {
   }
   if (directory) std::memcpy(At(regions, s.dir.directoryOffset), s.dir.bytes.data(), static_cast<size_t>(directoryBytes));
 
-  HeldConversion held;
   held.converted = std::make_shared<ConvertedSource>(s.files.source, s.files.sourceName, fileSize, std::move(regions));
   held.notes = std::move(plan.fixes.notes);
   return held;
@@ -265,7 +277,9 @@ std::vector<LevelFindings> ConvertHeld(EngineState& s, TargetRun& target, bool i
     WadImage image;
     if (ReadWadImage(held.converted, image)) FatalError(ErrorCode::kCannotRead, s.files.sourceName);
     std::vector<LevelToCheck> levels = ConvertedLevels(s, held.notes);
-    bool cut = false, asRead = true;
+    bool cut = false;
+    ImageOrigin origin;
+    origin.sourceDirectory = &held.sourceDirectory;
     if (s.settings.target.KeepsOnlyLevels()) {
       KeepLevelsOnly(s, image, levels);
       cut = true;
@@ -273,9 +287,9 @@ std::vector<LevelFindings> ConvertHeld(EngineState& s, TargetRun& target, bool i
       image.HoldAll();
       CarryResources(s, target, image, levels);
       cut = true;
-      asRead = false;
+      origin.asRead = false;
     }
-    TargetCheckOutcome check = CheckTarget(s, target, image, levels, asRead);
+    TargetCheckOutcome check = CheckTarget(s, target, image, levels, origin);
     findings = std::move(check.findings);
     if (cut || check.changed) changed = std::move(image);
   }

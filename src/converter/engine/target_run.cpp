@@ -167,7 +167,7 @@ void KeepLevelsOnly(const EngineState& s, WadImage& image, std::vector<LevelToCh
 }
 
 TargetCheckOutcome CheckTarget(EngineState& s, TargetRun& t, WadImage& image, const std::vector<LevelToCheck>& levels,
-                               bool asRead) {
+                               const ImageOrigin& origin) {
   TargetCheckOutcome outcome;
   if (!t.checked) return outcome;
   // A table or flat range of the output masks the target's, as in the game.
@@ -186,16 +186,18 @@ TargetCheckOutcome CheckTarget(EngineState& s, TargetRun& t, WadImage& image, co
   const TargetView view{t.game, t.extendedEdition, seen ? *seen : *t.names};
 
   // The source's graphics, looked at only when a look-alike is wanted: the
-  // source as it was before the conversion, through the file the run holds.
+  // source as it was before the conversion, through the directory the
+  // conversion read and the file the run holds.
   std::optional<WadImage> sourceImage, sourceIwad;
   std::unique_ptr<GraphicsSet> sourceGraphics;
   auto loadSource = [&]() -> const GraphicsSet* {
     if (s.files.source.IsOpen()) {
       sourceImage.emplace();
-      if (std::optional<ErrorCode> problem =
-              ReadWadImage(LumpsInFile(s.files.source, s.files.sourceName), *sourceImage)) {
-        FatalError(*problem, s.files.sourceName);
-      }
+      const std::shared_ptr<const LumpSource> file = LumpsInFile(s.files.source, s.files.sourceName);
+      std::optional<ErrorCode> problem = origin.sourceDirectory
+                                             ? ImageOfDirectory(*origin.sourceDirectory, file, *sourceImage)
+                                             : ReadWadImage(file, *sourceImage);
+      if (problem) FatalError(*problem, s.files.sourceName);
     } else {
       sourceImage = OpenWadImage(s.files.sourceName);
     }
@@ -228,7 +230,7 @@ TargetCheckOutcome CheckTarget(EngineState& s, TargetRun& t, WadImage& image, co
     if (s.settings.target.safe && !f.groups.empty()) {
       net.Apply(image, level, f);
       outcome.changed = true;
-    } else if (asRead) {
+    } else if (origin.asRead) {
       // Left as read: read again from where it lies if the output needs it.
       ReleaseLevel(image, level);
     }

@@ -52,10 +52,18 @@ std::optional<ErrorCode> ReadImage(const std::shared_ptr<const LumpSource>& sour
   if (std::optional<wad::DirectoryError> problem = wad::ReadWadDirectory(source->Size(), read, rules, directory)) {
     return ImageError(*problem);
   }
+  return ImageOfDirectory(directory, source, image);
+}
+
+}  // namespace
+
+std::optional<ErrorCode> ImageOfDirectory(const wad::WadDirectory& directory,
+                                          const std::shared_ptr<const LumpSource>& source, WadImage& image) {
   image.iwad = directory.iwad;
   image.lumps.clear();
   image.lumps.reserve(directory.entries.size());
   for (const wad::WadDirEntry& e : directory.entries) {
+    if (!wad::LumpInside(e, source->Size())) return ErrorCode::kCannotRead;
     ImageLump lump;
     lump.name = e.name;
     lump.source = source;
@@ -65,8 +73,6 @@ std::optional<ErrorCode> ReadImage(const std::shared_ptr<const LumpSource>& sour
   }
   return std::nullopt;
 }
-
-}  // namespace
 
 std::shared_ptr<const LumpSource> LumpsInFile(platform::DosFile& file, std::string dosName) {
   std::optional<int64_t> size = file.Size();

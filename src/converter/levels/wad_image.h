@@ -103,6 +103,10 @@ struct WadImage {
 WadImage OpenWadImage(const std::string& dosName, wad::LumpCheck lumps = wad::LumpCheck::kStrict);
 // The same on a source already open: the error, or nothing.
 std::optional<ErrorCode> ReadWadImage(const std::shared_ptr<const LumpSource>& source, WadImage& image);
+// The lumps a directory already read names in the source; error 18 when one
+// lies outside it.
+std::optional<ErrorCode> ImageOfDirectory(const wad::WadDirectory& directory,
+                                          const std::shared_ptr<const LumpSource>& source, WadImage& image);
 // Reads of an open file, for the directory reader.
 wad::ReadAt ReaderOf(platform::DosFile& file);
 
