@@ -102,7 +102,7 @@ Bytes LevelWad() {
 std::string ConvertRules() {
   return
       "; every pass of the converter\n"
-      "SET FROM=D TO=H SEED=7 BOSSGATES=1 KEYDOORS=1 FITMONSTERS=1\n"
+      "SET FROM=D TO=H SEED=7 BOSSGATES=1 KEYDOORS=1 FITMONSTERS=1 OFFVERTEX=1\n"
       "[OBJECTS]\n"
       "3004=(20,56)D,Former Human\n"
       "3001=D D2 H,Imp\n"

@@ -85,7 +85,7 @@ _varnolt()
             ;;
         /*)
             # A symbol, or the start of an absolute path.
-            local symbols='/GFX /DEBUG /HELP /MIX /REMAP /SEED /FROM= /TO= /SOURCE= /DEST= /ONCE= /BOSSGATES /KEYDOORS /FITMONSTERS /IWAD= /PATCHWAD= /SOURCEIWAD= /SAFE /SAFETEXTURE= /SAFEFLAT= /STRICT /DRYRUN /LEVELSONLY /LEVELS= /FORCE'
+            local symbols='/GFX /DEBUG /HELP /MIX /REMAP /SEED /FROM= /TO= /SOURCE= /DEST= /ONCE= /BOSSGATES /KEYDOORS /FITMONSTERS /OFFVERTEX /IWAD= /PATCHWAD= /SOURCEIWAD= /SAFE /SAFETEXTURE= /SAFEFLAT= /STRICT /DRYRUN /LEVELSONLY /LEVELS= /FORCE'
             mapfile -t COMPREPLY < <(compgen -W "$symbols" -- "${word^^}"; compgen -f -- "$word")
             [[ ${COMPREPLY[0]} == *= ]] && compopt -o nospace
             _varnolt_trim "$word"

@@ -256,4 +256,6 @@ bool GameHasThingType(Game game, uint16_t type) {
   return FindThingType(game, type) != nullptr;
 }
 
+bool IsPlayerSpot(uint16_t type) { return (type >= 1 && type <= 4) || type == 11 || type == 14; }
+
 }  // namespace games

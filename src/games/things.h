@@ -51,5 +51,9 @@ bool IsMonster(const ThingType& t);
 // one of its types, or a number its loader takes without spawning (DOOM
 // ignores type 0).
 bool GameHasThingType(Game game, uint16_t type);
+// A spot a player's view may stand on: the player starts (1-4), the
+// deathmatch starts (11) and the teleport landings (14), numbered alike in
+// every game.
+bool IsPlayerSpot(uint16_t type);
 
 }  // namespace games

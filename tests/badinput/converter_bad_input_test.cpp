@@ -10,6 +10,7 @@
 #include <csignal>
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -620,6 +621,63 @@ TEST(ConverterSlowInput, LinesOnOnePairOfVertexes) {
   // The rules still ran: the mancubi are iron liches.
   const Bytes converted = testsupport::LumpOf(wadgen::ReadFile(work), "THINGS", 15);
   EXPECT_EQ(wad::GetU16(converted.data() + wad::kThingSize + wad::kThingTypeAt), 6);
+}
+
+// 32,768 deathmatch starts, each on a vertex of its own on a line that
+// 117,000 lines share, and 32,768 more on one vertex of it. Where each place
+// around a start meets every line near it, this runs for hours; the starts
+// still move off their vertexes, into whatever place is no vertex once the
+// search has spent its share.
+TEST(ConverterSlowInput, StartsOnTheVertexesOfCrowdedLines) {
+  constexpr int kLines = 117000, kStarts = 32768;
+  Bytes things, lines, sides, vertexes, sectors;
+  for (int v : {4096, 4096, 4096, 0}) AppendS16(vertexes, static_cast<int16_t>(v));
+  for (int i = 0; i < kStarts; ++i) {
+    // Eight columns of vertexes astride the line, one unit apart.
+    const int16_t x = static_cast<int16_t>(4096 + i % 8 - 4), y = static_cast<int16_t>(i / 8 + 1);
+    AppendS16(vertexes, x);
+    AppendS16(vertexes, y);
+    for (int16_t start : {x, y}) AppendS16(things, start);
+    for (int v : {0, 11, 7}) AppendU16(things, static_cast<uint16_t>(v));
+  }
+  for (int i = 0; i < kStarts; ++i) {
+    for (int v : {4096, 0, 0, 11, 7}) AppendU16(things, static_cast<uint16_t>(v));
+  }
+  for (int i = 0; i < kLines; ++i) {
+    for (int v : {0, 1, 1, 0, 0, 0, 0xFFFF}) AppendU16(lines, static_cast<uint16_t>(v));
+  }
+  AppendS16(sides, 0);
+  AppendS16(sides, 0);
+  for (const char* name : {"-", "-", "STARTAN3"}) AppendName(sides, name);
+  AppendU16(sides, 0);
+  for (int h : {0, 128}) AppendS16(sectors, static_cast<int16_t>(h));
+  AppendName(sectors, "FLOOR4_8");
+  AppendName(sectors, "CEIL3_5");
+  for (int v : {160, 0, 0}) AppendU16(sectors, static_cast<uint16_t>(v));
+  WadBuilder b;
+  b.Add("MAP01").Add("THINGS", things).Add("LINEDEFS", lines).Add("SIDEDEFS", sides).Add("VERTEXES", vertexes);
+  b.Add("SECTORS", sectors);
+  TempDir dir;
+  const std::string work = dir / "STARTS.WAD";
+  ASSERT_TRUE(wadgen::WriteFile(work, b.Build()));
+  Outcome o = Varnolt(dir, {"/SOURCE=" + Typed(work), "@" + Typed(VV_SOURCE_DIR "/data/DEFAULT.RSP") + ":D2TOH"});
+  ASSERT_EQ(o.code, 0) << o.output;
+  EXPECT_NE(o.output.find("Player spots in E1M1 (MAP01): 65536 moved off a vertex: "), std::string::npos)
+      << o.output.substr(0, 2000);
+  EXPECT_NE(o.output.find(" and 65528 more\n"), std::string::npos) << o.output.substr(0, 2000);
+
+  // No start is left on a vertex.
+  const Bytes converted = testsupport::LumpOf(wadgen::ReadFile(work), "THINGS");
+  const Bytes written = testsupport::LumpOf(wadgen::ReadFile(work), "VERTEXES");
+  std::set<std::pair<int16_t, int16_t>> corners;
+  for (size_t at = 0; at + wad::kVertexSize <= written.size(); at += wad::kVertexSize) {
+    corners.insert({wad::GetS16(written.data() + at), wad::GetS16(written.data() + at + 2)});
+  }
+  size_t onVertex = 0;
+  for (size_t at = 0; at + wad::kThingSize <= converted.size(); at += wad::kThingSize) {
+    onVertex += corners.count({wad::GetS16(converted.data() + at), wad::GetS16(converted.data() + at + 2)});
+  }
+  EXPECT_EQ(onVertex, 0u);
 }
 
 }  // namespace

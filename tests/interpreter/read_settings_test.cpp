@@ -56,6 +56,7 @@ TEST(ReadSettings, FromSymbolText) {
            {{{"BOSSGATES", "1"}, {"KEYDOORS", "1"}, {"FITMONSTERS", "1"}},
             {.bossGates = true, .keyDoors = true, .fitMonsters = true}},
            {{{"FITMONSTERS", "1"}}, {.fitMonsters = true}},
+           {{{"OFFVERTEX", "1"}}, {.offVertex = true}},
        }) {
     SCOPED_TRACE(testing::PrintToString(c.symbols));
     ConversionSettings s = Read(c.symbols);
@@ -69,6 +70,7 @@ TEST(ReadSettings, FromSymbolText) {
     EXPECT_EQ(s.bossGates, c.settings.bossGates);
     EXPECT_EQ(s.keyDoors, c.settings.keyDoors);
     EXPECT_EQ(s.fitMonsters, c.settings.fitMonsters);
+    EXPECT_EQ(s.offVertex, c.settings.offVertex);
   }
 }
 

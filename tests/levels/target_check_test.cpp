@@ -185,6 +185,46 @@ TEST_F(TargetCheck, ASlotTheTargetCannotLoadIsAFindingAndSafeShowsTheWayOut) {
   EXPECT_EQ(r.code, 26);
 }
 
+// HERETIC crashes drawing the view from a vertex: a start left there by
+// rules without OFFVERTEX is named, SAFE moves it, OFFVERTEX leaves nothing
+// to name.
+TEST_F(TargetCheck, APlayerSpotOnAVertexIsNamedAndSafeMovesIt) {
+  wadgen::LevelPlan plan = wadgen::CornerStartPlan();
+  plan.style = {"DARKW", "DARKF", "BRIGHTF", 160};
+  wadgen::WadBuilder level;
+  wadgen::AddLevel(level, "E1M1", plan);
+  wadgen::WriteFile(dir / "IN.WAD", level.Build());
+  struct Case {
+    std::vector<std::string> symbols;
+    std::string lines;  // after the summary, up to the closing line's IWAD
+    int16_t x, y;       // the start in the output
+  };
+  const Case cases[] = {
+      {{"/STRICT"},
+       "E1M1: player spots on a vertex, where HERETIC crashes drawing the view (OFFVERTEX moves them): type 1 at "
+       "(512, 256)\nTarget check: 1 levels, 1 missing names in 1 levels",
+       512, 256},
+      {{"/SAFE", "/STRICT"},
+       "E1M1: player spots moved off a vertex, where HERETIC crashes drawing the view: type 1 at (512, 256) -> "
+       "(511, 255)\nTarget check: 1 levels, nothing missing",
+       511, 255},
+      {{"/OFFVERTEX=1", "/STRICT"},
+       "Player spots in E1M1 (E1M1): 1 moved off a vertex: type 1 at (512, 256) -> (511, 255)\n", 511, 255},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {In(), Out(), "/FROM=D", "/TO=H"};
+    args.insert(args.end(), c.symbols.begin(), c.symbols.end());
+    SCOPED_TRACE(args.back());
+    const Outcome r = Varnolt(args);
+    EXPECT_NE(r.output.find(c.lines), std::string::npos) << r.output;
+    EXPECT_EQ(r.code, c.x == 512 ? 26 : 0) << r.output;
+    const Bytes things = LumpOf(wadgen::ReadFile(dir / "OUT.WAD"), "THINGS");
+    ASSERT_GE(things.size(), 10u);
+    EXPECT_EQ(wad::GetS16(things.data()), c.x);
+    EXPECT_EQ(wad::GetS16(things.data() + 2), c.y);
+  }
+}
+
 // A level the conversion keeps without renaming it (its marker has no number
 // of a slot) is still in the output: the game can load it, so it is checked,
 // counted and mended like the others.

@@ -243,6 +243,13 @@ void AddLevel(WadBuilder& wad, const std::string& marker, const LevelStyle& styl
   AddLevel(wad, marker, plan);
 }
 
+LevelPlan CornerStartPlan() {
+  LevelPlan plan;
+  plan.rooms = {Room{}, Room{}};
+  plan.things = {{static_cast<int16_t>(RoomLeft(plan, 2)), plan.depth, 270, 1, 7}};
+  return plan;
+}
+
 Bytes MinimalMus() {
   Bytes score = {0x90, 0x80 | 60, 100, 35,  // play note 60 at volume 100, then wait
                  0x80, 60, 10,              // release it, then wait

@@ -67,6 +67,11 @@ void AddLevel(WadBuilder& wad, const std::string& marker, const LevelPlan& plan)
 void AddLevel(WadBuilder& wad, const std::string& marker, const LevelStyle& style,
               const std::vector<Thing>& things, int rooms = 3);
 
+// Two plain rooms with the player 1 start on the last room's far top corner,
+// facing along the end wall: a view from a vertex, which vanilla HERETIC
+// cannot draw.
+LevelPlan CornerStartPlan();
+
 // A small valid MUS lump: one note and the end of the score.
 Bytes MinimalMus();
 

@@ -1,7 +1,8 @@
 // What the rules cannot decide for a level, worked out from its own lumps
 // before the passes change them and written after the passes: monsters too
-// big for their rooms (symbol FITMONSTERS), its boss gates (BOSSGATES) and
-// its key-locked switch doors (KEYDOORS).
+// big for their rooms (symbol FITMONSTERS), its boss gates (BOSSGATES), its
+// key-locked switch doors (KEYDOORS) and its player spots on a vertex
+// (OFFVERTEX).
 #include <cstring>
 #include <map>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "engine_state.h"
 #include "converter/levels/fit_monsters.h"
 #include "converter/levels/key_doors.h"
+#include "converter/levels/vertex_spots.h"
 #include "converter/levels/wad_image.h"
 #include "wad/bytes.h"
 #include "wad/directory.h"
@@ -219,13 +221,30 @@ void PrintReport(std::ostream& out, const std::string& where, const FitReport& r
   out << "\n";
 }
 
+void PrintReport(std::ostream& out, const std::string& where, const OffVertexReport& r, const ObjectTable& objects,
+                 GameId to) {
+  out << "Player spots in " << where << ": ";
+  if (!r.moves.empty()) {
+    out << r.moves.size() << " moved off a vertex: " << ListOfSpots(r.moves, [&](const SpotMove& m) {
+      return MonsterAt(objects, to, m.spot.type, m.spot.x, m.spot.y) + " -> (" + std::to_string(m.x) + ", " +
+             std::to_string(m.y) + ")";
+    });
+  }
+  if (!r.moves.empty() && !r.left.empty()) out << "; ";
+  if (!r.left.empty()) {
+    out << r.left.size() << " left on a vertex: every place near it is one too: "
+        << ListOfSpots(r.left, [&](const PlayerSpot& p) { return MonsterAt(objects, to, p.type, p.x, p.y); });
+  }
+  out << "\n";
+}
+
 }  // namespace
 
 LevelFixOutcome PlanLevelFixes(EngineState& s, platform::DosFile& file) {
   LevelFixOutcome outcome;
   std::vector<WordPatch>& patches = outcome.patches;
   const bool keyDoors = s.settings.keyDoors && s.settings.from != kGameHeretic && s.settings.to == kGameHeretic;
-  if (!s.settings.bossGates && !keyDoors && !s.settings.fitMonsters) return outcome;
+  if (!s.settings.bossGates && !keyDoors && !s.settings.fitMonsters && !s.settings.offVertex) return outcome;
   std::optional<int64_t> fileSize = file.Size();
   if (!fileSize) return outcome;
   TextureHeights textures(s, file, *fileSize);
@@ -235,13 +254,16 @@ LevelFixOutcome PlanLevelFixes(EngineState& s, platform::DosFile& file) {
     const games::LevelSlot from = games::SlotOfNumber(s.settings.from, n);
     const games::LevelSlot to = games::SlotOfNumber(s.settings.to, found.number);
     const std::string where = games::SlotName(to) + " (" + games::SlotName(from) + ")";
-    std::optional<LevelLumps> lumps = ReadLevel(s, file, *fileSize, found.marker, s.settings.fitMonsters);
+    std::optional<LevelLumps> lumps =
+        ReadLevel(s, file, *fileSize, found.marker, s.settings.fitMonsters || s.settings.offVertex);
     if (!lumps) {
       s.input.out << "WARNING: " << where << ": a level lump lies outside the file; it is converted by the rules alone\n";
       continue;
     }
     std::vector<uint8_t> converted;
-    if (s.settings.bossGates || s.settings.fitMonsters) converted = ConvertedThings(s, lumps->things);
+    if (s.settings.bossGates || s.settings.fitMonsters || s.settings.offVertex) {
+      converted = ConvertedThings(s, lumps->things);
+    }
     BossLevel level;
     level.from = from;
     level.to = to;
@@ -288,6 +310,19 @@ LevelFixOutcome PlanLevelFixes(EngineState& s, platform::DosFile& file) {
         const int64_t record = lumps->sectorsOffset + static_cast<int64_t>(h.sector * wad::kSectorSize);
         patches.push_back({record + static_cast<int64_t>(wad::kSectorFloorHeightAt), static_cast<uint16_t>(h.floor)});
         patches.push_back({record + static_cast<int64_t>(wad::kSectorCeilingHeightAt), static_cast<uint16_t>(h.ceiling)});
+      }
+    }
+    if (s.settings.offVertex) {
+      // The converted types decide: a rule may make a thing a start or a landing, or take that away.
+      const wad::LevelGeometry geometry{lumps->vertexes, lumps->linedefs, lumps->sidedefs, lumps->sectors};
+      const OffVertexReport report = MoveSpotsOffVertices(converted, geometry);
+      if (!report.moves.empty() || !report.left.empty()) {
+        PrintReport(s.input.out, where, report, s.input.rules.objects, s.settings.to);
+      }
+      for (const SpotMove& m : report.moves) {
+        const int64_t record = lumps->thingsOffset + static_cast<int64_t>(m.spot.thing * wad::kThingSize);
+        patches.push_back({record + static_cast<int64_t>(wad::kThingXAt), static_cast<uint16_t>(m.x)});
+        patches.push_back({record + static_cast<int64_t>(wad::kThingYAt), static_cast<uint16_t>(m.y)});
       }
     }
     if (keyDoors) {

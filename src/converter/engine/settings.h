@@ -48,6 +48,7 @@ struct ConversionSettings {
   bool bossGates = false;     // BOSSGATES: gates a boss death would open in the level's own slot are checked
   bool keyDoors = false;      // KEYDOORS: DOOM's key-locked switch doors become HERETIC's locked doors
   bool fitMonsters = false;   // FITMONSTERS: monsters the thing rules made too tall for their rooms are replaced
+  bool offVertex = false;     // OFFVERTEX: player starts and teleport landings on a vertex move off it
   bool force = false;         // FORCE: levels that look made for another game than FROM are converted all the same
   TargetSettings target = {};
 

@@ -80,6 +80,7 @@ ConversionSettings ReadSettings(const SymbolLookup& lookup, const SymbolLookup& 
   settings.bossGates = !lookup("BOSSGATES").empty();
   settings.keyDoors = !lookup("KEYDOORS").empty();
   settings.fitMonsters = !lookup("FITMONSTERS").empty();
+  settings.offVertex = !lookup("OFFVERTEX").empty();
   settings.force = !lookup("FORCE").empty();
   TargetSettings& t = settings.target;
   t.toGiven = GameNamed(lookup("TO")).has_value();

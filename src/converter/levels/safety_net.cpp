@@ -1,10 +1,12 @@
-// Look-alike replacements by mean colour, thing removal and special reset.
+// Look-alike replacements by mean colour, thing removal, special reset and
+// player spots moved off their vertexes.
 #include "safety_net.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "key_index.h"
+#include "vertex_spots.h"
 #include "wad/bytes.h"
 #include "wad/map_records.h"
 
@@ -93,6 +95,40 @@ SafetyNet::SafetyNet(const TargetView& target, std::function<const GraphicsSet*(
 
 namespace {
 
+std::span<const uint8_t> DataOf(WadImage& image, const ImageLevel& level, std::string_view name) {
+  const ImageLump* lump = LevelLump(image, level, name);
+  return lump != nullptr ? std::span<const uint8_t>(lump->data) : std::span<const uint8_t>();
+}
+
+// As OFFVERTEX does, on the things the check found (after any removal).
+void MoveSpots(WadImage& image, const ImageLevel& level, FindingGroup& g) {
+  ImageLump* things = LevelLump(image, level, "THINGS");
+  if (things == nullptr) return;
+  const wad::LevelGeometry geometry{DataOf(image, level, "VERTEXES"), DataOf(image, level, "LINEDEFS"),
+                                    DataOf(image, level, "SIDEDEFS"), DataOf(image, level, "SECTORS")};
+  const OffVertexReport r = MoveSpotsOffVertices(things->data, geometry);
+  for (const SpotMove& m : r.moves) {
+    uint8_t* record = things->data.data() + m.spot.thing * wad::kThingSize;
+    wad::PutU16(record + wad::kThingXAt, static_cast<uint16_t>(m.x));
+    wad::PutU16(record + wad::kThingYAt, static_cast<uint16_t>(m.y));
+  }
+  if (r.moves.empty() && r.left.empty()) return;
+  std::string note;
+  if (!r.moves.empty()) {
+    note = "player spots moved off a vertex, where HERETIC crashes drawing the view: " +
+           ListOfSpots(r.moves, [](const SpotMove& m) {
+             return SpotText(m.spot) + " -> (" + std::to_string(m.x) + ", " + std::to_string(m.y) + ")";
+           });
+  }
+  if (!r.left.empty()) {
+    note += std::string(note.empty() ? "player spots on a vertex, where HERETIC crashes drawing the view, " : "; ") +
+            "left where every place near is a vertex too: " +
+            ListOfSpots(r.left, [](const PlayerSpot& p) { return SpotText(p); });
+  }
+  g.note = note;
+  g.missing = static_cast<int>(r.left.size());
+}
+
 // The names on the middles of the level's two-sided lines.
 KeyIndex TwoSidedMiddles(WadImage& image, const ImageLevel& level) {
   KeyIndex names;
@@ -174,6 +210,10 @@ void SafetyNet::Apply(WadImage& image, const ImageLevel& level, LevelFindings& f
     if (g.kind == FindingGroup::Kind::kSlot) {
       // Renumbering is the user's choice: it moves every level of the WAD.
       g.note += " (/REMAP=1 numbers the levels from the first slot)";
+      continue;
+    }
+    if (g.kind == FindingGroup::Kind::kVertexSpots) {
+      MoveSpots(image, level, g);
       continue;
     }
     const FindingKind* kind = FindingKindOf(g.kind);

@@ -10,6 +10,7 @@
 #include "key_index.h"
 #include "games/specials.h"
 #include "games/things.h"
+#include "vertex_spots.h"
 #include "wad/bytes.h"
 #include "wad/map_records.h"
 
@@ -246,6 +247,23 @@ void WarnOfComposedMiddles(WadImage& image, const ImageLevel& level, const Targe
   f.groups.push_back(std::move(g));
 }
 
+// HERETIC crashes drawing the view from a vertex (vertex_spots.h): spots
+// left there by rules that do not move them.
+void NameSpotsOnVertices(WadImage& image, const ImageLevel& level, const TargetView& target, LevelFindings& f) {
+  if (target.game != games::Game::kHeretic) return;
+  const ImageLump* things = LevelLump(image, level, "THINGS");
+  const ImageLump* vertexes = LevelLump(image, level, "VERTEXES");
+  if (things == nullptr || vertexes == nullptr) return;
+  const std::vector<PlayerSpot> spots = SpotsOnVertices(things->data, vertexes->data);
+  if (spots.empty()) return;
+  FindingGroup g;
+  g.kind = FindingGroup::Kind::kVertexSpots;
+  g.note = "player spots on a vertex, where HERETIC crashes drawing the view (OFFVERTEX moves them): " +
+           ListOfSpots(spots, [](const PlayerSpot& p) { return SpotText(p); });
+  g.missing = static_cast<int>(spots.size());
+  f.groups.push_back(std::move(g));
+}
+
 }  // namespace
 
 LevelFindings CheckLevel(WadImage& image, const ImageLevel& level, const TargetView& target) {
@@ -255,6 +273,7 @@ LevelFindings CheckLevel(WadImage& image, const ImageLevel& level, const TargetV
     if (const ImageLump* lump = LevelLump(image, level, kind.lump)) CheckKind(f, kind, *lump, target);
   }
   WarnOfComposedMiddles(image, level, target, f);
+  NameSpotsOnVertices(image, level, target, f);
   if (!games::LoadsSlot(target.game, target.extendedEdition, level.name)) {
     FindingGroup g;
     g.kind = FindingGroup::Kind::kSlot;

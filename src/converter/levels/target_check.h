@@ -25,10 +25,11 @@ struct FindingItem {
   bool fixed = false;
 };
 
-// One kind of finding of a level; a slot the target does not load, or a
-// note another pass adds, has no items and counts `missing` names.
+// One kind of finding of a level; a slot the target does not load, player
+// spots on a vertex where the target crashes, or a note another pass adds,
+// has no items and counts `missing` names.
 struct FindingGroup {
-  enum class Kind { kTextures, kFlats, kThings, kLinedefSpecials, kSectorSpecials, kSlot, kNote };
+  enum class Kind { kTextures, kFlats, kThings, kLinedefSpecials, kSectorSpecials, kSlot, kVertexSpots, kNote };
   Kind kind = Kind::kNote;
   std::vector<FindingItem> items;
   std::string note;     // the text of a note
