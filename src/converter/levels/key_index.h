@@ -42,18 +42,18 @@ class KeyIndex {
   }
 
  private:
-  static constexpr size_t kFirstSlots = 64;  // a power of two
+  static constexpr size_t kFirstSlots = 64;  // 2 to the power 6
   struct Slot {
     uint64_t key = 0;
     uint32_t place = 0;  // the place + 1; 0: free
   };
 
-  size_t SlotOf(uint64_t key) const {
-    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
-  }
-  void Grow() {
+  // The top bits of the product: names differ in their middle bytes.
+  size_t SlotOf(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
+  [[gnu::noinline]] void Grow() {
     std::vector<Slot> old(2 * slots_.size());
     old.swap(slots_);
+    --shift_;
     for (const Slot& s : old) {
       if (s.place == 0) continue;
       size_t at = SlotOf(s.key);
@@ -63,6 +63,7 @@ class KeyIndex {
   }
 
   std::vector<Slot> slots_;
+  int shift_ = 64 - 6;  // 64 - log2 of the slots
   uint32_t count_ = 0;
 };
 

@@ -106,7 +106,7 @@ class ValueCounts {
   void Add(uint64_t key, const uint8_t* p) {
     bool added = false;
     const uint32_t place = index_.Add(key, added);
-    if (added) values_.push_back({p, 0});
+    if (added) [[unlikely]] NewValue(p);
     ++values_[place].count;
   }
   struct Value {
@@ -116,6 +116,9 @@ class ValueCounts {
   const std::vector<Value>& Values() const { return values_; }
 
  private:
+  // Apart from the lookup, which stays small enough to be inlined.
+  [[gnu::noinline]] void NewValue(const uint8_t* p) { values_.push_back({p, 0}); }
+
   KeyIndex index_;
   std::vector<Value> values_;
 };
@@ -134,7 +137,9 @@ void CheckKind(LevelFindings& f, const FindingKind& kind, const ImageLump& lump,
     for (size_t field : kind.fields) {
       const uint8_t* p = record + field;
       const uint64_t key = kind.names ? UpperNameKey(p) : wad::GetU16(p);
-      if (std::find(seen.begin(), seen.begin() + kept, key) != seen.begin() + kept) continue;
+      bool again = false;
+      for (size_t k = 0; k < kept; ++k) again = again || seen[k] == key;
+      if (again) continue;
       seen[kept++] = key;
       used.Add(key, p);
     }
