@@ -327,7 +327,8 @@ class Planner {
     PlanUmapinfo();
     if (std::vector<std::string> names = NamesOf(Kind::kMapinfo); !names.empty()) {
       Drop(Kind::kMapinfo);
-      Line(List(names) + " left out: they name the levels of " + GameName(target_.from));
+      Line(List(names) + (names.size() == 1 ? " left out: it names" : " left out: they name") + " the levels of " +
+           GameName(target_.from));
     }
     if (std::vector<std::string> names = NamesOf(Kind::kDemo); !names.empty()) {
       Drop(Kind::kDemo);
