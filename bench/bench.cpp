@@ -33,6 +33,7 @@
 #include <optional>
 #include <iostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "durable_copy.h"
@@ -352,6 +353,34 @@ std::vector<Workload> Workloads(const std::string& bin, const std::string& dir, 
     if (!games[2].wad) fd.note = "no HERETIC IWAD: the check would not run";
     w.push_back(fd);
   }
+  // The check and the safety net against the same run without them: the
+  // check against a run that finds no IWAD, /SAFE against the check alone.
+  Place noIwads = place;
+  fs::create_directories(dir + "/no-iwads");
+  for (std::string& e : noIwads.env) {
+    if (e.rfind("DOOMWADDIR=", 0) == 0) e = "DOOMWADDIR=" + dir + "/no-iwads";
+  }
+  auto against = [&](Workload to, const std::string& anchorName, const Args& anchorArgs, const Place& anchorPlace) {
+    to.anchorName = anchorName;
+    to.anchor = [anchorArgs, anchorPlace, dir] { return Run(anchorArgs, anchorPlace, dir + "/anchor.txt"); };
+    return to;
+  };
+  const Args bigCheck = {varnolt, "BIG.WAD", "OUT.WAD", "@RULES.RSP", "/TO=H"};
+  const Args fd2Check = {varnolt, "FD2.WAD", "OUT.WAD", "@:D2TOH"};
+  w.push_back(against(converter("64 MiB, rules, /TO=H: the check", "BIG.WAD", {"@RULES.RSP", "/TO=H"}),
+                      "no IWAD found", bigCheck, noIwads));
+  w.push_back(against(converter("64 MiB, rules, /TO=H /SAFE", "BIG.WAD", {"@RULES.RSP", "/TO=H", "/SAFE"}),
+                      "the check alone", bigCheck, place));
+  for (auto [name, extra, anchorName, anchorPlace] :
+       {std::tuple{"freedoom2.wad @:D2TOH: the check", Args{}, "no IWAD found", noIwads},
+        std::tuple{"freedoom2.wad @:D2TOH /SAFE", Args{"/SAFE"}, "the check alone", place}}) {
+    Workload fd = against(converter(name, "FD2.WAD", {"@:D2TOH"}), anchorName, fd2Check, anchorPlace);
+    fd.ours.insert(fd.ours.end(), extra.begin(), extra.end());
+    if (!games[1].wad) fd.note = std::string("no ") + games[1].name;
+    if (!games[2].wad) fd.note = "no HERETIC IWAD: the check would not run";
+    w.push_back(fd);
+  }
+
   w.push_back(converter("4,095 entries, small levels", "SMALL.WAD", {"@RULES.RSP"}));
   w.push_back(converter("one level of 300 K lines", "HUGE.WAD", {"@RULES.RSP"}));
 

@@ -35,6 +35,13 @@ int FuzzConvertWad(const uint8_t* data, size_t size) {
   const bool planned = copy.output.find("Resources: ") != std::string::npos;
   if (copy.code == 0 && !planned) Require(converted.size() == input.size(), "the conversion changed the size");
 
+  // Held until checked (SAFE, with no IWAD to check against): only the
+  // bytes the passes change in memory, the rest copied from the source.
+  ConverterRun held = RunConverter(ws, {"/SOURCE=" + ws.Path("IN.WAD"), "/DEST=" + ws.Path("HELD.WAD"), "/REMAP=2",
+                                        "/MIX", "/SAFE", "/IWAD=" + ws.Path("NONE.WAD"), ruleRef});
+  Require(held.code == copy.code, "held and copying runs ended differently");
+  if (held.code == 0) Require(ws.Read("HELD.WAD") == converted, "held and copying runs converted differently");
+
   ws.Write("WORK.WAD", input);
   ConverterRun inPlace = RunConverter(ws, {"/SOURCE=" + ws.Path("WORK.WAD"), "/REMAP=2", "/MIX", ruleRef});
   Require(inPlace.code == copy.code, "in place and copying runs ended differently");

@@ -35,12 +35,14 @@ Conversion AllTables() {
   return conv;
 }
 
-TEST(NewFile, SameResultAsTheCopyConvertedInPlace) {
+struct Case {
+  const char* what;
+  Bytes wad;
+};
+
+// Layouts of the source that the ways of writing must all follow.
+std::vector<Case> Layouts() {
   Bytes sample = wadgen::BuildSampleWad();
-  struct Case {
-    const char* what;
-    Bytes wad;
-  };
   std::vector<Case> cases;
   cases.push_back({"the sample", sample});
   cases.push_back({"directory before the lumps", testsupport::MoveDirectoryToFront(sample, 12)});
@@ -114,10 +116,15 @@ TEST(NewFile, SameResultAsTheCopyConvertedInPlace) {
     SetEntry(w, *FindEntry(w, "SIDEDEFS", 1), static_cast<int32_t>(wad::GetU32(w.data() + 8)) - 60, 240);
     cases.push_back({"untouched blocks, a lump over the directory", w});
   }
+  return cases;
+}
 
-  // The kernel's copy as it is, refused from the start, and failing after
-  // part of a range: the bytes go through memory instead, to the same file.
-  int64_t kernelBytes = 0;
+int64_t RefusedCopy(platform::DosFile&, int64_t, platform::DosFile&, int64_t, int64_t) { return 0; }
+
+// The kernel's copy as it is (counting its bytes), refused from the start,
+// and failing after part of a range: the bytes go through memory instead,
+// to the same file.
+std::vector<std::pair<const char*, platform::RangeCopier>> Copiers(int64_t& kernelBytes) {
   auto counted = [&kernelBytes](platform::DosFile& from, int64_t fromOffset, platform::DosFile& to, int64_t toOffset,
                                 int64_t n) {
     int64_t done = platform::CopyFileRange(from, fromOffset, to, toOffset, n);
@@ -126,11 +133,14 @@ TEST(NewFile, SameResultAsTheCopyConvertedInPlace) {
   };
   auto partway = [](platform::DosFile& from, int64_t fromOffset, platform::DosFile& to, int64_t toOffset,
                     int64_t n) { return platform::CopyFileRange(from, fromOffset, to, toOffset, n / 2 + 1); };
-  auto refused = [](platform::DosFile&, int64_t, platform::DosFile&, int64_t, int64_t) { return int64_t{0}; };
-  const std::vector<std::pair<const char*, platform::RangeCopier>> copiers = {
-      {"the kernel's copy", counted}, {"refused", refused}, {"failing partway", partway}};
+  return {{"the kernel's copy", counted}, {"refused", RefusedCopy}, {"failing partway", partway}};
+}
 
-  for (const Case& c : cases) {
+TEST(NewFile, SameResultAsTheCopyConvertedInPlace) {
+  int64_t kernelBytes = 0;
+  const auto copiers = Copiers(kernelBytes);
+  auto refused = RefusedCopy;
+  for (const Case& c : Layouts()) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     wadgen::WriteFile(dir / "src.wad", c.wad);
@@ -166,6 +176,64 @@ TEST(NewFile, SameResultAsTheCopyConvertedInPlace) {
     }
   }
   // The blocks around the levels went through the kernel.
+  EXPECT_GT(kernelBytes, 6 << 17);
+}
+
+// A conversion held until it is checked keeps in memory only what the
+// passes change and copies the rest from the source when it writes: with
+// nothing to cut or mend, the same file as the plain conversion, whatever
+// the layout and the kernel's copy; cut to its levels, the same level lumps
+// whichever way its untouched lumps travel.
+TEST(NewFile, HeldUntilCheckedTheSameFile) {
+  int64_t kernelBytes = 0;
+  const auto copiers = Copiers(kernelBytes);
+  for (const Case& c : Layouts()) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    wadgen::WriteFile(dir / "plain.wad", c.wad);
+    Conversion conv = AllTables();
+    const RunResult plain = conv.Run(dir / "plain.wad");
+    const Bytes expected = wadgen::ReadFile(dir / "plain.wad");
+    std::optional<Bytes> levelsOnly;
+    for (const auto& [copierName, copier] : copiers) {
+      SCOPED_TRACE(copierName);
+      conv.copyRange = copier;
+      // SAFE with no target to check against: held, nothing to mend.
+      conv.settings.target.safe = true;
+      wadgen::WriteFile(dir / "src.wad", c.wad);
+      wadgen::WriteFile(dir / "inplace.wad", c.wad);
+      std::filesystem::remove(dir / "new.wad");
+      const RunResult inPlace = conv.Run(dir / "inplace.wad");
+      const RunResult copied = conv.Run(dir / "src.wad", dir / "new.wad");
+      for (const RunResult* r : {&inPlace, &copied}) {
+        EXPECT_EQ(r->code, plain.code) << r->output;
+        EXPECT_EQ(r->counters.things, plain.counters.things);
+      }
+      EXPECT_EQ(inPlace.output, plain.output);
+      EXPECT_EQ(wadgen::ReadFile(dir / "inplace.wad"), expected);
+      if (plain.code != 0) {
+        EXPECT_FALSE(std::filesystem::exists(dir / "new.wad")) << "a refused run leaves no file";
+        continue;
+      }
+      EXPECT_EQ(wadgen::ReadFile(dir / "new.wad"), expected);
+
+      conv.settings.target.safe = false;
+      conv.settings.target.levelsOnly = true;
+      std::filesystem::remove(dir / "levels.wad");
+      const RunResult cut = conv.Run(dir / "src.wad", dir / "levels.wad");
+      conv.settings.target.levelsOnly = false;
+      ASSERT_EQ(cut.code, 0) << cut.output;
+      const Bytes levels = wadgen::ReadFile(dir / "levels.wad");
+      if (!levelsOnly) levelsOnly = levels;
+      EXPECT_EQ(levels, *levelsOnly);
+      for (const char* lump : {"THINGS", "LINEDEFS", "SIDEDEFS", "SECTORS", "VERTEXES"}) {
+        for (int level = 0; level < 2; ++level) {
+          SCOPED_TRACE(std::string(lump) + " of level " + std::to_string(level + 1));
+          EXPECT_EQ(testsupport::LumpOf(levels, lump, level), testsupport::LumpOf(expected, lump, level));
+        }
+      }
+    }
+  }
   EXPECT_GT(kernelBytes, 6 << 17);
 }
 

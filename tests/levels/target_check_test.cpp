@@ -10,6 +10,7 @@
 #include "engine/engine_fixture.h"
 #include "merger/merger_fixtures.h"
 #include "support/typed_names.h"
+#include "support/wad_directory.h"
 #include "temp_dir.h"
 #include "wad/bytes.h"
 #include "wadgen/level_builder.h"
@@ -570,12 +571,49 @@ TEST_F(TargetCheck, ANamedIwadIsTheFileAsWritten) {
   EXPECT_NE(r.output.find("(IWAD: " + dir.path() + "/Game.wad)"), std::string::npos) << r.output;
 }
 
-TEST_F(TargetCheck, ABrokenIwadStopsTheRunBeforeAnythingIsWritten) {
-  wadgen::WriteFile(games + "/HERETIC.WAD", Bytes{'J', 'U', 'N', 'K', 0, 0, 0, 0, 0, 0, 0, 0});
-  const Outcome r = Varnolt({In(), Out(), "/TO=H"});
-  EXPECT_EQ(r.code, 21);
-  EXPECT_EQ(r.output, "ERROR: File is not a valid WAD: " + Typed(games + "/HERETIC.WAD").substr(2) + "\n");
-  EXPECT_FALSE(fs::exists(dir / "OUT.WAD"));
+// The target's WADs are read before anything is written, their pictures
+// only when the safety net compares them: a broken IWAD or patch WAD stops
+// the run either way, naming the file, and leaves no output.
+TEST_F(TargetCheck, ABrokenIwadOrPatchWadStopsTheRunBeforeAnythingIsWritten) {
+  const std::string iwad = games + "/HERETIC.WAD";
+  const Bytes good = wadgen::ReadFile(iwad);
+  const std::vector<testsupport::WadEntry> entries = testsupport::Directory(good);
+  // The last picture runs past the end of the file.
+  Bytes pastTheEnd = good;
+  const testsupport::WadEntry last = *testsupport::FindEntry(good, "PDARK");
+  testsupport::SetEntry(pastTheEnd, last, last.offset, last.size + 100000);
+  Bytes directoryOutside = good;
+  wad::PutS32(directoryOutside.data() + 8, static_cast<int32_t>(good.size()));
+  struct Case {
+    const char* what;
+    bool patchWad;  // the broken file is the patch WAD, beside a good IWAD
+    Bytes file;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no WAD", false, Bytes{'J', 'U', 'N', 'K', 0, 0, 0, 0, 0, 0, 0, 0}, "File is not a valid WAD: "},
+      {"a picture past the end", false, pastTheEnd, "Cannot read from file: "},
+      {"the directory past the end", false, directoryOutside, "Cannot read from file: "},
+      {"a patch WAD's picture past the end", true, pastTheEnd, "Cannot read from file: "},
+  };
+  for (const Case& c : cases) {
+    const std::string broken = c.patchWad ? dir / "P.WAD" : iwad;
+    wadgen::WriteFile(iwad, c.patchWad ? good : c.file);
+    if (c.patchWad) wadgen::WriteFile(broken, c.file);
+    for (const char* safe : {"/TO=H", "/SAFE"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + safe);
+      std::vector<std::string> args = {In(), Out(), "/TO=H", safe};
+      if (c.patchWad) {
+        args.push_back("/GFX");
+        args.push_back("/PATCHWAD=" + Typed(broken));
+      }
+      const Outcome r = Varnolt(args);
+      // A named file is shown as typed, a found one as found.
+      const std::string shown = c.patchWad ? Typed(broken) : Typed(broken).substr(2);
+      EXPECT_EQ(r.output, "ERROR: " + std::string(c.message) + shown + "\n");
+      EXPECT_FALSE(fs::exists(dir / "OUT.WAD"));
+    }
+  }
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ TEST(SafeDefaults, ExistInTheFreeIwadsAndTheTextureIsOfOnePatch) {
                         Case{games::Game::kHeretic, enginerun::SharedData("blasphem-vanilla.wad")}}) {
     SCOPED_TRACE(c.iwad);
     if (!std::filesystem::exists(c.iwad)) GTEST_SKIP() << c.iwad << " is missing";
-    const varnolt::WadImage image = varnolt::LoadWadImage(c.iwad, varnolt::LumpSelection::kNames);
+    const varnolt::WadImage image = varnolt::OpenWadImage(c.iwad);
     const varnolt::GraphicsSet names({&image});
     const wad::LumpName texture = varnolt::DefaultSafeTexture(c.game);
     const wad::TextureDefinition* found = names.FindTexture(texture);

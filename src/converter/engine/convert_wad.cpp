@@ -45,12 +45,13 @@ void PrintSummary(const ConversionCounters& c, std::ostream& out) {
   out << "\n";
 }
 
-// The check of a conversion written as before: the output read back.
+// The check of a conversion written as before: of the output, its directory
+// and the lumps the check reads.
 std::vector<LevelFindings> CheckWritten(EngineState& s, TargetRun& target, const std::string& output,
                                         const std::vector<LevelNote>& notes) {
   if (!target.checked) return {};
-  WadImage image = LoadWadImage(output, LumpSelection::kLevels);
-  return CheckTarget(s, target, image, ConvertedLevels(s, notes)).findings;
+  WadImage image = OpenWadImage(output, wad::LumpCheck::kLenient);
+  return CheckTarget(s, target, image, ConvertedLevels(s, notes), ImageOrigin{}).findings;
 }
 
 // The source and the output opened; the lumps converted through a copy into

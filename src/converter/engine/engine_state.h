@@ -162,6 +162,9 @@ int64_t CurrentPosition(RunFiles& f, const WorkFile& file);
 // to, as far as it goes: the bytes copied, the rest left to the caller.
 // Neither position moves. Once it falls short it is not asked again.
 int64_t KernelCopy(RunFiles& f, const WorkFile& from, const WorkFile& to, int64_t offset, int64_t count);
+// The same from fromOffset of `from` to toOffset of `to`.
+int64_t KernelCopy(RunFiles& f, const WorkFile& from, int64_t fromOffset, const WorkFile& to, int64_t toOffset,
+                   int64_t count);
 // Reads the header and directory of an open WAD; gives the error the work
 // WAD gets, or nothing.
 std::optional<ErrorCode> ReadDirectory(WadDirectory& dir, platform::DosFile& file);

@@ -1,8 +1,12 @@
-// The conversion held in memory: the source read whole, converted by the
-// passes, cut to its levels and checked (and mended by the safety net), and
-// written out (or not, under DRYRUN) once those steps are done.
+// The conversion held until it is checked: the bytes the passes change read
+// and converted in memory, every other byte left in the source; the result
+// cut to its levels and checked (and mended by the safety net), and written
+// out (or not, under DRYRUN) once those steps are done, the unchanged spans
+// copied from the source.
+#include <algorithm>
 #include <cstring>
 
+#include "lump_regions.h"
 #include "resource_run.h"
 #include "strategies.h"
 #include "wad/bytes.h"
@@ -11,49 +15,245 @@
 namespace varnolt {
 namespace {
 
-struct HeldBytes {
-  std::vector<uint8_t> bytes;
-  std::vector<LevelNote> notes;
+// The source as the conversion leaves it: the regions it changed held in
+// memory, every other byte where the source file has it.
+class ConvertedSource : public LumpSource {
+ public:
+  ConvertedSource(platform::DosFile& file, std::string name, int64_t size, std::vector<Region> regions)
+      : file_(file), name_(std::move(name)), size_(size), regions_(std::move(regions)) {}
+
+  const std::string& Name() const override { return name_; }
+  int64_t Size() const override { return size_; }
+  bool TryRead(int64_t offset, std::span<uint8_t> into) const override {
+    const int64_t count = static_cast<int64_t>(into.size());
+    if (offset < 0 || count > size_ - offset) return false;
+    bool read = true;
+    ForEachPiece(
+        offset, count,
+        [&](int64_t at, int64_t n) {
+          read = read && file_.Seek(at) && file_.Read(into.data() + (at - offset), static_cast<size_t>(n));
+        },
+        [&](int64_t at, std::span<const uint8_t> held) {
+          std::memcpy(into.data() + (at - offset), held.data(), held.size());
+        });
+    return read;
+  }
+
+  // The pieces of [offset, offset + count) in file order: spans the file
+  // holds as they are, and bytes held in memory.
+  template <typename InFile, typename Held>
+  void ForEachPiece(int64_t offset, int64_t count, InFile inFile, Held held) const {
+    const int64_t end = offset + count;
+    int64_t at = offset;
+    auto r = std::upper_bound(regions_.begin(), regions_.end(), at,
+                              [](int64_t o, const Region& region) { return o < region.End(); });
+    for (; r != regions_.end() && r->offset < end; ++r) {
+      if (at < r->offset) {
+        inFile(at, r->offset - at);
+        at = r->offset;
+      }
+      const int64_t stop = std::min(end, r->End());
+      held(at, std::span<const uint8_t>(r->bytes.data() + (at - r->offset), static_cast<size_t>(stop - at)));
+      at = stop;
+    }
+    if (at < end) inFile(at, end - at);
+  }
+
+ private:
+  platform::DosFile& file_;
+  std::string name_;
+  int64_t size_;
+  std::vector<Region> regions_;
 };
+
+struct HeldConversion {
+  std::shared_ptr<const ConvertedSource> converted;
+  std::vector<LevelNote> notes;
+  wad::WadDirectory sourceDirectory;  // as read, before any renaming
+};
+
+wad::WadDirectory DirectoryAsRead(const WadDirectory& dir) {
+  wad::WadDirectory d;
+  d.iwad = dir.sourceIsIwad;
+  d.offset = dir.directoryOffset;
+  for (int i = 0; i < dir.entryCount; ++i) {
+    d.entries.push_back(wad::ReadWadDirEntry(std::span<const uint8_t, wad::kWadDirEntrySize>(dir.EntryBytes(i), wad::kWadDirEntrySize)));
+  }
+  return d;
+}
 
 // Each pass works on the bytes the passes before it left, as on the file, so
 // lumps of different passes that overlap come out as they do there. The
 // source is opened for writing when the result replaces it.
-HeldBytes ConvertInMemory(EngineState& s, bool forWriting) {
+HeldConversion ConvertInMemory(EngineState& s, bool forWriting) {
   OpenSource(s.files, forWriting);
   if (std::optional<ErrorCode> problem = ReadDirectory(s.dir, s.files.source)) FatalError(*problem, s.files.finalName);
   const int64_t fileSize = s.files.sourceStamp.size;
-  HeldBytes held;
-  std::vector<uint8_t>& bytes = held.bytes;
-  bytes.resize(static_cast<size_t>(fileSize));
-  SeekTo(s.files, s.files.Source(), 0);
-  ReadBlock(s.files, s.files.Source(), bytes.data(), bytes.size());
-
+  HeldConversion held;
+  held.sourceDirectory = DirectoryAsRead(s.dir);
   ConversionPlan plan = PlanConversion(s, s.files.source, fileSize);
+
+  // What changes: the lumps' records, the fields the level fixes set and
+  // the directory written back.
+  std::vector<Span> spans = RecordSpans(plan.lumps);
+  auto fits = [fileSize](const WordPatch& p) { return p.offset >= 0 && p.offset + 2 <= fileSize; };
+  for (const WordPatch& p : plan.fixes.patches) {
+    if (fits(p)) spans.emplace_back(p.offset, p.offset + 2);
+  }
+  const bool directory = plan.writeBack && s.dir.entryCount > 0;
+  const int64_t directoryBytes = static_cast<int64_t>(s.dir.entryCount) * static_cast<int64_t>(wad::kWadDirEntrySize);
+  if (directory) spans.emplace_back(s.dir.directoryOffset, s.dir.directoryOffset + directoryBytes);
+  std::vector<Region> regions = ReadRegions(s.files, s.files.Source(), std::move(spans));
+
   LumpConverter converter(s, plan.fixes.listing);
   for (const HandledLump& l : plan.lumps) {
-    converter.Lump(l, l.recordBytes > 0 ? bytes.data() + l.offset : s.lumpBuffer.data());
+    converter.Lump(l, l.recordBytes > 0 ? At(regions, l.offset) : s.lumpBuffer.data());
   }
   for (const WordPatch& p : plan.fixes.patches) {
-    if (p.offset < 0 || p.offset + 2 > fileSize) FatalError(ErrorCode::kCannotWrite, s.files.destName);
-    wad::PutU16(bytes.data() + p.offset, p.value);
+    if (!fits(p)) FatalError(ErrorCode::kCannotWrite, s.files.destName);
+    wad::PutU16(At(regions, p.offset), p.value);
   }
-  if (plan.writeBack && s.dir.entryCount > 0) {
-    std::memcpy(bytes.data() + s.dir.directoryOffset, s.dir.bytes.data(),
-                static_cast<size_t>(s.dir.entryCount) * wad::kWadDirEntrySize);
-  }
+  if (directory) std::memcpy(At(regions, s.dir.directoryOffset), s.dir.bytes.data(), static_cast<size_t>(directoryBytes));
+
+  held.converted = std::make_shared<ConvertedSource>(s.files.source, s.files.sourceName, fileSize, std::move(regions));
   held.notes = std::move(plan.fixes.notes);
   return held;
 }
 
-// Writes the bytes as the run's output, committed as a whole; in place,
-// over the source where its directory takes no new file.
-void WriteHeld(EngineState& s, std::span<const uint8_t> bytes, bool inPlace) {
+// The output front to back: bytes from memory, and spans of the source.
+// A long span is copied inside the kernel where it takes it; short ones
+// near each other (lumps with a few bytes of padding between them) are read
+// together and written as one.
+class OutputStream {
+ public:
+  explicit OutputStream(EngineState& s) : s_(s) { SeekTo(s_.files, s_.files.work, 0); }
+
+  void Write(std::span<const uint8_t> bytes) {
+    CopyPending();
+    if (moved_) SeekTo(s_.files, s_.files.work, at_);
+    moved_ = false;
+    WriteBlock(s_.files, s_.files.work, bytes.data(), bytes.size());
+    at_ += static_cast<int64_t>(bytes.size());
+  }
+
+  // count bytes of the source file at offset.
+  void CopySource(int64_t offset, int64_t count) {
+    if (count == 0) return;
+    if (!pending_.empty()) {
+      const int64_t gap = offset - PendingEnd();
+      if (gap == 0 && pending_.size() == 1) {
+        pending_.back().count += count;
+        return;
+      }
+      if (gap >= 0 && gap <= kNearGap && offset + count - pending_.front().offset <= kGatherSpan) {
+        if (gap == 0) pending_.back().count += count;
+        else pending_.push_back({offset, count});
+        return;
+      }
+      CopyPending();
+    }
+    pending_.push_back({offset, count});
+  }
+
+  void CopyConverted(const ConvertedSource& converted, int64_t offset, int64_t count) {
+    converted.ForEachPiece(
+        offset, count, [this](int64_t at, int64_t n) { CopySource(at, n); },
+        [this](int64_t, std::span<const uint8_t> held) { Write(held); });
+  }
+
+  void Finish() { CopyPending(); }
+
+ private:
+  static constexpr int64_t kNearGap = 4096;
+  static constexpr int64_t kGatherSpan = 1 << 20;
+  static constexpr int64_t kKernelSpan = 64 << 10;  // shorter ones cost the kernel more than a read
+  struct Piece {
+    int64_t offset, count;
+  };
+
+  int64_t PendingEnd() const { return pending_.back().offset + pending_.back().count; }
+
+  void CopyPending() {
+    if (pending_.empty()) return;
+    const std::vector<Piece> pieces = std::move(pending_);
+    pending_.clear();
+    const WorkFile source = s_.files.Source();
+    int64_t from = pieces.front().offset;
+    if (pieces.size() == 1 && pieces[0].count >= kKernelSpan) {
+      const int64_t copied = KernelCopy(s_.files, source, from, s_.files.work, at_, pieces[0].count);
+      at_ += copied;
+      moved_ = moved_ || copied > 0;
+      // What the kernel did not take goes through memory.
+      for (int64_t done = copied; done < pieces[0].count;) {
+        const int64_t n = std::min(kGatherSpan, pieces[0].count - done);
+        ReadInto(source, from + done, n);
+        Write(buffer_);
+        done += n;
+      }
+      return;
+    }
+    // One read over the pieces and the gaps between them, the gaps then
+    // squeezed out.
+    ReadInto(source, from, pieces.back().offset + pieces.back().count - from);
+    size_t kept = 0;
+    for (const Piece& p : pieces) {
+      std::memmove(buffer_.data() + kept, buffer_.data() + (p.offset - from), static_cast<size_t>(p.count));
+      kept += static_cast<size_t>(p.count);
+    }
+    Write(std::span<const uint8_t>(buffer_.data(), kept));
+  }
+
+  void ReadInto(const WorkFile& source, int64_t offset, int64_t count) {
+    buffer_.resize(static_cast<size_t>(count));
+    SeekTo(s_.files, source, offset);
+    ReadBlock(s_.files, source, buffer_.data(), buffer_.size());
+  }
+
+  EngineState& s_;
+  int64_t at_ = 0;
+  bool moved_ = false;  // the kernel wrote past the file's position
+  std::vector<Piece> pending_;  // spans of the source not yet copied
+  std::vector<uint8_t> buffer_;
+};
+
+// The image as the conversion left it, or changed: its lumps from memory,
+// from the converted source, or from the file they were read from.
+void WriteImage(EngineState& s, const WadImage& image, const ConvertedSource& converted) {
+  OutputStream out(s);
+  const std::vector<wad::WadDirEntry> layout = LayoutOf(image);
+  out.Write(HeaderOf(image, layout));
+  for (const ImageLump& l : image.lumps) {
+    if (l.Held()) out.Write(l.data);
+    else if (l.source.get() == &converted) out.CopyConverted(converted, l.offset, l.stored);
+    else out.Write(BytesOf(l).Span());
+  }
+  out.Write(DirectoryOf(layout));
+  out.Finish();
+}
+
+// Writes the run's output, committed as a whole: the converted source, or
+// the image where the check or the cut changed it; in place, over the
+// source where its directory takes no new file, every byte in memory
+// before the first is written.
+void WriteHeld(EngineState& s, const ConvertedSource& converted, const WadImage* image, bool inPlace) {
   if (!inPlace) LockDestination(s.files);
   if (OpenOutput(s.files, inPlace, s.input.out) == OutputPlace::kNewFile) {
-    WriteBlock(s.files, s.files.work, bytes.data(), bytes.size());
+    if (image != nullptr) {
+      WriteImage(s, *image, converted);
+    } else {
+      OutputStream out(s);
+      out.CopyConverted(converted, 0, converted.Size());
+      out.Finish();
+    }
     CommitOutput(s.files);
     return;
+  }
+  std::vector<uint8_t> bytes;
+  if (image != nullptr) {
+    bytes = SerializeWadImage(*image);
+  } else {
+    bytes.resize(static_cast<size_t>(converted.Size()));
+    converted.Read(0, bytes);
   }
   PassPointOfNoReturn(s.files);
   SeekTo(s.files, s.files.work, 0);
@@ -69,26 +269,31 @@ std::vector<LevelFindings> ConvertHeld(EngineState& s, TargetRun& target, bool i
   const bool write = !s.settings.target.dryRun;
   if (!inPlace && write) s.input.out << "Copying source to destination\n";
   s.files.finalName = inPlace ? s.input.sourceName : s.files.destName;
-  HeldBytes held = ConvertInMemory(s, inPlace && write);
+  HeldConversion held = ConvertInMemory(s, inPlace && write);
 
   std::vector<LevelFindings> findings;
+  std::optional<WadImage> changed;
   if (target.checked || s.settings.target.KeepsOnlyLevels() || s.ownResources) {
     WadImage image;
-    if (ParseWadImage(held.bytes, image)) FatalError(ErrorCode::kCannotRead, s.files.sourceName);
+    if (ReadWadImage(held.converted, image)) FatalError(ErrorCode::kCannotRead, s.files.sourceName);
     std::vector<LevelToCheck> levels = ConvertedLevels(s, held.notes);
-    bool changed = false;
+    bool cut = false;
+    ImageOrigin origin;
+    origin.sourceDirectory = &held.sourceDirectory;
     if (s.settings.target.KeepsOnlyLevels()) {
       KeepLevelsOnly(s, image, levels);
-      changed = true;
+      cut = true;
     } else if (s.ownResources) {
+      image.HoldAll();
       CarryResources(s, target, image, levels);
-      changed = true;
+      cut = true;
+      origin.asRead = false;
     }
-    TargetCheckOutcome check = CheckTarget(s, target, image, levels);
+    TargetCheckOutcome check = CheckTarget(s, target, image, levels, origin);
     findings = std::move(check.findings);
-    if (changed || check.changed) held.bytes = SerializeWadImage(image);
+    if (cut || check.changed) changed = std::move(image);
   }
-  if (write) WriteHeld(s, held.bytes, inPlace);
+  if (write) WriteHeld(s, *held.converted, changed ? &*changed : nullptr, inPlace);
   return findings;
 }
 

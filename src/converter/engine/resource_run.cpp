@@ -14,8 +14,8 @@ namespace {
 std::optional<graphics::Palette> PaletteOf(const WadImage& image) {
   std::optional<size_t> i = image.FindLast("PLAYPAL");
   graphics::Palette p{};
-  if (!i || image.lumps[*i].data.size() < p.size()) return std::nullopt;
-  std::memcpy(p.data(), image.lumps[*i].data.data(), p.size());
+  if (!i || image.lumps[*i].Size() < p.size()) return std::nullopt;
+  std::memcpy(p.data(), BytesOf(image.lumps[*i], p.size()).Span().data(), p.size());
   return p;
 }
 
@@ -24,7 +24,7 @@ std::optional<graphics::Palette> SourcePalette(const EngineState& s, const WadIm
   if (std::optional<graphics::Palette> own = PaletteOf(image)) return own;
   std::optional<std::string> iwad = FindSourceIwad(s);
   if (!iwad) return std::nullopt;
-  return PaletteOf(LoadWadImage(*iwad, LumpSelection::kNames));
+  return PaletteOf(OpenWadImage(*iwad));
 }
 
 const ImageLump* LastOf(const TargetRun& t, std::string_view name) {
@@ -73,12 +73,22 @@ void CarryResources(EngineState& s, const TargetRun& t, WadImage& image, std::ve
   target.to = s.settings.to;
   const ImageLump* texture1 = t.checked ? LastOf(t, "TEXTURE1") : nullptr;
   const ImageLump* pnames = t.checked ? LastOf(t, "PNAMES") : nullptr;
+  std::optional<LumpBytes> texture1Bytes, pnamesBytes;
+  // The target's flats complete the range the plan writes: their bytes held.
+  std::vector<ImageLump> targetFlats;
   if (texture1 != nullptr && pnames != nullptr) {
     const GraphicsSet& names = *t.names;
-    target.table = BaseTable{texture1->data, pnames->data,
+    texture1Bytes.emplace(BytesOf(*texture1));
+    pnamesBytes.emplace(BytesOf(*pnames));
+    target.table = BaseTable{texture1Bytes->Span(), pnamesBytes->Span(),
                              [&names](const wad::LumpName& n) { return names.FindTexture(n) != nullptr; },
                              [&names](const wad::LumpName& n) { return names.HasLump(n); }};
-    target.flats = names.Flats();
+    targetFlats.reserve(names.Flats().size());
+    for (const ImageLump* flat : names.Flats()) {
+      targetFlats.push_back(*flat);
+      Hold(targetFlats.back());
+    }
+    for (const ImageLump& flat : targetFlats) target.flats.push_back(&flat);
   }
   const bool differ = (target.from == games::Game::kHeretic) != (target.to == games::Game::kHeretic);
   graphics::ColourRemap remap{};

@@ -6,8 +6,9 @@
 //   the final name;
 // - RewriteSource: in place where the directory takes no new file: the
 //   lumps converted in memory, then written back into the source;
-// - ConvertHeld: the whole WAD converted in memory, checked (and mended
-//   under SAFE, cut under LEVELSONLY) before it is written as a new file or,
+// - ConvertHeld: the bytes the passes change held in memory, the result
+//   checked (and mended under SAFE, cut under LEVELSONLY) before it is
+//   written as a new file, the untouched spans copied from the source, or,
 //   where the directory takes no new file, over the source.
 #pragma once
 

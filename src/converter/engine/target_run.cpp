@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_map>
 
 #include "games/level_slots.h"
 #include "converter/levels/safety_net.h"
@@ -79,9 +80,9 @@ TargetRun PrepareTargetRun(EngineState& s, const std::string& outputName) {
   }
   t.checked = true;
   t.iwadName = *iwad;
-  // The patches are read only when the safety net compares colours.
-  const LumpSelection selection = settings.safe ? LumpSelection::kAll : LumpSelection::kNames;
-  t.iwad = LoadWadImage(*iwad, selection);
+  // The directories now, the tables with the names below; the pictures only
+  // when the safety net compares their colours.
+  t.iwad = OpenWadImage(*iwad);
   if (std::optional<std::string_view> marker = games::ExtendedEditionMarker(t.game)) {
     t.extendedEdition = t.iwad.FindLast(*marker).has_value();
   }
@@ -93,7 +94,7 @@ TargetRun PrepareTargetRun(EngineState& s, const std::string& outputName) {
     std::optional<std::string> patch =
         FindWad(settings.patchWad, {names.begin(), names.end()}, places, s.input.listings);
     if (patch) {
-      t.patch = LoadWadImage(*patch, selection);
+      t.patch = OpenWadImage(*patch);
     } else {
       t.notes.push_back("Target check: no patch WAD for " + std::string(facts.name) + " found; looked in " +
                         (settings.patchWad.empty() ? Joined(places) : settings.patchWad));
@@ -128,11 +129,12 @@ std::vector<LevelToCheck> ConvertedLevels(const EngineState& s, const std::vecto
 }
 
 std::vector<LevelToCheck> LevelsOfImage(const WadImage& image, const std::vector<LevelToCheck>& converted) {
+  std::unordered_map<size_t, const LevelToCheck*> byMarker;
+  for (const LevelToCheck& l : converted) byMarker.emplace(l.marker, &l);
   std::vector<LevelToCheck> levels;
   for (size_t i = 0; i < image.lumps.size(); ++i) {
-    auto c = std::find_if(converted.begin(), converted.end(), [i](const LevelToCheck& l) { return l.marker == i; });
-    if (c != converted.end()) {
-      levels.push_back(*c);
+    if (auto c = byMarker.find(i); c != byMarker.end()) {
+      levels.push_back(*c->second);
       continue;
     }
     const bool marker = !wad::IsMapLumpName(image.lumps[i].name) && i + 1 < image.lumps.size() &&
@@ -164,7 +166,8 @@ void KeepLevelsOnly(const EngineState& s, WadImage& image, std::vector<LevelToCh
   image = std::move(kept);
 }
 
-TargetCheckOutcome CheckTarget(EngineState& s, TargetRun& t, WadImage& image, const std::vector<LevelToCheck>& levels) {
+TargetCheckOutcome CheckTarget(EngineState& s, TargetRun& t, WadImage& image, const std::vector<LevelToCheck>& levels,
+                               const ImageOrigin& origin) {
   TargetCheckOutcome outcome;
   if (!t.checked) return outcome;
   // A table or flat range of the output masks the target's, as in the game.
@@ -182,15 +185,26 @@ TargetCheckOutcome CheckTarget(EngineState& s, TargetRun& t, WadImage& image, co
   }
   const TargetView view{t.game, t.extendedEdition, seen ? *seen : *t.names};
 
-  // The source's graphics, read only when a look-alike is wanted.
+  // The source's graphics, looked at only when a look-alike is wanted: the
+  // source as it was before the conversion, through the directory the
+  // conversion read and the file the run holds.
   std::optional<WadImage> sourceImage, sourceIwad;
   std::unique_ptr<GraphicsSet> sourceGraphics;
   auto loadSource = [&]() -> const GraphicsSet* {
-    sourceImage = LoadWadImage(s.files.sourceName);
+    if (s.files.source.IsOpen()) {
+      sourceImage.emplace();
+      const std::shared_ptr<const LumpSource> file = LumpsInFile(s.files.source, s.files.sourceName);
+      std::optional<ErrorCode> problem = origin.sourceDirectory
+                                             ? ImageOfDirectory(*origin.sourceDirectory, file, *sourceImage)
+                                             : ReadWadImage(file, *sourceImage);
+      if (problem) FatalError(*problem, s.files.sourceName);
+    } else {
+      sourceImage = OpenWadImage(s.files.sourceName);
+    }
     std::optional<std::string> path = FindSourceIwad(s);
     std::vector<const WadImage*> wads;
     if (path) {
-      sourceIwad = LoadWadImage(*path);
+      sourceIwad = OpenWadImage(*path);
       wads.push_back(&*sourceIwad);
     }
     wads.push_back(&*sourceImage);
@@ -216,6 +230,9 @@ TargetCheckOutcome CheckTarget(EngineState& s, TargetRun& t, WadImage& image, co
     if (s.settings.target.safe && !f.groups.empty()) {
       net.Apply(image, level, f);
       outcome.changed = true;
+    } else if (origin.asRead) {
+      // Left as read: read again from where it lies if the output needs it.
+      ReleaseLevel(image, level);
     }
     outcome.findings.push_back(std::move(f));
   }

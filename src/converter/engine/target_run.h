@@ -51,9 +51,19 @@ struct TargetCheckOutcome {
   std::vector<LevelFindings> findings;
   bool changed = false;  // the safety net changed the image
 };
+// What the check knows of the image beyond its lumps.
+struct ImageOrigin {
+  // The image's lumps are as their sources give them: a level the safety
+  // net leaves alone is dropped from memory once checked.
+  bool asRead = true;
+  // The source's directory as the conversion read it, before any renaming,
+  // where the look-alikes are looked for; nullptr: read from the source.
+  const wad::WadDirectory* sourceDirectory = nullptr;
+};
 // Checks every level of the image, with the safety net under SAFE; the
 // notes of the converted levels go on their lines.
-TargetCheckOutcome CheckTarget(EngineState& s, TargetRun& t, WadImage& image, const std::vector<LevelToCheck>& levels);
+TargetCheckOutcome CheckTarget(EngineState& s, TargetRun& t, WadImage& image, const std::vector<LevelToCheck>& levels,
+                               const ImageOrigin& origin);
 
 // The notes, the level lines and the closing line; sets STRICT's failure.
 void PrintTargetRun(EngineState& s, const TargetRun& t, const std::vector<LevelFindings>& findings);

@@ -37,13 +37,18 @@ int64_t CurrentPosition(RunFiles&, const WorkFile& file) {
 }
 
 int64_t KernelCopy(RunFiles& f, const WorkFile& from, const WorkFile& to, int64_t offset, int64_t count) {
+  return KernelCopy(f, from, offset, to, offset, count);
+}
+
+int64_t KernelCopy(RunFiles& f, const WorkFile& from, int64_t fromOffset, const WorkFile& to, int64_t toOffset,
+                   int64_t count) {
   // In pieces, so that a signal is seen during a long copy.
   constexpr int64_t kPiece = 16 << 20;
   int64_t done = 0;
   while (done < count && !f.kernelCopyRefused) {
     CheckInterrupt(f);
     const int64_t n = std::min(kPiece, count - done);
-    const int64_t copied = f.copyRange(*from.file, offset + done, *to.file, offset + done, n);
+    const int64_t copied = f.copyRange(*from.file, fromOffset + done, *to.file, toOffset + done, n);
     if (copied < 0) FatalError(ErrorCode::kCannotWrite, to.name);
     if (copied < n) f.kernelCopyRefused = true;
     done += std::clamp<int64_t>(copied, 0, n);

@@ -12,17 +12,6 @@ constexpr size_t kPaletteSize = 768;
 
 }  // namespace
 
-wad::LumpName UpperName(const uint8_t* p) {
-  wad::LumpName name = wad::ReadLumpName(p);
-  bool ended = false;
-  for (uint8_t& c : name) {
-    if (c == 0) ended = true;
-    if (ended) c = 0;
-    else if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
-  }
-  return name;
-}
-
 double ColourDistance(const MeanColour& a, const MeanColour& b) {
   const double dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
   return dr * dr + dg * dg + db * db;
@@ -38,14 +27,14 @@ GraphicsSet::GraphicsSet(std::vector<const WadImage*> wads, const std::array<uin
   }
   for (const char* name : {"TEXTURE1", "TEXTURE2"}) {
     if (const ImageLump* l = FindLast(wad::MakeLumpName(name))) {
-      for (wad::TextureDefinition& t : wad::ReadTextureDirectory(l->data)) {
+      for (wad::TextureDefinition& t : wad::ReadTextureDirectory(BytesOf(*l).Span())) {
         t.name = UpperName(t.name.data());
         textureIndex_.emplace(wad::LumpNameKey(t.name), textures_.size());
         textures_.push_back(std::move(t));
       }
     }
   }
-  if (const ImageLump* l = FindLast(wad::MakeLumpName("PNAMES"))) patchNames_ = wad::ReadPatchNames(l->data);
+  if (const ImageLump* l = FindLast(wad::MakeLumpName("PNAMES"))) patchNames_ = wad::ReadPatchNames(BytesOf(*l).Span());
   // The last F_START and the first F_END after it.
   const wad::LumpName start = wad::MakeLumpName("F_START"), end = wad::MakeLumpName("F_END");
   for (size_t i = lumps_.size(); i-- > 0;) {
@@ -56,8 +45,8 @@ GraphicsSet::GraphicsSet(std::vector<const WadImage*> wads, const std::array<uin
     }
     break;
   }
-  if (const ImageLump* l = FindLast(wad::MakeLumpName("PLAYPAL")); l && l->data.size() >= kPaletteSize) {
-    std::memcpy(ownPalette_.data(), l->data.data(), kPaletteSize);
+  if (const ImageLump* l = FindLast(wad::MakeLumpName("PLAYPAL")); l && l->Size() >= kPaletteSize) {
+    std::memcpy(ownPalette_.data(), BytesOf(*l, kPaletteSize).Span().data(), kPaletteSize);
     palette_ = &ownPalette_;
   }
 }
@@ -96,7 +85,8 @@ std::optional<MeanColour> GraphicsSet::TextureColour(const wad::TextureDefinitio
     const ImageLump* picture = FindLast(UpperName(patchNames_[p.patch].data()));
     if (picture == nullptr) continue;
     anyPatch = true;
-    wad::ForEachPicturePixel(picture->data, p.x, p.y, [&](int x, int y, uint8_t colour) {
+    // Read for this texture alone: the pictures stay in their files.
+    wad::ForEachPicturePixel(BytesOf(*picture).Span(), p.x, p.y, [&](int x, int y, uint8_t colour) {
       if (x >= 0 && x < w && y >= 0 && y < h) canvas[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = colour;
     });
   }
@@ -116,10 +106,11 @@ std::optional<MeanColour> GraphicsSet::TextureColour(const wad::TextureDefinitio
 
 std::optional<MeanColour> GraphicsSet::FlatColour(const wad::LumpName& name) const {
   const ImageLump* l = FindLast(name);
-  if (palette_ == nullptr || l == nullptr || l->data.size() < kFlatSize) return std::nullopt;
+  if (palette_ == nullptr || l == nullptr || l->Size() < kFlatSize) return std::nullopt;
+  const LumpBytes flat = BytesOf(*l, kFlatSize);
   MeanColour sum;
   for (size_t k = 0; k < kFlatSize; ++k) {
-    const size_t c = l->data[k];
+    const size_t c = flat.Span()[k];
     sum.r += (*palette_)[3 * c];
     sum.g += (*palette_)[3 * c + 1];
     sum.b += (*palette_)[3 * c + 2];

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -59,7 +61,39 @@ class GraphicsSet {
   const std::array<uint8_t, 768>* palette_ = nullptr;
 };
 
-// Names compared as the games compare them: upper case, 8 bytes.
-wad::LumpName UpperName(const uint8_t* p);
+// Names compared as the games compare them: upper case, 8 bytes, nothing
+// after the first NUL. All eight bytes at once: the check reads a name of
+// every side and sector.
+// The first byte is the lowest of the value.
+inline uint64_t LittleEndianWord(uint64_t v) {
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+
+inline uint64_t UpperNameValue(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  v = LittleEndianWord(v);
+  constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+  // The lowest byte flagged here is the first NUL.
+  const uint64_t zero = (v - kOnes) & ~v & kHigh;
+  if (zero != 0) v &= ((zero & (~zero + 1)) >> 7) - 1;
+  // Seven-bit sums whose top bit tells a byte from 'a' on and one past 'z';
+  // bytes of the top half are no letters.
+  const uint64_t seven = v & ~kHigh;
+  const uint64_t fromA = seven + 0x1f1f1f1f1f1f1f1f, pastZ = seven + 0x0505050505050505;
+  const uint64_t lower = fromA & ~pastZ & ~v & kHigh;
+  return v - (lower >> 2);
+}
+
+inline wad::LumpName UpperName(const uint8_t* p) {
+  const uint64_t v = LittleEndianWord(UpperNameValue(p));
+  wad::LumpName name;
+  std::memcpy(name.data(), &v, sizeof v);
+  return name;
+}
+
+// wad::LumpNameKey of the upper-case name.
+inline uint64_t UpperNameKey(const uint8_t* p) { return wad::LumpNameKey(UpperName(p)); }
 
 }  // namespace varnolt

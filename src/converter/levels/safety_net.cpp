@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
 
+#include "key_index.h"
 #include "vertex_spots.h"
 #include "wad/bytes.h"
 #include "wad/map_records.h"
@@ -19,7 +19,7 @@ bool StartsWith(const wad::LumpName& name, const char* prefix) {
 
 // A flat the safety net may choose: whole, and no sky.
 bool IsCandidateFlat(const ImageLump& flat) {
-  return flat.data.size() >= kFlatSize && !StartsWith(UpperName(flat.name.data()), "F_SKY");
+  return flat.Size() >= kFlatSize && !StartsWith(UpperName(flat.name.data()), "F_SKY");
 }
 
 // Within half to twice the size on both sides.
@@ -28,15 +28,26 @@ bool SimilarSize(const wad::TextureDefinition& a, const wad::TextureDefinition& 
   return near(a.width, b.width) && near(a.height, b.height);
 }
 
-const FindingItem* ItemFor(const FindingGroup& g, const wad::LumpName& name) {
+// The replacements of a group's names, for the pass over every record.
+struct Replacements {
+  KeyIndex names;
+  std::vector<wad::LumpName> by;
+};
+Replacements ReplacementsOf(const FindingGroup& g) {
+  Replacements r;
   for (const FindingItem& item : g.items) {
-    if (item.name == name) return &item;
+    bool added = false;
+    r.names.Add(wad::LumpNameKey(item.name), added);
+    if (added) r.by.push_back(wad::MakeLumpName(item.replacement));
   }
-  return nullptr;
+  return r;
 }
 
-bool HasNumber(const FindingGroup& g, uint16_t n) {
-  return std::any_of(g.items.begin(), g.items.end(), [n](const FindingItem& item) { return item.number == n; });
+// The numbers of a group's items, one flag per 16-bit value.
+std::vector<bool> NumbersOf(const FindingGroup& g) {
+  std::vector<bool> numbers(1u << 16, false);
+  for (const FindingItem& item : g.items) numbers[item.number] = true;
+  return numbers;
 }
 
 }  // namespace
@@ -119,12 +130,13 @@ void MoveSpots(WadImage& image, const ImageLevel& level, FindingGroup& g) {
 }
 
 // The names on the middles of the level's two-sided lines.
-std::set<uint64_t> TwoSidedMiddles(WadImage& image, const ImageLevel& level) {
-  std::set<uint64_t> names;
+KeyIndex TwoSidedMiddles(WadImage& image, const ImageLevel& level) {
+  KeyIndex names;
+  bool added = false;
   const std::vector<bool> twoSided = TwoSidedSides(image, level);
   const ImageLump* sides = LevelLump(image, level, "SIDEDEFS");
   for (size_t k = 0; sides != nullptr && k < twoSided.size(); ++k) {
-    if (twoSided[k]) names.insert(wad::LumpNameKey(UpperName(sides->data.data() + k * wad::kSidedefSize + wad::kSidedefMiddleAt)));
+    if (twoSided[k]) names.Add(UpperNameKey(sides->data.data() + k * wad::kSidedefSize + wad::kSidedefMiddleAt), added);
   }
   return names;
 }
@@ -211,9 +223,9 @@ void SafetyNet::Apply(WadImage& image, const ImageLevel& level, LevelFindings& f
     switch (kind->fix) {
       case FindingKind::Fix::kReplaceName: {
         const bool textures = g.kind == FindingGroup::Kind::kTextures;
-        const std::set<uint64_t> middles = textures ? TwoSidedMiddles(image, level) : std::set<uint64_t>{};
+        const KeyIndex middles = textures ? TwoSidedMiddles(image, level) : KeyIndex{};
         for (FindingItem& item : g.items) {
-          const bool singlePatch = middles.count(wad::LumpNameKey(item.name)) > 0;
+          const bool singlePatch = middles.Find(wad::LumpNameKey(item.name)) != KeyIndex::kNone;
           const uint64_t key = wad::LumpNameKey(item.name) ^ (textures ? 0 : 1) ^ (singlePatch ? 2 : 0);
           auto it = chosen_.find(key);
           if (it == chosen_.end()) {
@@ -222,23 +234,24 @@ void SafetyNet::Apply(WadImage& image, const ImageLevel& level, LevelFindings& f
           item.replacement = wad::LumpNameText(it->second);
           item.fixed = true;
         }
+        const Replacements replacements = ReplacementsOf(g);
         for (size_t at = 0; lump && at + size <= lump->data.size(); at += size) {
           for (size_t field : kind->fields) {
             uint8_t* p = lump->data.data() + at + field;
-            if (const FindingItem* item = ItemFor(g, UpperName(p))) {
-              wad::WriteLumpName(p, wad::MakeLumpName(item->replacement));
-            }
+            const uint32_t item = replacements.names.Find(UpperNameKey(p));
+            if (item != KeyIndex::kNone) wad::WriteLumpName(p, replacements.by[item]);
           }
         }
         break;
       }
       case FindingKind::Fix::kRemoveRecord: {
         if (!lump) break;
+        const std::vector<bool> numbers = NumbersOf(g);
         std::vector<uint8_t> kept;
         for (size_t at = 0; at + size <= lump->data.size(); at += size) {
           const uint8_t* record = lump->data.data() + at;
           const bool counted = kind->counted == nullptr || kind->counted(record);
-          if (counted && HasNumber(g, wad::GetU16(record + kind->fields[0]))) continue;
+          if (counted && numbers[wad::GetU16(record + kind->fields[0])]) continue;
           kept.insert(kept.end(), record, record + size);
         }
         lump->data = std::move(kept);
@@ -247,9 +260,10 @@ void SafetyNet::Apply(WadImage& image, const ImageLevel& level, LevelFindings& f
         break;
       }
       case FindingKind::Fix::kSetZero: {
+        const std::vector<bool> numbers = NumbersOf(g);
         for (size_t at = 0; lump && at + size <= lump->data.size(); at += size) {
           uint8_t* p = lump->data.data() + at + kind->fields[0];
-          if (HasNumber(g, wad::GetU16(p))) wad::PutU16(p, 0);
+          if (numbers[wad::GetU16(p)]) wad::PutU16(p, 0);
         }
         for (FindingItem& item : g.items) item.fixed = true;
         g.fixNote = kind->fixNote;

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <map>
-#include <unordered_map>
 
 #include "games/level_slots.h"
+#include "key_index.h"
 #include "games/specials.h"
 #include "games/things.h"
 #include "vertex_spots.h"
@@ -98,15 +98,16 @@ std::string ItemName(const FindingKind& kind, const FindingItem& item) {
 // Fields of a record that one kind reads, at most.
 constexpr size_t kMaxFields = 3;
 
-// How many records of one kind use each distinct name or number, each record
-// counted once per value.
+// How many records use each distinct name or number, each record counted
+// once per value.
 class ValueCounts {
  public:
   // p: the field that holds the value, kept to ask the target about it.
   void Add(uint64_t key, const uint8_t* p) {
-    auto [it, added] = index_.try_emplace(key, values_.size());
-    if (added) values_.push_back({p, 0});
-    ++values_[it->second].count;
+    bool added = false;
+    const uint32_t place = index_.Add(key, added);
+    if (added) [[unlikely]] NewValue(p);
+    ++values_[place].count;
   }
   struct Value {
     const uint8_t* field;
@@ -115,7 +116,10 @@ class ValueCounts {
   const std::vector<Value>& Values() const { return values_; }
 
  private:
-  std::unordered_map<uint64_t, size_t> index_;
+  // Apart from the lookup, which stays small enough to be inlined.
+  [[gnu::noinline]] void NewValue(const uint8_t* p) { values_.push_back({p, 0}); }
+
+  KeyIndex index_;
   std::vector<Value> values_;
 };
 
@@ -132,8 +136,10 @@ void CheckKind(LevelFindings& f, const FindingKind& kind, const ImageLump& lump,
     size_t kept = 0;
     for (size_t field : kind.fields) {
       const uint8_t* p = record + field;
-      const uint64_t key = kind.names ? wad::LumpNameKey(UpperName(p)) : wad::GetU16(p);
-      if (std::find(seen.begin(), seen.begin() + kept, key) != seen.begin() + kept) continue;
+      const uint64_t key = kind.names ? UpperNameKey(p) : wad::GetU16(p);
+      bool again = false;
+      for (size_t k = 0; k < kept; ++k) again = again || seen[k] == key;
+      if (again) continue;
       seen[kept++] = key;
       used.Add(key, p);
     }
@@ -224,12 +230,16 @@ namespace {
 void WarnOfComposedMiddles(WadImage& image, const ImageLevel& level, const TargetView& target, LevelFindings& f) {
   const std::vector<bool> twoSided = TwoSidedSides(image, level);
   const ImageLump* sides = LevelLump(image, level, "SIDEDEFS");
-  std::map<wad::LumpName, int> composed;
+  ValueCounts middles;
   for (size_t k = 0; sides != nullptr && k < twoSided.size(); ++k) {
     if (!twoSided[k]) continue;
-    const wad::TextureDefinition* middle =
-        target.names.FindTexture(UpperName(sides->data.data() + k * wad::kSidedefSize + wad::kSidedefMiddleAt));
-    if (middle != nullptr && middle->patches.size() > 1) ++composed[middle->name];
+    const uint8_t* p = sides->data.data() + k * wad::kSidedefSize + wad::kSidedefMiddleAt;
+    middles.Add(UpperNameKey(p), p);
+  }
+  std::map<wad::LumpName, int> composed;
+  for (const ValueCounts::Value& v : middles.Values()) {
+    const wad::TextureDefinition* middle = target.names.FindTexture(UpperName(v.field));
+    if (middle != nullptr && middle->patches.size() > 1) composed[middle->name] += v.count;
   }
   if (composed.empty()) return;
   FindingGroup g;

@@ -1,0 +1,140 @@
+// The WAD image reads its directory when opened and a lump's bytes only when
+// they are asked for; a file that is broken, or shrinks after its directory
+// was read, ends the run with the error of that file and its name.
+#include <filesystem>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "converter/levels/wad_image.h"
+#include "support/wad_directory.h"
+#include "temp_dir.h"
+#include "wad/bytes.h"
+#include "wadgen/wad_builder.h"
+
+namespace {
+
+using varnolt::ErrorCode;
+using varnolt::FatalErrorSignal;
+using varnolt::WadImage;
+using wadgen::Bytes;
+
+Bytes ThreeLumps() {
+  wadgen::WadBuilder b("IWAD");
+  b.Add("FIRST", Bytes(100, 1)).Add("SECOND", Bytes(5000, 2)).Add("MARKER");
+  return b.Build();
+}
+
+// The error a call ends the run with; none when it returns.
+std::optional<FatalErrorSignal> FailureOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const FatalErrorSignal& e) {
+    return e;
+  }
+  return std::nullopt;
+}
+
+std::vector<uint8_t> Contents(const varnolt::LumpBytes& b) { return {b.Span().begin(), b.Span().end()}; }
+
+TEST(WadImage, ReadsALumpWhenAskedAndAgainAfterItsBytesAreDropped) {
+  TempDir dir;
+  const std::string path = dir / "GAME.WAD";
+  wadgen::WriteFile(path, ThreeLumps());
+  WadImage image = varnolt::OpenWadImage(path);
+  ASSERT_EQ(image.lumps.size(), 3u);
+  EXPECT_TRUE(image.iwad);
+  for (size_t i : {0, 1}) EXPECT_FALSE(image.lumps[i].Held()) << "read when opened";
+  EXPECT_EQ(image.lumps[1].Size(), 5000u);
+  EXPECT_EQ(image.lumps[2].Size(), 0u);
+
+  EXPECT_EQ(Contents(varnolt::BytesOf(image.lumps[1])), wadgen::Bytes(5000, 2));
+  EXPECT_EQ(Contents(varnolt::BytesOf(image.lumps[1], 768)), wadgen::Bytes(768, 2));
+  EXPECT_FALSE(image.lumps[1].Held()) << "a look keeps nothing";
+
+  EXPECT_EQ(varnolt::Hold(image.lumps[0]), wadgen::Bytes(100, 1));
+  EXPECT_TRUE(image.lumps[0].Held());
+  varnolt::Release(image.lumps[0]);
+  EXPECT_FALSE(image.lumps[0].Held());
+  EXPECT_EQ(image.lumps[0].data.capacity(), 0u) << "its memory given back";
+  EXPECT_EQ(Contents(varnolt::BytesOf(image.lumps[0])), wadgen::Bytes(100, 1));
+
+  // Written as a new file: the same lumps, each read where it lies.
+  const wadgen::Bytes written = varnolt::SerializeWadImage(image);
+  EXPECT_EQ(testsupport::Lumps(written).size(), 3u);
+  EXPECT_EQ(testsupport::LumpOf(written, "SECOND"), wadgen::Bytes(5000, 2));
+  EXPECT_EQ(testsupport::ReadWad(written).magic, "IWAD");
+}
+
+TEST(WadImage, AFileThatShrinksAfterItsDirectoryWasRead) {
+  TempDir dir;
+  const std::string path = dir / "GAME.WAD";
+  wadgen::WriteFile(path, ThreeLumps());
+  WadImage image = varnolt::OpenWadImage(path);
+  // Cut in the middle of the second lump.
+  std::filesystem::resize_file(path, 12 + 100 + 2500);
+  EXPECT_EQ(Contents(varnolt::BytesOf(image.lumps[0])), wadgen::Bytes(100, 1)) << "before the cut";
+  for (const auto& [what, read] : std::vector<std::pair<const char*, std::function<void()>>>{
+           {"looked at", [&] { varnolt::BytesOf(image.lumps[1]); }},
+           {"held", [&] { varnolt::Hold(image.lumps[1]); }},
+           {"written", [&] { varnolt::SerializeWadImage(image); }}}) {
+    SCOPED_TRACE(what);
+    std::optional<FatalErrorSignal> e = FailureOf(read);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->code, ErrorCode::kCannotRead);
+    EXPECT_EQ(e->fileName, path);
+  }
+  EXPECT_FALSE(image.lumps[1].Held());
+}
+
+TEST(WadImage, BrokenFilesEndTheRunNamingTheFile) {
+  const wadgen::Bytes good = ThreeLumps();
+  const std::vector<testsupport::WadEntry> entries = testsupport::Directory(good);
+  auto withEntry = [&](size_t i, int32_t offset, int32_t size) {
+    wadgen::Bytes w = good;
+    testsupport::SetEntry(w, entries[i], offset, size);
+    return w;
+  };
+  wadgen::Bytes directoryOutside = good;
+  wad::PutS32(directoryOutside.data() + 8, static_cast<int32_t>(good.size()) - 20);
+  wadgen::Bytes junk = good;
+  std::copy_n("JUNK", 4, junk.begin());
+  struct Case {
+    const char* what;
+    std::optional<wadgen::Bytes> file;  // none: no such file
+    ErrorCode code;
+    bool lenientOpens;  // a lump outside the file read as empty instead
+  };
+  const Case cases[] = {
+      {"no such file", std::nullopt, ErrorCode::kCannotOpen, false},
+      {"no WAD", junk, ErrorCode::kNotAWad, false},
+      {"shorter than a header", wadgen::Bytes(good.begin(), good.begin() + 8), ErrorCode::kCannotRead, false},
+      {"the directory past the end", directoryOutside, ErrorCode::kCannotRead, false},
+      {"a lump running past the end", withEntry(1, entries[1].offset, 1 << 20), ErrorCode::kCannotRead, true},
+      {"a lump after the end", withEntry(0, static_cast<int32_t>(good.size()) + 64, 100), ErrorCode::kCannotRead, true},
+      {"a lump before the start", withEntry(1, -40, 100), ErrorCode::kCannotRead, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path = dir / "BROKEN.WAD";
+    if (c.file) wadgen::WriteFile(path, *c.file);
+    std::optional<FatalErrorSignal> e = FailureOf([&] { varnolt::OpenWadImage(path); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->code, c.code);
+    EXPECT_EQ(e->fileName, path);
+
+    std::optional<WadImage> lenient;
+    e = FailureOf([&] { lenient = varnolt::OpenWadImage(path, wad::LumpCheck::kLenient); });
+    EXPECT_EQ(!e, c.lenientOpens);
+    if (!lenient) continue;
+    size_t empty = 0;
+    for (const varnolt::ImageLump& l : lenient->lumps) {
+      if (l.Size() == 0) ++empty;
+      EXPECT_EQ(Contents(varnolt::BytesOf(l)).size(), l.Size());
+    }
+    EXPECT_EQ(empty, 2u) << "the marker and the lump outside";
+  }
+}
+
+}  // namespace
