@@ -2,7 +2,6 @@
 #include "level_game.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "game_names.h"
 #include "things.h"
 #include "wad/map_records.h"
+#include "wad/name_table.h"
 #include "wad_contents.h"
 
 namespace games {
@@ -35,83 +35,11 @@ bool IsMapMarker(std::string_view n) {
   return n.size() == 5 && n.substr(0, 3) == "MAP" && IsDigit(n[3]) && IsDigit(n[4]);
 }
 
-// The 8-byte names met so far, as numbers (0, the empty name, never enters):
-// open addressing, so that a name met before costs a multiply and a compare
-// or two.
-class NameKeys {
- public:
-  NameKeys() { Grow(); }
-  NameKeys(const NameKeys&) = delete;
-  NameKeys& operator=(const NameKeys&) = delete;
-
-  // True where the key is new.
-  bool Insert(uint64_t key) {
-    for (size_t i = Slot(key);; i = (i + 1) & mask_) {
-      if (slots_[i] == key) return false;
-      if (slots_[i] == 0) return Add(key, i);
-    }
-  }
-
-  // The names at `fields` of each record as keys; onNew(name) for each not
-  // met before. The table stays in registers between two new names.
-  template <size_t kFields, typename OnNew>
-  void InsertNames(std::span<const uint8_t> records, size_t recordSize, const size_t (&fields)[kFields], OnNew&& onNew) {
-    const uint64_t* slots = slots_;
-    size_t mask = mask_;
-    int shift = shift_;
-    for (size_t at = 0; at + recordSize <= records.size(); at += recordSize) {
-      for (size_t field : fields) {
-        const uint8_t* name = records.data() + at + field;
-        const uint64_t key = wad::LumpNameKey(name);
-        if (key == 0) continue;
-        size_t i = static_cast<size_t>((key * kSpread) >> shift);
-        while (slots[i] != key && slots[i] != 0) i = (i + 1) & mask;
-        if (slots[i] == key) continue;
-        Add(key, i);
-        slots = slots_;
-        mask = mask_;
-        shift = shift_;
-        onNew(name);
-      }
-    }
-  }
-
- private:
-  static constexpr uint64_t kSpread = 0x9E3779B97F4A7C15u;
-  size_t Slot(uint64_t key) const { return static_cast<size_t>((key * kSpread) >> shift_); }
-  [[gnu::noinline]] bool Add(uint64_t key, size_t i) {
-    // At most half full, so that a probe ends soon.
-    if (2 * (count_ + 1) > table_.size()) {
-      Grow();
-      return Insert(key);
-    }
-    slots_[i] = key;
-    ++count_;
-    return true;
-  }
-  void Grow() {
-    std::vector<uint64_t> old = std::move(table_);
-    table_.assign(old.empty() ? 64 : 2 * old.size(), 0);
-    slots_ = table_.data();
-    mask_ = table_.size() - 1;
-    shift_ = 64 - std::countr_zero(table_.size());
-    count_ = 0;
-    for (uint64_t key : old) {
-      if (key != 0) Insert(key);
-    }
-  }
-  std::vector<uint64_t> table_;
-  uint64_t* slots_ = nullptr;
-  size_t mask_ = 0;
-  size_t count_ = 0;
-  int shift_ = 58;
-};
-
 struct Gathering {
   LevelEvidence evidence;
   // Each name counted once: its bytes up to the first NUL. A level repeats
   // few names many times, so each name's raw 8 bytes are remembered too.
-  NameKeys textures, flats, rawTextures, rawFlats;
+  wad::NameTable textures, flats, rawTextures, rawFlats;
   // Per thing type (the lower ones): 1 once known, then 2 where DOOM's side
   // has it, 4 where HERETIC has it.
   std::vector<uint8_t> thingSides;

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "key_index.h"
 #include "vertex_spots.h"
 #include "wad/bytes.h"
 #include "wad/map_records.h"
+#include "wad/name_table.h"
 
 namespace varnolt {
 namespace {
@@ -30,7 +30,7 @@ bool SimilarSize(const wad::TextureDefinition& a, const wad::TextureDefinition& 
 
 // The replacements of a group's names, for the pass over every record.
 struct Replacements {
-  KeyIndex names;
+  wad::NameTable names;
   std::vector<wad::LumpName> by;
 };
 Replacements ReplacementsOf(const FindingGroup& g) {
@@ -130,8 +130,8 @@ void MoveSpots(WadImage& image, const ImageLevel& level, FindingGroup& g) {
 }
 
 // The names on the middles of the level's two-sided lines.
-KeyIndex TwoSidedMiddles(WadImage& image, const ImageLevel& level) {
-  KeyIndex names;
+wad::NameTable TwoSidedMiddles(WadImage& image, const ImageLevel& level) {
+  wad::NameTable names;
   bool added = false;
   const std::vector<bool> twoSided = TwoSidedSides(image, level);
   const ImageLump* sides = LevelLump(image, level, "SIDEDEFS");
@@ -223,9 +223,9 @@ void SafetyNet::Apply(WadImage& image, const ImageLevel& level, LevelFindings& f
     switch (kind->fix) {
       case FindingKind::Fix::kReplaceName: {
         const bool textures = g.kind == FindingGroup::Kind::kTextures;
-        const KeyIndex middles = textures ? TwoSidedMiddles(image, level) : KeyIndex{};
+        const wad::NameTable middles = textures ? TwoSidedMiddles(image, level) : wad::NameTable{};
         for (FindingItem& item : g.items) {
-          const bool singlePatch = middles.Find(wad::LumpNameKey(item.name)) != KeyIndex::kNone;
+          const bool singlePatch = middles.Find(wad::LumpNameKey(item.name)) != wad::NameTable::kNone;
           const uint64_t key = wad::LumpNameKey(item.name) ^ (textures ? 0 : 1) ^ (singlePatch ? 2 : 0);
           auto it = chosen_.find(key);
           if (it == chosen_.end()) {
@@ -239,7 +239,7 @@ void SafetyNet::Apply(WadImage& image, const ImageLevel& level, LevelFindings& f
           for (size_t field : kind->fields) {
             uint8_t* p = lump->data.data() + at + field;
             const uint32_t item = replacements.names.Find(UpperNameKey(p));
-            if (item != KeyIndex::kNone) wad::WriteLumpName(p, replacements.by[item]);
+            if (item != wad::NameTable::kNone) wad::WriteLumpName(p, replacements.by[item]);
           }
         }
         break;

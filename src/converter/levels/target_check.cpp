@@ -7,12 +7,12 @@
 #include <map>
 
 #include "games/level_slots.h"
-#include "key_index.h"
 #include "games/specials.h"
 #include "games/things.h"
 #include "vertex_spots.h"
 #include "wad/bytes.h"
 #include "wad/map_records.h"
+#include "wad/name_table.h"
 
 namespace varnolt {
 namespace {
@@ -119,7 +119,7 @@ class ValueCounts {
   // Apart from the lookup, which stays small enough to be inlined.
   [[gnu::noinline]] void NewValue(const uint8_t* p) { values_.push_back({p, 0}); }
 
-  KeyIndex index_;
+  wad::NameTable index_;
   std::vector<Value> values_;
 };
 
