@@ -25,9 +25,7 @@ constexpr size_t kSquareStepsPerPoint = 4096;
 // The widest monster of the three games, the spider mastermind.
 constexpr int kWidestSquare = 128;
 
-struct Line {
-  double x1, y1, x2, y2;
-};
+using Line = LineEnds;
 
 // The cells are powers of two wide: a cell is found by a shift, and a
 // coordinate's floor without a call (they are small whole numbers and
@@ -63,8 +61,7 @@ struct Crossing {
 };
 
 // Keeps the nearest crossing at or right of x, the first line on a tie.
-void Consider(std::optional<Crossing>& nearest, const LevelGeometry& level, size_t line, int x, int y) {
-  const std::optional<Line> l = LineAt(level, line);
+void Consider(std::optional<Crossing>& nearest, const std::optional<Line>& l, size_t line, int x, int y) {
   if (!l) return;
   const std::optional<double> at = CrossingAt(*l, y);
   if (!at || *at < x) return;
@@ -84,23 +81,33 @@ std::optional<size_t> SectorFacing(const LevelGeometry& level, const std::option
   return sector;
 }
 
-// The (cell, line) entries by cell, each cell's lines in file order: cell c
-// holds lines[start[c]] up to lines[start[c + 1]].
-void SortIntoCells(const std::vector<std::pair<uint32_t, uint32_t>>& entries, size_t cells, std::vector<uint32_t>& start,
+// A line in the cells first up to first + count - 1 of one row.
+struct Run {
+  uint32_t line, first, count;
+};
+
+// The runs' lines by cell, each cell's lines in file order (the runs come in
+// file order): cell c holds lines[start[c]] up to lines[start[c + 1]].
+void SortIntoCells(const std::vector<Run>& runs, size_t cells, std::vector<uint32_t>& start,
                    std::vector<uint32_t>& lines) {
   start.assign(cells + 1, 0);
-  for (const auto& e : entries) ++start[e.first + 1];
+  for (const Run& r : runs) {
+    for (uint32_t c = r.first; c < r.first + r.count; ++c) ++start[c];
+  }
   for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
-  lines.resize(entries.size());
-  std::vector<uint32_t> next(start.begin(), start.end() - 1);
-  for (const auto& e : entries) lines[next[e.first]++] = e.second;
+  // start[c] is now where cell c ends: filled backwards, it ends up where
+  // the cell begins.
+  lines.resize(start[cells]);
+  for (auto r = runs.rbegin(); r != runs.rend(); ++r) {
+    for (uint32_t c = r->first; c < r->first + r->count; ++c) lines[--start[c]] = r->line;
+  }
 }
 
 }  // namespace
 
 std::optional<size_t> SectorAt(const LevelGeometry& level, int x, int y) {
   std::optional<Crossing> nearest;
-  for (size_t i = 0; i < level.linedefs.size() / kLinedefSize; ++i) Consider(nearest, level, i, x, y);
+  for (size_t i = 0; i < level.linedefs.size() / kLinedefSize; ++i) Consider(nearest, LineAt(level, i), i, x, y);
   return SectorFacing(level, nearest);
 }
 
@@ -109,6 +116,13 @@ SectorLocator::SectorLocator(const LevelGeometry& level, size_t points)
       budget_(kStepsPerRecord * (level.linedefs.size() / kLinedefSize + points) + kFreeSteps),
       squareBudget_(kStepsPerRecord * level.linedefs.size() / kLinedefSize + kSquareStepsPerPoint * points +
                     kFreeSteps) {}
+
+void SectorLocator::ReadEnds() {
+  endsRead_ = true;
+  const size_t lineCount = level_.linedefs.size() / kLinedefSize;
+  ends_.resize(lineCount);
+  for (size_t i = 0; i < lineCount; ++i) ends_[i] = LineAt(level_, i);
+}
 
 bool SectorLocator::Spend(size_t steps) { return SpendFrom(budget_, steps); }
 
@@ -129,22 +143,21 @@ bool SectorLocator::Build() {
   built_ = true;
   const size_t lineCount = level_.linedefs.size() / kLinedefSize;
   if (!Spend(lineCount)) return false;
-  std::vector<std::pair<uint32_t, Line>> lines;
-  lines.reserve(lineCount);
+  if (!endsRead_) ReadEnds();
+  size_t crossing = 0;  // lines that can cross a ray
   int minX = 0, maxX = 0, minY = 0, maxY = 0;
   for (size_t i = 0; i < lineCount; ++i) {
-    const std::optional<Line> l = LineAt(level_, i);
+    const std::optional<Line>& l = ends_[i];
     if (!l || l->y1 == l->y2) continue;
     const int lowX = static_cast<int>(std::min(l->x1, l->x2)), highX = static_cast<int>(std::max(l->x1, l->x2));
     const int lowY = static_cast<int>(std::min(l->y1, l->y2)), highY = static_cast<int>(std::max(l->y1, l->y2));
-    const bool first = lines.empty();
+    const bool first = crossing++ == 0;
     minX = first ? lowX : std::min(minX, lowX);
     maxX = first ? highX : std::max(maxX, highX);
     minY = first ? lowY : std::min(minY, lowY);
     maxY = first ? highY : std::max(maxY, highY);
-    lines.push_back({static_cast<uint32_t>(i), *l});
   }
-  if (lines.empty()) return true;  // no rows: no line crosses any ray
+  if (crossing == 0) return true;  // no rows: no line crosses any ray
   int64_t size = kSmallestCell;
   auto cellsOf = [&](int64_t s) { return ((maxX - minX) / s + 1) * ((maxY - minY) / s + 1); };
   while (cellsOf(size) > kCellsPerLine * static_cast<int64_t>(lineCount) + 64) size *= 2;
@@ -159,19 +172,21 @@ bool SectorLocator::Build() {
   auto column = [&](double v) {
     return static_cast<int>(std::clamp<int64_t>((FloorOf(v) - minX_) >> cellShift_, 0, columns_ - 1));
   };
-  std::vector<std::pair<uint32_t, uint32_t>> entries;  // cell, line
-  entries.reserve(2 * lines.size());
-  for (const auto& [i, l] : lines) {
+  std::vector<Run> runs;
+  runs.reserve(2 * crossing);
+  for (uint32_t i = 0; i < lineCount; ++i) {
+    if (!ends_[i] || ends_[i]->y1 == ends_[i]->y2) continue;
+    const Line& l = *ends_[i];
     const int low = static_cast<int>(std::min(l.y1, l.y2)), high = static_cast<int>(std::max(l.y1, l.y2)) - 1;
     for (int row = (low - minY_) >> cellShift_; row <= (high - minY_) >> cellShift_; ++row) {
       const int ya = std::max(low, minY_ + row * cellSize_), yb = std::min(high, minY_ + (row + 1) * cellSize_ - 1);
       const double xa = *CrossingAt(l, ya), xb = *CrossingAt(l, yb);
       const int first = column(std::min(xa, xb)), last = column(std::max(xa, xb));
       if (!Spend(static_cast<size_t>(last - first) + 2)) return false;
-      for (int c = first; c <= last; ++c) entries.push_back({static_cast<uint32_t>(row * columns_ + c), i});
+      runs.push_back({i, static_cast<uint32_t>(row * columns_ + first), static_cast<uint32_t>(last - first + 1)});
     }
   }
-  SortIntoCells(entries, static_cast<size_t>(columns_) * rows_, cellStart_, cellLines_);
+  SortIntoCells(runs, static_cast<size_t>(columns_) * rows_, cellStart_, cellLines_);
   return true;
 }
 
@@ -194,7 +209,9 @@ std::optional<size_t> SectorLocator::Locate(int x, int y) {
   for (int c = x < minX_ ? 0 : (x - minX_) >> cellShift_; c < columns_; ++c) {
     const size_t cell = static_cast<size_t>(row) * columns_ + c;
     if (!Spend(1 + cellStart_[cell + 1] - cellStart_[cell])) return std::nullopt;
-    for (uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) Consider(nearest, level_, cellLines_[k], x, y);
+    for (uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
+      Consider(nearest, ends_[cellLines_[k]], cellLines_[k], x, y);
+    }
     if (nearest && nearest->x < minX_ + static_cast<double>(c + 1) * cellSize_) break;
   }
   return SectorFacing(level_, nearest);
@@ -207,20 +224,19 @@ bool SectorLocator::BuildSquares() {
   squaresBuilt_ = true;
   const size_t lineCount = level_.linedefs.size() / kLinedefSize;
   if (!SpendFrom(squareBudget_, lineCount)) return false;
-  std::vector<std::pair<uint32_t, Line>> lines;
-  lines.reserve(lineCount);
+  if (!endsRead_) ReadEnds();
+  size_t present = 0;  // lines with both ends
   double minX = 0, maxX = 0, minY = 0, maxY = 0;
   for (size_t i = 0; i < lineCount; ++i) {
-    const std::optional<Line> l = LineAt(level_, i);
+    const std::optional<Line>& l = ends_[i];
     if (!l) continue;
-    const bool first = lines.empty();
+    const bool first = present++ == 0;
     minX = first ? std::min(l->x1, l->x2) : std::min({minX, l->x1, l->x2});
     maxX = first ? std::max(l->x1, l->x2) : std::max({maxX, l->x1, l->x2});
     minY = first ? std::min(l->y1, l->y2) : std::min({minY, l->y1, l->y2});
     maxY = first ? std::max(l->y1, l->y2) : std::max({maxY, l->y1, l->y2});
-    lines.push_back({static_cast<uint32_t>(i), *l});
   }
-  if (lines.empty()) return true;
+  if (present == 0) return true;
   int64_t size = kSmallestCell;
   auto cellsOf = [&](int64_t s) {
     return (static_cast<int64_t>(maxX - minX) / s + 1) * (static_cast<int64_t>(maxY - minY) / s + 1);
@@ -235,9 +251,11 @@ bool SectorLocator::BuildSquares() {
   const double perCell = 1.0 / static_cast<double>(size);  // exact: a power of two
   if (!SpendFrom(squareBudget_, static_cast<size_t>(squareColumns_) * static_cast<size_t>(squareRows_))) return false;
   auto clampColumn = [&](int64_t c) { return static_cast<int>(std::clamp<int64_t>(c, 0, squareColumns_ - 1)); };
-  std::vector<std::pair<uint32_t, uint32_t>> entries;  // cell, line
-  entries.reserve(4 * lines.size());
-  for (const auto& [i, l] : lines) {
+  std::vector<Run> runs;
+  runs.reserve(2 * present);
+  for (uint32_t i = 0; i < lineCount; ++i) {
+    if (!ends_[i]) continue;
+    const Line& l = *ends_[i];
     const double low = std::min(l.y1, l.y2), high = std::max(l.y1, l.y2);
     const int firstRow = static_cast<int>((static_cast<int64_t>(low) - squareMinY_) >> squareShift_);
     const int lastRow = static_cast<int>((static_cast<int64_t>(high) - squareMinY_) >> squareShift_);
@@ -252,10 +270,10 @@ bool SectorLocator::BuildSquares() {
       const int first = clampColumn(FloorOf((std::min(xa, xb) - squareMinX_) * perCell) - 1);
       const int last = clampColumn(FloorOf((std::max(xa, xb) - squareMinX_) * perCell) + 1);
       if (!SpendFrom(squareBudget_, static_cast<size_t>(last - first) + 2)) return false;
-      for (int c = first; c <= last; ++c) entries.push_back({static_cast<uint32_t>(row * squareColumns_ + c), i});
+      runs.push_back({i, static_cast<uint32_t>(row * squareColumns_ + first), static_cast<uint32_t>(last - first + 1)});
     }
   }
-  SortIntoCells(entries, static_cast<size_t>(squareColumns_) * squareRows_, squareStart_, squareLines_);
+  SortIntoCells(runs, static_cast<size_t>(squareColumns_) * squareRows_, squareStart_, squareLines_);
   seen_.assign(lineCount, 0);
   return true;
 }
@@ -294,7 +312,6 @@ const std::vector<uint32_t>* SectorLocator::LinesNear(int x, int y, int radius) 
       }
     }
   }
-  std::sort(near_.begin(), near_.end());
   nearSpot_ = {x, y};
   nearRadius_ = radius;
   return &near_;

@@ -14,6 +14,10 @@ struct LevelGeometry {
   std::span<const uint8_t> vertexes, linedefs, sidedefs, sectors;
 };
 
+struct LineEnds {
+  double x1, y1, x2, y2;
+};
+
 // The sector a point lies in: the side facing it of the nearest line that a
 // ray towards +x crosses (the first such line in the file on a tie).
 // Nothing when no line lies that way or the side or sector it names is
@@ -30,8 +34,9 @@ class SectorLocator {
   SectorLocator(const LevelGeometry& level, size_t points);
 
   std::optional<size_t> SectorAt(int x, int y);
-  // The lines that may cross the square of `radius` around (x, y), in file
-  // order, valid until the next call; null when the level is crowded.
+  // The lines that may cross the square of `radius` around (x, y), each
+  // once and in no set order (what is asked of them does not depend on it),
+  // valid until the next call; null when the level is crowded.
   const std::vector<uint32_t>* LinesNear(int x, int y, int radius);
   bool Crowded() const { return crowded_; }
   const LevelGeometry& Level() const { return level_; }
@@ -42,8 +47,13 @@ class SectorLocator {
   bool BuildSquares();
   bool Spend(size_t steps);
   bool SpendFrom(size_t& budget, size_t steps);
+  void ReadEnds();
 
   LevelGeometry level_;
+  // Per line: its ends, when both vertexes exist; read once for both grids
+  // and the rays.
+  std::vector<std::optional<LineEnds>> ends_;
+  bool endsRead_ = false;
   size_t budget_, squareBudget_;
   bool built_ = false, crowded_ = false;
   // Cells of cellSize_ squared from (minX_, minY_), row by row; cellStart_
