@@ -53,14 +53,10 @@ class NameTable {
     const uint64_t* keys = keys_.data();
     size_t mask = Mask();
     int shift = shift_;
-    // Neighbouring records mostly repeat a field's name.
-    uint64_t last[kFields] = {};
     for (size_t at = 0; at + recordSize <= records.size(); at += recordSize) {
-      for (size_t f = 0; f < kFields; ++f) {
-        const uint8_t* name = records.data() + at + fields[f];
+      for (size_t field : fields) {
+        const uint8_t* name = records.data() + at + field;
         const uint64_t key = LumpNameKey(name);
-        if (key == last[f]) continue;
-        last[f] = key;
         if (key == 0) continue;
         size_t i = static_cast<size_t>((key * kSpread) >> shift);
         while (keys[i] != key && keys[i] != 0) i = (i + 1) & mask;
