@@ -59,7 +59,9 @@ void ExpectSameAnswers(const std::string& what, const wad::LevelGeometry& level,
       }
     }
   }
-  if (!squaresMayCrowd) EXPECT_FALSE(squares.Crowded()) << what << ": squares";
+  if (!squaresMayCrowd) {
+    EXPECT_FALSE(squares.Crowded()) << what << ": squares";
+  }
   EXPECT_FALSE(locator.Crowded()) << what;
   EXPECT_EQ(differences, 0u) << what << ": of " << points.size() << " points";
 }
