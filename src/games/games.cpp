@@ -93,10 +93,17 @@ std::optional<std::string> FindInDirectories(std::span<const std::string_view> n
 }
 
 std::optional<std::string> FindGameWad(Game game, std::span<const std::string> directories,
-                                       platform::DirectoryListings* listings) {
+                                       platform::DirectoryListings* listings,
+                                       std::span<const platform::FileIdentity> passOver) {
   if (std::optional<std::string> named = FindInDirectories(Facts(game).mainWads, directories, listings)) return named;
+  auto passedOver = [&](const std::string& path) {
+    if (passOver.empty()) return false;
+    const std::optional<platform::FileIdentity> id = platform::IdentityOf(path);
+    return id && std::find(passOver.begin(), passOver.end(), *id) != passOver.end();
+  };
   for (const std::string& dir : directories) {
     for (const std::string& path : platform::FilesEndingIn(dir, ".wad", listings)) {
+      if (passedOver(path)) continue;
       const std::optional<IwadGame> found = IdentifyIwad(path);
       if (found && found->game == game) return path;
     }

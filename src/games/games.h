@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/directory_listings.h"
+#include "platform/dos_file.h"
 #include "platform/environment.h"
 
 namespace games {
@@ -58,9 +59,12 @@ std::optional<std::string> FindInDirectories(std::span<const std::string_view> n
                                              std::span<const std::string> directories,
                                              platform::DirectoryListings* listings = nullptr);
 // The game's IWAD: the first of its main WADs' names, else the first *.wad
-// file of the directories (in order, by name) whose lumps identify it.
+// file of the directories (in order, by name) whose lumps identify it, other
+// than the files passed over (a conversion's own source and output, which
+// may hold a converted IWAD's levels).
 std::optional<std::string> FindGameWad(Game game, std::span<const std::string> directories,
-                                       platform::DirectoryListings* listings = nullptr);
+                                       platform::DirectoryListings* listings = nullptr,
+                                       std::span<const platform::FileIdentity> passOver = {});
 
 // The game of an IWAD by the lumps it holds: MAP01 (DOOM II), E1M1 with
 // MUS_E1M1 (HERETIC), E1M1 (DOOM); none for a PWAD or anything else.

@@ -256,7 +256,9 @@ TEST_F(TargetCheck, EveryLevelTheOutputHoldsIsChecked) {
     if (*c.symbol != '\0') args.push_back(c.symbol);
     const Outcome r = Varnolt(args);
     EXPECT_EQ(r.code, 0) << r.output;
-    if (*c.line != '\0') EXPECT_NE(r.output.find(std::string("\n") + c.line + "\n"), std::string::npos) << r.output;
+    if (*c.line != '\0') {
+      EXPECT_NE(r.output.find(std::string("\n") + c.line + "\n"), std::string::npos) << r.output;
+    }
     EXPECT_EQ(r.output.find(std::string("\n") + c.marker + ":") != std::string::npos, *c.line != '\0') << r.output;
     EXPECT_NE(r.output.find(std::string("\n") + c.closing + " (IWAD: "), std::string::npos) << r.output;
     // A level, not lumps of no kind.
@@ -266,7 +268,9 @@ TEST_F(TargetCheck, EveryLevelTheOutputHoldsIsChecked) {
     const std::vector<std::string> names = Names(out);
     ASSERT_EQ(std::find(names.begin(), names.end(), c.marker) != names.end(), *c.line != '\0');
     // The third level's walls: mended by SAFE.
-    if (std::string(c.symbol) == "/SAFE") EXPECT_EQ(SidesUsing(LumpOf(out, "SIDEDEFS", 2), "AQWALL"), 0);
+    if (std::string(c.symbol) == "/SAFE") {
+      EXPECT_EQ(SidesUsing(LumpOf(out, "SIDEDEFS", 2), "AQWALL"), 0);
+    }
   }
 
   // A converted marker with no map lumps after it is a level all the same.
@@ -559,6 +563,32 @@ TEST_F(TargetCheck, IwadAndPatchWadAreLookedForInTheGameDirectories) {
                           dir.path() + "/none, " + wadPath),
             std::string::npos)
       << r.output;
+}
+
+// A converted IWAD holds the target's levels and music under the IWAD mark:
+// the search for the target's IWAD passes over the run's own source and
+// output, also when they lie in a game directory and a second run finds them
+// there.
+TEST_F(TargetCheck, TheRunsOwnFilesAreNeverTakenForTheTargetsIwad) {
+  wadgen::WadBuilder game("IWAD");
+  AddLevels(game);
+  game.Add("D_E1M1", wadgen::MinimalMus());
+  wadgen::WriteFile(dir / "GAME.WAD", game.Build());
+  const std::string noIwad = "Target check: no IWAD for HERETIC found";
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    Outcome r = Varnolt({Typed(dir / "GAME.WAD"), Out(), "/FROM=D", "/TO=H", "/SAFE"}, std::vector{dir.path()});
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find(noIwad), std::string::npos) << r.output;
+  }
+  // In place, the source becomes such a WAD after the first run.
+  fs::copy_file(dir / "GAME.WAD", dir / "INPLACE.WAD");
+  fs::remove(dir / "OUT.WAD");
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    Outcome r = Varnolt({Typed(dir / "INPLACE.WAD"), "/FROM=D", "/TO=H", "/SAFE"}, std::vector{dir.path(), games});
+    EXPECT_NE(r.output.find("(IWAD: " + games + "/HERETIC.WAD)"), std::string::npos) << r.output;
+  }
 }
 
 // A named IWAD keeps the user's spelling: of two files that differ only in

@@ -85,6 +85,9 @@ void ConvertWad(const ConvertWadInput& input, ConversionResult& result) {
       s.files.destName.empty() || IsSameEntry(s.files.sourceName, s.files.destName, input.listings);
   if (s.files.destName.empty()) s.files.destName = s.files.sourceName;
   else if (inPlace) s.files.sourceName = s.files.destName;
+  for (const std::string& name : {s.files.sourceName, s.files.destName}) {
+    if (std::optional<platform::FileIdentity> id = platform::IdentityOf(name, input.listings)) s.files.own.push_back(*id);
+  }
   s.ownResources = SourceHoldsResources(s.files.sourceName);
   const bool held = s.settings.target.NeedsImage() || s.ownResources;
   // The name the output is known by: the source's name as typed where a

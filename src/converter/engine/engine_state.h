@@ -75,6 +75,9 @@ struct RunFiles {
   // The file named by the user that the run replaces: the destination, or
   // the source itself in place.
   std::string finalName;
+  // The source and an existing destination: never taken for a game's IWAD,
+  // though a converted IWAD's levels make them look like one.
+  std::vector<platform::FileIdentity> own;
   platform::DosFile source;  // open and locked for the whole run
   platform::FileStamp sourceStamp;
   platform::DosFile destinationLock;  // an existing destination, locked

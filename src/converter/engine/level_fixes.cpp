@@ -93,7 +93,8 @@ class TextureHeights {
                    wad::ReadDirectoryEntries(std::span<const uint8_t>(
                        s_.dir.bytes.data(), static_cast<size_t>(s_.dir.entryCount) * wad::kWadDirEntrySize)),
                    heights_);
-    std::optional<std::string> main = games::FindGameWad(s_.settings.from, s_.input.gameDirectories, s_.input.listings);
+    std::optional<std::string> main = games::FindGameWad(s_.settings.from, s_.input.gameDirectories, s_.input.listings,
+                                                          s_.files.own);
     if (main) AddMainWadTextures(*main, heights_);
   }
 

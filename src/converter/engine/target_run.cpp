@@ -30,10 +30,9 @@ std::optional<std::string> FindWad(const std::string& named, const std::vector<s
 }
 
 // A game's IWAD named by a symbol, or found by the shared search.
-std::optional<std::string> FindIwad(const std::string& named, games::Game game,
-                                    const std::vector<std::string>& directories, platform::DirectoryListings* listings) {
-  if (!named.empty()) return FindWad(named, {}, directories, listings);
-  return games::FindGameWad(game, directories, listings);
+std::optional<std::string> FindIwad(const std::string& named, games::Game game, const EngineState& s) {
+  if (!named.empty()) return FindWad(named, {}, s.input.gameDirectories, s.input.listings);
+  return games::FindGameWad(game, s.input.gameDirectories, s.input.listings, s.files.own);
 }
 
 // The patch WADs the merger writes for the target, the one that merges
@@ -69,7 +68,7 @@ TargetRun PrepareTargetRun(EngineState& s, const std::string& outputName) {
   const games::GameFacts& facts = games::Facts(t.game);
   const std::vector<std::string>& dirs = s.input.gameDirectories;
 
-  std::optional<std::string> iwad = FindIwad(settings.iwad, t.game, dirs, s.input.listings);
+  std::optional<std::string> iwad = FindIwad(settings.iwad, t.game, s);
   if (!iwad) {
     if (settings.AsksForCheck()) {
       t.notes.push_back("Target check: no IWAD for " + std::string(facts.name) + " found; looked " +
@@ -107,7 +106,7 @@ TargetRun PrepareTargetRun(EngineState& s, const std::string& outputName) {
 }
 
 std::optional<std::string> FindSourceIwad(const EngineState& s) {
-  return FindIwad(s.settings.target.sourceIwad, s.settings.from, s.input.gameDirectories, s.input.listings);
+  return FindIwad(s.settings.target.sourceIwad, s.settings.from, s);
 }
 
 std::vector<LevelToCheck> ConvertedLevels(const EngineState& s, const std::vector<LevelNote>& notes) {
