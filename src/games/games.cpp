@@ -114,9 +114,14 @@ std::optional<std::string> FindGameWad(Game game, std::span<const std::string> d
 std::optional<IwadGame> IdentifyIwad(std::string_view path) {
   const std::optional<WadContents> wad = ReadWadContents(path);
   if (!wad || !wad->iwad) return std::nullopt;
-  if (wad->Has("MAP01")) return IwadGame{Game::kDoom2};
+  // A converted IWAD keeps its own game's status bar beside the other
+  // game's levels: it is no game's IWAD.
+  const bool doomBar = wad->Has("STBAR"), hereticBar = wad->Has("BARBACK");
+  if (wad->Has("MAP01")) return hereticBar ? std::nullopt : std::optional(IwadGame{Game::kDoom2});
   if (!wad->Has("E1M1")) return std::nullopt;
-  return IwadGame{wad->Has("MUS_E1M1") ? Game::kHeretic : Game::kDoom, wad->Has("E4M1")};
+  const Game game = wad->Has("MUS_E1M1") ? Game::kHeretic : Game::kDoom;
+  if (game == Game::kHeretic ? doomBar : hereticBar) return std::nullopt;
+  return IwadGame{game, wad->Has("E4M1")};
 }
 
 std::string GameWadNamesTried(Game game) {

@@ -67,7 +67,9 @@ std::optional<std::string> FindGameWad(Game game, std::span<const std::string> d
                                        std::span<const platform::FileIdentity> passOver = {});
 
 // The game of an IWAD by the lumps it holds: MAP01 (DOOM II), E1M1 with
-// MUS_E1M1 (HERETIC), E1M1 (DOOM); none for a PWAD or anything else.
+// MUS_E1M1 (HERETIC), E1M1 (DOOM); none for a PWAD, for an IWAD that holds
+// the other family's status bar (STBAR, BARBACK: a converted IWAD) or
+// anything else.
 // extendedEdition: it also holds E4M1 (ULTIMATE DOOM, HERETIC's fifth-episode
 // edition).
 struct IwadGame {

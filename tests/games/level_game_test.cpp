@@ -134,6 +134,41 @@ TEST(LevelGame, FreeIwadsAreTheirOwnGames) {
   }
 }
 
+// The game of an IWAD by its levels, music and status bar: an IWAD converted
+// in place keeps its own game's status bar beside the other game's levels,
+// and is no game's IWAD.
+TEST(IdentifyIwad, LevelsMusicAndTheStatusBar) {
+  struct Case {
+    const char* magic;
+    std::vector<const char*> lumps;
+    std::optional<Game> game;
+  };
+  const Case cases[] = {
+      {"IWAD", {"MAP01", "STBAR"}, Game::kDoom2},
+      {"IWAD", {"E1M1", "STBAR"}, Game::kDoom},
+      {"IWAD", {"E1M1", "MUS_E1M1", "BARBACK"}, Game::kHeretic},
+      {"IWAD", {"E1M1", "MUS_E1M1"}, Game::kHeretic},
+      {"IWAD", {"E1M1", "MUS_E1M1", "STBAR"}, std::nullopt},  // DOOM converted to HERETIC
+      {"IWAD", {"MAP01", "BARBACK"}, std::nullopt},           // HERETIC converted to DOOM II
+      {"IWAD", {"E1M1", "BARBACK"}, std::nullopt},            // HERETIC converted to DOOM
+      {"PWAD", {"MAP01", "STBAR"}, std::nullopt},
+      {"IWAD", {"STBAR"}, std::nullopt},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    wadgen::WadBuilder w(c.magic);
+    std::string what = c.magic;
+    for (const char* lump : c.lumps) {
+      w.Add(lump, {});
+      what += std::string(" ") + lump;
+    }
+    SCOPED_TRACE(what);
+    wadgen::WriteFile(dir / "game.wad", w.Build());
+    const std::optional<games::IwadGame> found = games::IdentifyIwad(dir / "game.wad");
+    EXPECT_EQ(found ? std::optional(found->game) : std::nullopt, c.game);
+  }
+}
+
 TEST(FindGameWad, AnIwadUnderAnotherNameIsFoundByItsLumps) {
   const std::string blasphemer = kShared + "blasphem-vanilla.wad";
   if (!std::filesystem::exists(blasphemer)) GTEST_SKIP() << blasphemer << " is missing";
