@@ -11,7 +11,6 @@ namespace {
 
 // Lines with these flags stop monsters as walls do.
 constexpr uint16_t kBlocksEverything = 0x0001, kBlocksMonsters = 0x0002;
-constexpr uint16_t kNoSide = 0xFFFF;
 
 struct Box {
   double left, right, bottom, top;
@@ -39,7 +38,7 @@ bool Crosses(const Box& box, double x1, double y1, double x2, double y2) {
 // The room around (x, y) in `home`, from the lines `forEachLine` hands over.
 template <typename ForEachLine>
 ThingRoom MeasureRoom(const LevelGeometry& level, size_t home, int x, int y, int radius, ForEachLine forEachLine) {
-  const size_t vertexCount = level.vertexes.size() / kVertexSize, sideCount = level.sidedefs.size() / kSidedefSize;
+  const size_t vertexCount = level.vertexes.size() / kVertexSize;
   const size_t sectorCount = level.sectors.size() / kSectorSize;
   ThingRoom room;
   auto include = [&](size_t sector) {
@@ -50,12 +49,7 @@ ThingRoom MeasureRoom(const LevelGeometry& level, size_t home, int x, int y, int
   const uint8_t* homeRecord = level.sectors.data() + kSectorSize * home;
   room.floor = GetS16(homeRecord + kSectorFloorHeightAt);
   room.ceiling = GetS16(homeRecord + kSectorCeilingHeightAt);
-  auto sectorOf = [&](uint16_t side) -> std::optional<size_t> {
-    if (side == kNoSide || side >= sideCount) return std::nullopt;
-    const size_t sector = GetU16(level.sidedefs.data() + kSidedefSize * side + kSidedefSectorAt);
-    if (sector >= sectorCount) return std::nullopt;
-    return sector;
-  };
+  auto sectorOf = [&](uint16_t side) { return SectorOfSide(level.sidedefs, sectorCount, side); };
   const Box box{static_cast<double>(x) - radius, static_cast<double>(x) + radius, static_cast<double>(y) - radius,
                 static_cast<double>(y) + radius};
   const uint8_t* vertexes = level.vertexes.data();

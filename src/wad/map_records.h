@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
+#include <span>
 #include <string_view>
 
 #include "wad.h"
@@ -50,5 +52,17 @@ constexpr unsigned kThingSkillBits = 1 | 2 | 4;
 
 // Upper, lower and middle texture of a sidedef.
 constexpr size_t kSideTextureAt[] = {kSidedefUpperAt, kSidedefLowerAt, kSidedefMiddleAt};
+
+// A linedef's side field where the line has no such side.
+inline constexpr uint16_t kNoSidedef = 0xFFFF;
+
+// The sector a linedef's side faces; none where the line has no such side,
+// or the side or its sector lies past the records.
+inline std::optional<size_t> SectorOfSide(std::span<const uint8_t> sidedefs, size_t sectorCount, uint16_t side) {
+  if (side == kNoSidedef || side >= sidedefs.size() / kSidedefSize) return std::nullopt;
+  const size_t sector = GetU16(sidedefs.data() + kSidedefSize * side + kSidedefSectorAt);
+  if (sector >= sectorCount) return std::nullopt;
+  return sector;
+}
 
 }  // namespace wad

@@ -15,7 +15,6 @@
 namespace wadgen {
 namespace {
 
-constexpr uint16_t kNoSide = 0xFFFF;
 constexpr uint16_t kPlayerOneStart = 1;
 constexpr size_t kFlatSize = 4096;
 constexpr int16_t kWallHeight = 128;
@@ -146,7 +145,7 @@ std::vector<Lump> PackLevel(const std::vector<Lump>& iwad, size_t marker, RealPa
   const size_t lineCount = lines->size() / wad::kLinedefSize;
   auto sideAt = [&](size_t line, size_t field) -> std::optional<size_t> {
     const uint16_t side = wad::GetU16(lines->data() + line * wad::kLinedefSize + field);
-    if (side == kNoSide || side >= sideCount) return std::nullopt;
+    if (side == wad::kNoSidedef || side >= sideCount) return std::nullopt;
     return size_t{side} * wad::kSidedefSize;
   };
   auto sectorOf = [&](size_t side) {

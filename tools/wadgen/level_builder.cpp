@@ -3,13 +3,14 @@
 
 #include <algorithm>
 
+#include "wad/map_records.h"
+
 namespace wadgen {
 namespace {
 
 constexpr uint16_t kImpassable = 0x0001;
 constexpr uint16_t kTwoSided = 0x0004;
 constexpr uint16_t kLowerUnpegged = 0x0010;
-constexpr uint16_t kNoSidedef = 0xFFFF;
 constexpr uint16_t kSubsectorMark = 0x8000;
 constexpr int kBlockSize = 128;
 
@@ -51,7 +52,7 @@ void AddLine(Level& l, uint16_t v1, uint16_t v2, uint16_t flags, uint16_t specia
   uint16_t index = static_cast<uint16_t>(l.lines.size());
   front.sector = static_cast<uint16_t>(frontRoom);
   uint16_t f = AddSide(l, front);
-  uint16_t b = kNoSidedef;
+  uint16_t b = wad::kNoSidedef;
   if (back != nullptr) {
     Sidedef s = *back;
     s.sector = static_cast<uint16_t>(backRoom);

@@ -17,7 +17,6 @@ using games::BossEffect;
 using games::BossTrigger;
 using games::Game;
 
-constexpr uint16_t kNoSide = 0xFFFF;
 constexpr uint16_t kMultiplayerOnly = 0x0010;
 // A door stops this far below the ceiling it opens to.
 constexpr int kDoorLip = 4;
@@ -66,13 +65,7 @@ Adjacency ReadAdjacency(const BossLevel& level, size_t sectorCount) {
   Adjacency g;
   g.neighbours.resize(sectorCount);
   g.twoSidedSides.resize(sectorCount);
-  const size_t sideCount = level.sidedefs.size() / wad::kSidedefSize;
-  auto sectorOf = [&](uint16_t side) -> std::optional<size_t> {
-    if (side == kNoSide || side >= sideCount) return std::nullopt;
-    size_t sector = wad::GetU16(level.sidedefs.data() + side * wad::kSidedefSize + wad::kSidedefSectorAt);
-    if (sector >= sectorCount) return std::nullopt;
-    return sector;
-  };
+  auto sectorOf = [&](uint16_t side) { return wad::SectorOfSide(level.sidedefs, sectorCount, side); };
   for (size_t p = 0; p + wad::kLinedefSize <= level.linedefs.size(); p += wad::kLinedefSize) {
     const uint16_t right = wad::GetU16(level.linedefs.data() + p + wad::kLinedefFrontSideAt);
     const uint16_t left = wad::GetU16(level.linedefs.data() + p + wad::kLinedefBackSideAt);

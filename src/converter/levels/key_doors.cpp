@@ -39,7 +39,6 @@ bool IsManualDoor(uint16_t special) {
 
 // A player (56 high) stands in front of a face.
 constexpr int kPlayerHeight = 56;
-constexpr uint16_t kNoSide = 0xFFFF;
 
 }  // namespace
 
@@ -47,15 +46,10 @@ KeyDoorReport LockKeyDoors(std::span<const uint8_t> linedefs, std::span<const ui
                            std::span<const uint8_t> sectors) {
   KeyDoorReport report;
   const size_t lineCount = linedefs.size() / wad::kLinedefSize;
-  const size_t sideCount = sidedefs.size() / wad::kSidedefSize, sectorCount = sectors.size() / wad::kSectorSize;
+  const size_t sectorCount = sectors.size() / wad::kSectorSize;
   auto sector = [&](size_t s) { return sectors.data() + s * wad::kSectorSize; };
   auto line = [&](size_t i) { return linedefs.data() + i * wad::kLinedefSize; };
-  auto sectorOf = [&](uint16_t side) -> std::optional<size_t> {
-    if (side == kNoSide || side >= sideCount) return std::nullopt;
-    const size_t s = wad::GetU16(sidedefs.data() + side * wad::kSidedefSize + wad::kSidedefSectorAt);
-    if (s >= sectorCount) return std::nullopt;
-    return s;
-  };
+  auto sectorOf = [&](uint16_t side) { return wad::SectorOfSide(sidedefs, sectorCount, side); };
   // The key switches by tag.
   std::map<uint16_t, std::vector<size_t>> switches;
   for (size_t i = 0; i < lineCount; ++i) {

@@ -211,11 +211,10 @@ std::vector<bool> TwoSidedSides(WadImage& image, const ImageLevel& level) {
   const ImageLump* lines = LevelLump(image, level, "LINEDEFS");
   if (sides == nullptr || lines == nullptr) return twoSided;
   twoSided.assign(sides->data.size() / wad::kSidedefSize, false);
-  constexpr uint16_t kNoSide = 0xFFFF;
   for (size_t at = 0; at + wad::kLinedefSize <= lines->data.size(); at += wad::kLinedefSize) {
     const uint16_t front = wad::GetU16(lines->data.data() + at + wad::kLinedefFrontSideAt);
     const uint16_t back = wad::GetU16(lines->data.data() + at + wad::kLinedefBackSideAt);
-    if (front == kNoSide || back == kNoSide) continue;
+    if (front == wad::kNoSidedef || back == wad::kNoSidedef) continue;
     for (uint16_t side : {front, back}) {
       if (side < twoSided.size()) twoSided[side] = true;
     }
