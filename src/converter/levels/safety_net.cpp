@@ -133,7 +133,7 @@ void MoveSpots(WadImage& image, const ImageLevel& level, FindingGroup& g) {
 wad::NameTable TwoSidedMiddles(WadImage& image, const ImageLevel& level) {
   wad::NameTable names;
   bool added = false;
-  const std::vector<bool> twoSided = TwoSidedSides(image, level);
+  const std::vector<uint8_t> twoSided = TwoSidedSides(image, level);
   const ImageLump* sides = LevelLump(image, level, "SIDEDEFS");
   for (size_t k = 0; sides != nullptr && k < twoSided.size(); ++k) {
     if (twoSided[k]) names.Add(UpperNameKey(sides->data.data() + k * wad::kSidedefSize + wad::kSidedefMiddleAt), added);

@@ -79,12 +79,33 @@ struct TargetView {
   const GraphicsSet& names;
 };
 
+// The check of the levels of one run against one target: what the target
+// says of each name and number is asked once and kept for the next level,
+// so a level costs one pass over its records however much it lacks.
+class TargetCheck {
+ public:
+  explicit TargetCheck(const TargetView& target);
+  ~TargetCheck();
+  LevelFindings Check(WadImage& image, const ImageLevel& level);
+
+ private:
+  class FieldValues;
+  template <size_t kRow>
+  void CheckKind(LevelFindings& f, const ImageLump& lump);
+  void WarnOfComposedMiddles(WadImage& image, const ImageLevel& level, LevelFindings& f);
+
+  TargetView target_;
+  // One per row of FindingKinds(), then the middles of two-sided lines.
+  std::vector<FieldValues> fields_;
+};
+
+// One level alone.
 LevelFindings CheckLevel(WadImage& image, const ImageLevel& level, const TargetView& target);
 
-// The sides of the level's two-sided lines (by SIDEDEFS record), whose
+// The sides of the level's two-sided lines (1 by SIDEDEFS record), whose
 // middle textures the games draw without composing their patches: one of
 // several patches shows garbage there.
-std::vector<bool> TwoSidedSides(WadImage& image, const ImageLevel& level);
+std::vector<uint8_t> TwoSidedSides(WadImage& image, const ImageLevel& level);
 
 // The level lines and the closing line.
 void PrintTargetCheck(std::ostream& out, const std::vector<LevelFindings>& levels, const std::string& iwadName);
