@@ -143,6 +143,24 @@ class TargetCheck::FieldValues {
     if (added) [[unlikely]] Judge(counts(p) ? std::optional(names ? UpperNameKey(p) : bytes) : std::nullopt);
     return places_[met];
   }
+  // The bytes a field held last and their place: a field often holds what
+  // it held in the record before.
+  struct Last {
+    uint64_t bytes = 0;
+    uint32_t place = kNone;
+  };
+  template <typename Counts>
+  uint32_t PlaceOf(Last& last, uint64_t bytes, const uint8_t* p, bool names, Counts&& counts) {
+    if (bytes != last.bytes) last = {bytes, PlaceOf(bytes, p, names, counts)};
+    return last.place;
+  }
+  // A Last of no bytes.
+  template <typename Counts>
+  Last First(bool names, Counts&& counts) {
+    static constexpr wad::LumpName kNoName{};
+    return {0, PlaceOf(0, kNoName.data(), names, counts)};
+  }
+
   void Count(uint32_t place) {
     if (counts_[place]++ == 0) counted_.push_back(place);
   }
@@ -187,8 +205,6 @@ TargetCheck::~TargetCheck() = default;
 
 namespace {
 
-constexpr wad::LumpName kNoName{};
-
 wad::LumpName NameOfKey(uint64_t key) {
   wad::LumpName name;
   std::memcpy(name.data(), &key, sizeof key);
@@ -212,9 +228,8 @@ void TargetCheck::CheckKind(LevelFindings& f, const ImageLump& lump) {
   }();
   FieldValues& values = fields_[kRow];
   auto lacks = [this](const uint8_t* p) { return kind.lacks(target_, p); };
-  std::array<uint64_t, kFields> lastBytes{};
-  std::array<uint32_t, kFields> lastPlace;
-  lastPlace.fill(values.PlaceOf(0, kNoName.data(), kind.names, lacks));
+  std::array<FieldValues::Last, kFields> last;
+  last.fill(values.First(kind.names, lacks));
   const uint8_t* data = lump.data.data();
   for (size_t at = 0; at + kind.recordSize <= lump.data.size(); at += kind.recordSize) {
     const uint8_t* record = data + at;
@@ -225,12 +240,7 @@ void TargetCheck::CheckKind(LevelFindings& f, const ImageLump& lump) {
     for (size_t k = 0; k < kFields; ++k) {
       const uint8_t* p = record + fields[k];
       const uint64_t bytes = kind.names ? wad::LumpNameKey(p) : wad::GetU16(p);
-      // A field often holds what it held in the record before.
-      if (bytes != lastBytes[k]) {
-        lastBytes[k] = bytes;
-        lastPlace[k] = values.PlaceOf(bytes, p, kind.names, lacks);
-      }
-      seen[k] = lastPlace[k];
+      seen[k] = values.PlaceOf(last[k], bytes, p, kind.names, lacks);
       if (seen[k] == FieldValues::kNone || std::find(seen.begin(), seen.begin() + k, seen[k]) != seen.begin() + k) {
         continue;
       }
@@ -265,10 +275,11 @@ void TargetCheck::WarnOfComposedMiddles(WadImage& image, const ImageLevel& level
     const wad::TextureDefinition* middle = target_.names.FindTexture(UpperName(p));
     return middle != nullptr && middle->patches.size() > 1;
   };
+  FieldValues::Last last = values.First(true, composed);
   for (size_t k = 0; sides != nullptr && k < twoSided.size(); ++k) {
     if (!twoSided[k]) continue;
     const uint8_t* p = sides->data.data() + k * wad::kSidedefSize + wad::kSidedefMiddleAt;
-    const uint32_t place = values.PlaceOf(wad::LumpNameKey(p), p, true, composed);
+    const uint32_t place = values.PlaceOf(last, wad::LumpNameKey(p), p, true, composed);
     if (place != FieldValues::kNone) values.Count(place);
   }
   std::vector<std::pair<wad::LumpName, int>> counts;
