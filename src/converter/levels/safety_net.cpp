@@ -133,9 +133,11 @@ void MoveSpots(WadImage& image, const ImageLevel& level, FindingGroup& g) {
 wad::NameTable TwoSidedMiddles(WadImage& image, const ImageLevel& level) {
   wad::NameTable names;
   bool added = false;
-  const std::vector<uint8_t> twoSided = TwoSidedSides(image, level);
   const ImageLump* sides = LevelLump(image, level, "SIDEDEFS");
-  for (size_t k = 0; sides != nullptr && k < twoSided.size(); ++k) {
+  const ImageLump* lines = LevelLump(image, level, "LINEDEFS");
+  if (sides == nullptr || lines == nullptr) return names;
+  const std::vector<uint8_t> twoSided = TwoSidedSides(lines->data, sides->data.size() / wad::kSidedefSize);
+  for (size_t k = 0; k < twoSided.size(); ++k) {
     if (twoSided[k]) names.Add(UpperNameKey(sides->data.data() + k * wad::kSidedefSize + wad::kSidedefMiddleAt), added);
   }
   return names;

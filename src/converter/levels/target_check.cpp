@@ -109,15 +109,11 @@ std::string LevelFindings::Line() const {
   return line;
 }
 
-std::vector<uint8_t> TwoSidedSides(WadImage& image, const ImageLevel& level) {
-  std::vector<uint8_t> twoSided;
-  const ImageLump* sides = LevelLump(image, level, "SIDEDEFS");
-  const ImageLump* lines = LevelLump(image, level, "LINEDEFS");
-  if (sides == nullptr || lines == nullptr) return twoSided;
-  twoSided.assign(sides->data.size() / wad::kSidedefSize, 0);
-  for (size_t at = 0; at + wad::kLinedefSize <= lines->data.size(); at += wad::kLinedefSize) {
-    const uint16_t front = wad::GetU16(lines->data.data() + at + wad::kLinedefFrontSideAt);
-    const uint16_t back = wad::GetU16(lines->data.data() + at + wad::kLinedefBackSideAt);
+std::vector<uint8_t> TwoSidedSides(std::span<const uint8_t> linedefs, size_t sides) {
+  std::vector<uint8_t> twoSided(sides, 0);
+  for (size_t at = 0; at + wad::kLinedefSize <= linedefs.size(); at += wad::kLinedefSize) {
+    const uint16_t front = wad::GetU16(linedefs.data() + at + wad::kLinedefFrontSideAt);
+    const uint16_t back = wad::GetU16(linedefs.data() + at + wad::kLinedefBackSideAt);
     if (front == wad::kNoSidedef || back == wad::kNoSidedef) continue;
     for (uint16_t side : {front, back}) {
       if (side < twoSided.size()) twoSided[side] = 1;
@@ -218,7 +214,7 @@ wad::LumpName NameOfKey(uint64_t key) {
 // the order of their names or numbers. One row of the kinds table at a time,
 // so that the loop knows its record, fields and tests.
 template <size_t kRow>
-void TargetCheck::CheckKind(LevelFindings& f, const ImageLump& lump) {
+void TargetCheck::CheckKind(LevelFindings& f, std::span<const uint8_t> records) {
   static constexpr const FindingKind& kind = kKinds[kRow];
   static constexpr size_t kFields = kind.fields.size();
   static constexpr std::array<size_t, kFields> fields = [] {
@@ -230,8 +226,8 @@ void TargetCheck::CheckKind(LevelFindings& f, const ImageLump& lump) {
   auto lacks = [this](const uint8_t* p) { return kind.lacks(target_, p); };
   std::array<FieldValues::Last, kFields> last;
   last.fill(values.First(kind.names, lacks));
-  const uint8_t* data = lump.data.data();
-  for (size_t at = 0; at + kind.recordSize <= lump.data.size(); at += kind.recordSize) {
+  const uint8_t* data = records.data();
+  for (size_t at = 0; at + kind.recordSize <= records.size(); at += kind.recordSize) {
     const uint8_t* record = data + at;
     if constexpr (kind.counted != nullptr) {
       if (!kind.counted(record)) continue;
@@ -268,17 +264,19 @@ void TargetCheck::CheckKind(LevelFindings& f, const ImageLump& lump) {
 // A warning: the level loads, but the middles of two-sided lines drawn
 // with a texture of several patches show garbage.
 void TargetCheck::WarnOfComposedMiddles(WadImage& image, const ImageLevel& level, LevelFindings& f) {
-  const std::vector<uint8_t> twoSided = TwoSidedSides(image, level);
-  const ImageLump* sides = LevelLump(image, level, "SIDEDEFS");
+  const std::optional<std::span<const uint8_t>> sides = LevelBytes(image, level, "SIDEDEFS");
+  const std::optional<std::span<const uint8_t>> lines = LevelBytes(image, level, "LINEDEFS");
+  if (!sides || !lines) return;
+  const std::vector<uint8_t> twoSided = TwoSidedSides(*lines, sides->size() / wad::kSidedefSize);
   FieldValues& values = fields_.back();
   auto composed = [this](const uint8_t* p) {
     const wad::TextureDefinition* middle = target_.names.FindTexture(UpperName(p));
     return middle != nullptr && middle->patches.size() > 1;
   };
   FieldValues::Last last = values.First(true, composed);
-  for (size_t k = 0; sides != nullptr && k < twoSided.size(); ++k) {
+  for (size_t k = 0; k < twoSided.size(); ++k) {
     if (!twoSided[k]) continue;
-    const uint8_t* p = sides->data.data() + k * wad::kSidedefSize + wad::kSidedefMiddleAt;
+    const uint8_t* p = sides->data() + k * wad::kSidedefSize + wad::kSidedefMiddleAt;
     const uint32_t place = values.PlaceOf(last, wad::LumpNameKey(p), p, true, composed);
     if (place != FieldValues::kNone) values.Count(place);
   }
@@ -296,16 +294,14 @@ void TargetCheck::WarnOfComposedMiddles(WadImage& image, const ImageLevel& level
   f.groups.push_back(std::move(g));
 }
 
-namespace {
-
 // HERETIC crashes drawing the view from a vertex (vertex_spots.h): spots
 // left there by rules that do not move them.
-void NameSpotsOnVertices(WadImage& image, const ImageLevel& level, const TargetView& target, LevelFindings& f) {
-  if (target.game != games::Game::kHeretic) return;
-  const ImageLump* things = LevelLump(image, level, "THINGS");
-  const ImageLump* vertexes = LevelLump(image, level, "VERTEXES");
-  if (things == nullptr || vertexes == nullptr) return;
-  const std::vector<PlayerSpot> spots = SpotsOnVertices(things->data, vertexes->data);
+void TargetCheck::NameSpotsOnVertices(WadImage& image, const ImageLevel& level, LevelFindings& f) {
+  if (target_.game != games::Game::kHeretic) return;
+  const std::optional<std::span<const uint8_t>> things = LevelBytes(image, level, "THINGS");
+  const std::optional<std::span<const uint8_t>> vertexes = LevelBytes(image, level, "VERTEXES");
+  if (!things || !vertexes) return;
+  const std::vector<PlayerSpot> spots = SpotsOnVertices(*things, *vertexes);
   if (spots.empty()) return;
   FindingGroup g;
   g.kind = FindingGroup::Kind::kVertexSpots;
@@ -315,19 +311,34 @@ void NameSpotsOnVertices(WadImage& image, const ImageLevel& level, const TargetV
   f.groups.push_back(std::move(g));
 }
 
-}  // namespace
+std::optional<std::span<const uint8_t>> TargetCheck::LevelBytes(WadImage& image, const ImageLevel& level,
+                                                                std::string_view name) {
+  auto read = std::find_if(reads_.begin(), reads_.end(), [&](const Read& r) { return r.name == name; });
+  if (read == reads_.end()) {
+    read = reads_.insert(reads_.end(), Read{});
+    read->name = name;
+  }
+  if (read->marker != level.marker) {
+    const ImageLump* lump = FindLevelLump(image, level, name);
+    if (lump == nullptr) return std::nullopt;
+    read->bytes = BytesOf(*lump, read->buffer);
+    read->marker = level.marker;
+  }
+  return read->bytes;
+}
 
 LevelFindings TargetCheck::Check(WadImage& image, const ImageLevel& level) {
+  for (Read& r : reads_) r.marker = kNoLevel;
   LevelFindings f;
   f.level = level.name;
   [&]<size_t... kRow>(std::index_sequence<kRow...>) {
     auto check = [&]<size_t kAt>() {
-      if (const ImageLump* lump = LevelLump(image, level, kKinds[kAt].lump)) CheckKind<kAt>(f, *lump);
+      if (const auto bytes = LevelBytes(image, level, kKinds[kAt].lump)) CheckKind<kAt>(f, *bytes);
     };
     (check.template operator()<kRow>(), ...);
   }(std::make_index_sequence<std::size(kKinds)>());
   WarnOfComposedMiddles(image, level, f);
-  NameSpotsOnVertices(image, level, target_, f);
+  NameSpotsOnVertices(image, level, f);
   if (!games::LoadsSlot(target_.game, target_.extendedEdition, level.name)) {
     FindingGroup g;
     g.kind = FindingGroup::Kind::kSlot;
