@@ -98,11 +98,19 @@ std::string LevelFindings::Line() const {
     }
     const FindingKind& kind = *FindingKindOf(g.kind);
     line += kind.label;
+    // Appended piece by piece: a level may lack thousands of names.
     for (size_t i = 0; i < g.items.size(); ++i) {
       const FindingItem& item = g.items[i];
-      line += (i == 0 ? " " : ", ") + ItemName(kind, item) + " (" + std::to_string(item.count) +
-              (i == 0 ? Unit(kind, item.count) : "") + ")";
-      if (!item.replacement.empty()) line += " -> " + item.replacement;
+      line += i == 0 ? " " : ", ";
+      line += ItemName(kind, item);
+      line += " (";
+      line += std::to_string(item.count);
+      if (i == 0) line += Unit(kind, item.count);
+      line += ")";
+      if (!item.replacement.empty()) {
+        line += " -> ";
+        line += item.replacement;
+      }
     }
     if (!g.fixNote.empty()) line += " " + g.fixNote;
   }
