@@ -217,7 +217,7 @@ TargetCheckOutcome CheckTarget(EngineState& s, TargetRun& t, WadImage& image, co
                 named(s.settings.target.safeFlat, DefaultSafeFlat(t.game)));
 
   // The game loads any level the output holds, renamed or not.
-  TargetCheck check(view);
+  TargetCheck check(view, s.settings.target.safe);
   for (const LevelToCheck& l : LevelsOfImage(image, levels)) {
     const ImageLevel level = LevelAt(image, l.marker);
     LevelFindings f = check.Check(image, level);

@@ -203,7 +203,8 @@ class TargetCheck::FieldValues {
   std::vector<uint32_t> counted_;
 };
 
-TargetCheck::TargetCheck(const TargetView& target) : target_(target), fields_(std::size(kKinds) + 1) {}
+TargetCheck::TargetCheck(const TargetView& target, bool hold)
+    : target_(target), hold_(hold), fields_(std::size(kKinds) + 1) {}
 
 TargetCheck::~TargetCheck() = default;
 
@@ -327,7 +328,7 @@ std::optional<std::span<const uint8_t>> TargetCheck::LevelBytes(WadImage& image,
     read->name = name;
   }
   if (read->marker != level.marker) {
-    const ImageLump* lump = FindLevelLump(image, level, name);
+    const ImageLump* lump = hold_ ? LevelLump(image, level, name) : FindLevelLump(image, level, name);
     if (lump == nullptr) return std::nullopt;
     read->bytes = BytesOf(*lump, read->buffer);
     read->marker = level.marker;

@@ -84,7 +84,8 @@ struct TargetView {
 // so a level costs one pass over its records however much it lacks.
 class TargetCheck {
  public:
-  explicit TargetCheck(const TargetView& target);
+  // hold: the lumps read are held, for the safety net that mends them next.
+  explicit TargetCheck(const TargetView& target, bool hold = false);
   ~TargetCheck();
   LevelFindings Check(WadImage& image, const ImageLevel& level);
 
@@ -96,7 +97,7 @@ class TargetCheck {
   void NameSpotsOnVertices(WadImage& image, const ImageLevel& level, LevelFindings& f);
   // The bytes of the level's lump of that name, or nothing: those it holds,
   // or read once for the level into a buffer that serves the next level too,
-  // so that the check holds no lump and zeroes no memory for it.
+  // so that the check alone holds no lump and zeroes no memory for it.
   std::optional<std::span<const uint8_t>> LevelBytes(WadImage& image, const ImageLevel& level, std::string_view name);
 
   static constexpr size_t kNoLevel = SIZE_MAX;
@@ -108,6 +109,7 @@ class TargetCheck {
   };
 
   TargetView target_;
+  bool hold_;
   // One per row of FindingKinds(), then the middles of two-sided lines.
   std::vector<FieldValues> fields_;
   std::vector<Read> reads_;
