@@ -237,10 +237,17 @@ void SafetyNet::Apply(WadImage& image, const ImageLevel& level, LevelFindings& f
           item.fixed = true;
         }
         const Replacements replacements = ReplacementsOf(g);
+        // The item of each spelling met, by its bytes as they stand: a
+        // spelling met before costs one lookup.
+        wad::NameTable spellings;
+        std::vector<uint32_t> itemOf;
         for (size_t at = 0; lump && at + size <= lump->data.size(); at += size) {
           for (size_t field : kind->fields) {
             uint8_t* p = lump->data.data() + at + field;
-            const uint32_t item = replacements.names.Find(UpperNameKey(p));
+            bool added = false;
+            const uint32_t spelling = spellings.Add(wad::LumpNameKey(p), added);
+            if (added) itemOf.push_back(replacements.names.Find(UpperNameKey(p)));
+            const uint32_t item = itemOf[spelling];
             if (item != wad::NameTable::kNone) wad::WriteLumpName(p, replacements.by[item]);
           }
         }
@@ -249,14 +256,17 @@ void SafetyNet::Apply(WadImage& image, const ImageLevel& level, LevelFindings& f
       case FindingKind::Fix::kRemoveRecord: {
         if (!lump) break;
         const std::vector<bool> numbers = NumbersOf(g);
-        std::vector<uint8_t> kept;
+        // The records kept move down in place; a part record at the end goes.
+        uint8_t* data = lump->data.data();
+        size_t kept = 0;
         for (size_t at = 0; at + size <= lump->data.size(); at += size) {
-          const uint8_t* record = lump->data.data() + at;
+          const uint8_t* record = data + at;
           const bool counted = kind->counted == nullptr || kind->counted(record);
           if (counted && numbers[wad::GetU16(record + kind->fields[0])]) continue;
-          kept.insert(kept.end(), record, record + size);
+          if (kept != at) std::memmove(data + kept, record, size);
+          kept += size;
         }
-        lump->data = std::move(kept);
+        lump->data.resize(kept);
         for (FindingItem& item : g.items) item.fixed = true;
         g.fixNote = kind->fixNote;
         break;
