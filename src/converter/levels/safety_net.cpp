@@ -241,9 +241,11 @@ void SafetyNet::Apply(WadImage& image, const ImageLevel& level, LevelFindings& f
         // spelling met before costs one lookup.
         wad::NameTable spellings;
         std::vector<uint32_t> itemOf;
-        for (size_t at = 0; lump && at + size <= lump->data.size(); at += size) {
+        uint8_t* data = lump ? lump->data.data() : nullptr;
+        const size_t bytes = lump ? lump->data.size() : 0;
+        for (size_t at = 0; at + size <= bytes; at += size) {
           for (size_t field : kind->fields) {
-            uint8_t* p = lump->data.data() + at + field;
+            uint8_t* p = data + at + field;
             bool added = false;
             const uint32_t spelling = spellings.Add(wad::LumpNameKey(p), added);
             if (added) itemOf.push_back(replacements.names.Find(UpperNameKey(p)));
@@ -273,8 +275,10 @@ void SafetyNet::Apply(WadImage& image, const ImageLevel& level, LevelFindings& f
       }
       case FindingKind::Fix::kSetZero: {
         const std::vector<bool> numbers = NumbersOf(g);
-        for (size_t at = 0; lump && at + size <= lump->data.size(); at += size) {
-          uint8_t* p = lump->data.data() + at + kind->fields[0];
+        uint8_t* data = lump ? lump->data.data() : nullptr;
+        const size_t bytes = lump ? lump->data.size() : 0;
+        for (size_t at = 0; at + size <= bytes; at += size) {
+          uint8_t* p = data + at + kind->fields[0];
           if (numbers[wad::GetU16(p)]) wad::PutU16(p, 0);
         }
         for (FindingItem& item : g.items) item.fixed = true;
