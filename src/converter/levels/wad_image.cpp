@@ -37,6 +37,11 @@ class FileLumps : public LumpSource {
   int64_t size_;
 };
 
+std::span<uint8_t> Room(std::vector<uint8_t>& buffer, size_t size) {
+  if (buffer.size() < size) buffer.resize(size);
+  return {buffer.data(), size};
+}
+
 ErrorCode ImageError(wad::DirectoryError e) {
   return e == wad::DirectoryError::kNotAWad ? ErrorCode::kNotAWad : ErrorCode::kCannotRead;
 }
@@ -90,10 +95,11 @@ LumpBytes BytesOf(const ImageLump& lump, size_t most) {
 
 std::span<const uint8_t> BytesOf(const ImageLump& lump, std::vector<uint8_t>& buffer) {
   if (lump.Held()) return lump.data;
-  // Bytes past the old size are zeroed once, then only overwritten.
-  buffer.resize(static_cast<size_t>(lump.stored));
-  lump.source->Read(lump.offset, buffer);
-  return buffer;
+  // The buffer never shrinks: its bytes are zeroed once, when it grows, and
+  // then only overwritten.
+  const std::span<uint8_t> bytes = Room(buffer, static_cast<size_t>(lump.stored));
+  lump.source->Read(lump.offset, bytes);
+  return bytes;
 }
 
 std::vector<uint8_t>& Hold(ImageLump& lump) {
