@@ -165,8 +165,8 @@ class TargetCheck::FieldValues {
     return {0, PlaceOf(0, kNoName.data(), names, counts)};
   }
 
-  void Count(uint32_t place) {
-    if (counts_[place]++ == 0) counted_.push_back(place);
+  [[gnu::always_inline]] void Count(uint32_t place) {
+    if (counts_[place]++ == 0) [[unlikely]] FirstCounted(place);
   }
   // The values counted and their counts (value: the key of the upper-case
   // name, or the number), counted again from nothing after.
@@ -182,6 +182,7 @@ class TargetCheck::FieldValues {
   }
 
  private:
+  [[gnu::noinline]] void FirstCounted(uint32_t place) { counted_.push_back(place); }
   [[gnu::noinline]] void Judge(std::optional<uint64_t> value) {
     uint32_t place = kNone;
     if (value) {
