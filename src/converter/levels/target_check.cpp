@@ -247,10 +247,10 @@ void TargetCheck::CheckKind(LevelFindings& f, std::span<const uint8_t> records) 
       const uint8_t* p = record + fields[k];
       const uint64_t bytes = kind.names ? wad::LumpNameKey(p) : wad::GetU16(p);
       seen[k] = values.PlaceOf(last[k], bytes, p, kind.names, lacks);
-      if (seen[k] == FieldValues::kNone || std::find(seen.begin(), seen.begin() + k, seen[k]) != seen.begin() + k) {
-        continue;
-      }
-      values.Count(seen[k]);
+      if (seen[k] == FieldValues::kNone) continue;
+      bool again = false;
+      for (size_t j = 0; j < k; ++j) again |= seen[j] == seen[k];
+      if (!again) values.Count(seen[k]);
     }
   }
   std::vector<std::pair<uint64_t, int>> counts = values.TakeCounts();
