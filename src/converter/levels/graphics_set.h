@@ -34,7 +34,9 @@ class GraphicsSet {
   const wad::TextureDefinition* FindTexture(const wad::LumpName& name) const;
   // The game's flats: between the last F_START and the F_END after it.
   const std::vector<const ImageLump*>& Flats() const { return flats_; }
-  bool HasFlat(const wad::LumpName& name) const { return flatNames_.Find(wad::LumpNameKey(name)) != wad::NameTable::kNone; }
+  bool HasFlat(const wad::LumpName& name) const {
+    return flatNames_.Find(wad::LumpNameKey(name)) != wad::NameTable::kNone;
+  }
   // A lump of that name (upper case) in any of the WADs.
   bool HasLump(const wad::LumpName& name) const { return FindLast(name) != nullptr; }
 

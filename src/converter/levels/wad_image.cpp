@@ -37,11 +37,6 @@ class FileLumps : public LumpSource {
   int64_t size_;
 };
 
-std::span<uint8_t> Room(std::vector<uint8_t>& buffer, size_t size) {
-  if (buffer.size() < size) buffer.resize(size);
-  return {buffer.data(), size};
-}
-
 ErrorCode ImageError(wad::DirectoryError e) {
   return e == wad::DirectoryError::kNotAWad ? ErrorCode::kNotAWad : ErrorCode::kCannotRead;
 }
@@ -97,7 +92,9 @@ std::span<const uint8_t> BytesOf(const ImageLump& lump, std::vector<uint8_t>& bu
   if (lump.Held()) return lump.data;
   // The buffer never shrinks: its bytes are zeroed once, when it grows, and
   // then only overwritten.
-  const std::span<uint8_t> bytes = Room(buffer, static_cast<size_t>(lump.stored));
+  const size_t size = static_cast<size_t>(lump.stored);
+  if (buffer.size() < size) buffer.resize(size);
+  const std::span<uint8_t> bytes(buffer.data(), size);
   lump.source->Read(lump.offset, bytes);
   return bytes;
 }
