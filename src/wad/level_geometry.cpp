@@ -25,34 +25,28 @@ constexpr size_t kSquareStepsPerPoint = 4096;
 // The widest monster of the three games, the spider mastermind.
 constexpr int kWidestSquare = 128;
 
-using Line = LineEnds;
-
-// The cells are powers of two wide: a cell is found by a shift, and a
-// coordinate's floor without a call (they are small whole numbers and
-// crossings between them).
-int64_t FloorOf(double v) {
-  const int64_t t = static_cast<int64_t>(v);
-  return static_cast<double>(t) > v ? t - 1 : t;
+// The cells are powers of two wide: a cell is found by a shift. A crossing
+// between whole-numbered ends is a fraction of them, whose floor is taken
+// exactly in whole numbers: the same as of its value in doubles, which lies
+// closer to it than any fraction of a line's height lies to a whole number.
+int64_t FloorDiv(int64_t num, int64_t den) {
+  if (den < 0) {
+    num = -num;
+    den = -den;
+  }
+  return num >= 0 ? num / den : -((-num + den - 1) / den);
 }
 
-// The ends of line i, when both of its vertexes exist.
-std::optional<Line> LineAt(const LevelGeometry& level, size_t i) {
-  const size_t vertexCount = level.vertexes.size() / kVertexSize;
-  const uint8_t* line = level.linedefs.data() + i * kLinedefSize;
-  const uint16_t a = GetU16(line + kLinedefStartAt), b = GetU16(line + kLinedefEndAt);
-  if (a >= vertexCount || b >= vertexCount) return std::nullopt;
-  const uint8_t* vertexes = level.vertexes.data();
-  return Line{static_cast<double>(GetS16(vertexes + kVertexSize * a)),
-              static_cast<double>(GetS16(vertexes + kVertexSize * a + kVertexYAt)),
-              static_cast<double>(GetS16(vertexes + kVertexSize * b)),
-              static_cast<double>(GetS16(vertexes + kVertexSize * b + kVertexYAt))};
+// The floor of where a line that is not level crosses the row y.
+int64_t FloorOfCrossing(const LineEnds& l, int64_t y) {
+  return l.x1 + FloorDiv((y - l.y1) * (l.x2 - l.x1), l.y2 - l.y1);
 }
 
 // Where the line crosses the row y; a line counts its lower end and not its
 // upper one, so that a ray through a vertex crosses one of its two lines.
-std::optional<double> CrossingAt(const Line& l, int y) {
+std::optional<double> CrossingAt(const LineEnds& l, int y) {
   if ((l.y1 <= y) == (l.y2 <= y)) return std::nullopt;
-  return l.x1 + (y - l.y1) * (l.x2 - l.x1) / (l.y2 - l.y1);
+  return l.x1 + static_cast<double>(static_cast<int64_t>(y - l.y1) * (l.x2 - l.x1)) / (l.y2 - l.y1);
 }
 
 struct Crossing {
@@ -61,9 +55,9 @@ struct Crossing {
 };
 
 // Keeps the nearest crossing at or right of x, the first line on a tie.
-void Consider(std::optional<Crossing>& nearest, const std::optional<Line>& l, size_t line, int x, int y) {
-  if (!l) return;
-  const std::optional<double> at = CrossingAt(*l, y);
+void Consider(std::optional<Crossing>& nearest, const LineEnds& l, size_t line, int x, int y) {
+  if (!l.present) return;
+  const std::optional<double> at = CrossingAt(l, y);
   if (!at || *at < x) return;
   if (!nearest || *at < nearest->x || (*at == nearest->x && line < nearest->line)) nearest = Crossing{*at, line};
 }
@@ -71,10 +65,10 @@ void Consider(std::optional<Crossing>& nearest, const std::optional<Line>& l, si
 // The sector on the side of the crossed line that faces the ray's start.
 std::optional<size_t> SectorFacing(const LevelGeometry& level, const std::optional<Crossing>& crossing) {
   if (!crossing) return std::nullopt;
-  const std::optional<Line> l = LineAt(level, crossing->line);
+  const LineEnds l = EndsOfLine(level, crossing->line);
   // A line running towards +y has its front (right) side towards +x.
   const uint8_t* line = level.linedefs.data() + crossing->line * kLinedefSize;
-  const uint16_t side = GetU16(line + (l->y2 > l->y1 ? kLinedefBackSideAt : kLinedefFrontSideAt));
+  const uint16_t side = GetU16(line + (l.y2 > l.y1 ? kLinedefBackSideAt : kLinedefFrontSideAt));
   if (side >= level.sidedefs.size() / kSidedefSize) return std::nullopt;
   const size_t sector = GetU16(level.sidedefs.data() + kSidedefSize * side + kSidedefSectorAt);
   if (sector >= level.sectors.size() / kSectorSize) return std::nullopt;
@@ -105,9 +99,19 @@ void SortIntoCells(const std::vector<Run>& runs, size_t cells, std::vector<uint3
 
 }  // namespace
 
+LineEnds EndsOfLine(const LevelGeometry& level, size_t line) {
+  const size_t vertexCount = level.vertexes.size() / kVertexSize;
+  const uint8_t* record = level.linedefs.data() + line * kLinedefSize;
+  const uint16_t a = GetU16(record + kLinedefStartAt), b = GetU16(record + kLinedefEndAt);
+  if (a >= vertexCount || b >= vertexCount) return LineEnds();
+  const uint8_t* va = level.vertexes.data() + kVertexSize * a;
+  const uint8_t* vb = level.vertexes.data() + kVertexSize * b;
+  return LineEnds{GetS16(va), GetS16(va + kVertexYAt), GetS16(vb), GetS16(vb + kVertexYAt), true};
+}
+
 std::optional<size_t> SectorAt(const LevelGeometry& level, int x, int y) {
   std::optional<Crossing> nearest;
-  for (size_t i = 0; i < level.linedefs.size() / kLinedefSize; ++i) Consider(nearest, LineAt(level, i), i, x, y);
+  for (size_t i = 0; i < level.linedefs.size() / kLinedefSize; ++i) Consider(nearest, EndsOfLine(level, i), i, x, y);
   return SectorFacing(level, nearest);
 }
 
@@ -121,7 +125,7 @@ void SectorLocator::ReadEnds() {
   endsRead_ = true;
   const size_t lineCount = level_.linedefs.size() / kLinedefSize;
   ends_.resize(lineCount);
-  for (size_t i = 0; i < lineCount; ++i) ends_[i] = LineAt(level_, i);
+  for (size_t i = 0; i < lineCount; ++i) ends_[i] = EndsOfLine(level_, i);
 }
 
 bool SectorLocator::Spend(size_t steps) { return SpendFrom(budget_, steps); }
@@ -146,16 +150,13 @@ bool SectorLocator::Build() {
   if (!endsRead_) ReadEnds();
   size_t crossing = 0;  // lines that can cross a ray
   int minX = 0, maxX = 0, minY = 0, maxY = 0;
-  for (size_t i = 0; i < lineCount; ++i) {
-    const std::optional<Line>& l = ends_[i];
-    if (!l || l->y1 == l->y2) continue;
-    const int lowX = static_cast<int>(std::min(l->x1, l->x2)), highX = static_cast<int>(std::max(l->x1, l->x2));
-    const int lowY = static_cast<int>(std::min(l->y1, l->y2)), highY = static_cast<int>(std::max(l->y1, l->y2));
+  for (const LineEnds& l : ends_) {
+    if (!l.present || l.y1 == l.y2) continue;
     const bool first = crossing++ == 0;
-    minX = first ? lowX : std::min(minX, lowX);
-    maxX = first ? highX : std::max(maxX, highX);
-    minY = first ? lowY : std::min(minY, lowY);
-    maxY = first ? highY : std::max(maxY, highY);
+    minX = first ? std::min(l.x1, l.x2) : std::min({minX, l.x1, l.x2});
+    maxX = first ? std::max(l.x1, l.x2) : std::max({maxX, l.x1, l.x2});
+    minY = first ? std::min(l.y1, l.y2) : std::min({minY, l.y1, l.y2});
+    maxY = first ? std::max(l.y1, l.y2) : std::max({maxY, l.y1, l.y2});
   }
   if (crossing == 0) return true;  // no rows: no line crosses any ray
   int64_t size = kSmallestCell;
@@ -169,19 +170,19 @@ bool SectorLocator::Build() {
   rows_ = static_cast<int>((maxY - minY) / size + 1);
   if (!Spend(static_cast<size_t>(columns_) * static_cast<size_t>(rows_))) return false;
 
-  auto column = [&](double v) {
-    return static_cast<int>(std::clamp<int64_t>((FloorOf(v) - minX_) >> cellShift_, 0, columns_ - 1));
+  auto column = [&](int64_t floorX) {
+    return static_cast<int>(std::clamp<int64_t>((floorX - minX_) >> cellShift_, 0, columns_ - 1));
   };
   std::vector<Run> runs;
   runs.reserve(2 * crossing);
   for (uint32_t i = 0; i < lineCount; ++i) {
-    if (!ends_[i] || ends_[i]->y1 == ends_[i]->y2) continue;
-    const Line& l = *ends_[i];
-    const int low = static_cast<int>(std::min(l.y1, l.y2)), high = static_cast<int>(std::max(l.y1, l.y2)) - 1;
+    const LineEnds& l = ends_[i];
+    if (!l.present || l.y1 == l.y2) continue;
+    const int low = std::min(l.y1, l.y2), high = std::max(l.y1, l.y2) - 1;
     for (int row = (low - minY_) >> cellShift_; row <= (high - minY_) >> cellShift_; ++row) {
       const int ya = std::max(low, minY_ + row * cellSize_), yb = std::min(high, minY_ + (row + 1) * cellSize_ - 1);
-      const double xa = *CrossingAt(l, ya), xb = *CrossingAt(l, yb);
-      const int first = column(std::min(xa, xb)), last = column(std::max(xa, xb));
+      const int ca = column(FloorOfCrossing(l, ya)), cb = column(FloorOfCrossing(l, yb));
+      const int first = std::min(ca, cb), last = std::max(ca, cb);
       if (!Spend(static_cast<size_t>(last - first) + 2)) return false;
       runs.push_back({i, static_cast<uint32_t>(row * columns_ + first), static_cast<uint32_t>(last - first + 1)});
     }
@@ -226,49 +227,42 @@ bool SectorLocator::BuildSquares() {
   if (!SpendFrom(squareBudget_, lineCount)) return false;
   if (!endsRead_) ReadEnds();
   size_t present = 0;  // lines with both ends
-  double minX = 0, maxX = 0, minY = 0, maxY = 0;
-  for (size_t i = 0; i < lineCount; ++i) {
-    const std::optional<Line>& l = ends_[i];
-    if (!l) continue;
+  int minX = 0, maxX = 0, minY = 0, maxY = 0;
+  for (const LineEnds& l : ends_) {
+    if (!l.present) continue;
     const bool first = present++ == 0;
-    minX = first ? std::min(l->x1, l->x2) : std::min({minX, l->x1, l->x2});
-    maxX = first ? std::max(l->x1, l->x2) : std::max({maxX, l->x1, l->x2});
-    minY = first ? std::min(l->y1, l->y2) : std::min({minY, l->y1, l->y2});
-    maxY = first ? std::max(l->y1, l->y2) : std::max({maxY, l->y1, l->y2});
+    minX = first ? std::min(l.x1, l.x2) : std::min({minX, l.x1, l.x2});
+    maxX = first ? std::max(l.x1, l.x2) : std::max({maxX, l.x1, l.x2});
+    minY = first ? std::min(l.y1, l.y2) : std::min({minY, l.y1, l.y2});
+    maxY = first ? std::max(l.y1, l.y2) : std::max({maxY, l.y1, l.y2});
   }
   if (present == 0) return true;
   int64_t size = kSmallestCell;
-  auto cellsOf = [&](int64_t s) {
-    return (static_cast<int64_t>(maxX - minX) / s + 1) * (static_cast<int64_t>(maxY - minY) / s + 1);
-  };
+  auto cellsOf = [&](int64_t s) { return (static_cast<int64_t>(maxX - minX) / s + 1) * (static_cast<int64_t>(maxY - minY) / s + 1); };
   while (cellsOf(size) > kCellsPerLine * static_cast<int64_t>(lineCount) + 64) size *= 2;
-  squareMinX_ = static_cast<int>(minX);
-  squareMinY_ = static_cast<int>(minY);
-  squareColumns_ = static_cast<int>(static_cast<int64_t>(maxX - minX) / size + 1);
-  squareRows_ = static_cast<int>(static_cast<int64_t>(maxY - minY) / size + 1);
+  squareMinX_ = minX;
+  squareMinY_ = minY;
+  squareColumns_ = static_cast<int>((maxX - minX) / size + 1);
+  squareRows_ = static_cast<int>((maxY - minY) / size + 1);
   squareSize_ = static_cast<int>(size);
   squareShift_ = std::countr_zero(static_cast<uint64_t>(size));
-  const double perCell = 1.0 / static_cast<double>(size);  // exact: a power of two
   if (!SpendFrom(squareBudget_, static_cast<size_t>(squareColumns_) * static_cast<size_t>(squareRows_))) return false;
+  auto column = [&](int64_t floorX) { return (floorX - squareMinX_) >> squareShift_; };
   auto clampColumn = [&](int64_t c) { return static_cast<int>(std::clamp<int64_t>(c, 0, squareColumns_ - 1)); };
   std::vector<Run> runs;
   runs.reserve(2 * present);
   for (uint32_t i = 0; i < lineCount; ++i) {
-    if (!ends_[i]) continue;
-    const Line& l = *ends_[i];
-    const double low = std::min(l.y1, l.y2), high = std::max(l.y1, l.y2);
-    const int firstRow = static_cast<int>((static_cast<int64_t>(low) - squareMinY_) >> squareShift_);
-    const int lastRow = static_cast<int>((static_cast<int64_t>(high) - squareMinY_) >> squareShift_);
+    const LineEnds& l = ends_[i];
+    if (!l.present) continue;
+    const int low = std::min(l.y1, l.y2), high = std::max(l.y1, l.y2);
+    const int firstRow = (low - squareMinY_) >> squareShift_, lastRow = (high - squareMinY_) >> squareShift_;
     for (int row = firstRow; row <= lastRow; ++row) {
-      const double ya = std::max(low, static_cast<double>(squareMinY_) + static_cast<double>(row) * size);
-      const double yb = std::min(high, static_cast<double>(squareMinY_) + static_cast<double>(row + 1) * size);
-      double xa = l.x1, xb = l.x2;
+      int64_t ca = column(l.x1), cb = column(l.x2);
       if (l.y1 != l.y2) {
-        xa = l.x1 + (ya - l.y1) * (l.x2 - l.x1) / (l.y2 - l.y1);
-        xb = l.x1 + (yb - l.y1) * (l.x2 - l.x1) / (l.y2 - l.y1);
+        ca = column(FloorOfCrossing(l, std::max(low, squareMinY_ + row * squareSize_)));
+        cb = column(FloorOfCrossing(l, std::min(high, squareMinY_ + (row + 1) * squareSize_)));
       }
-      const int first = clampColumn(FloorOf((std::min(xa, xb) - squareMinX_) * perCell) - 1);
-      const int last = clampColumn(FloorOf((std::max(xa, xb) - squareMinX_) * perCell) + 1);
+      const int first = clampColumn(std::min(ca, cb) - 1), last = clampColumn(std::max(ca, cb) + 1);
       if (!SpendFrom(squareBudget_, static_cast<size_t>(last - first) + 2)) return false;
       runs.push_back({i, static_cast<uint32_t>(row * squareColumns_ + first), static_cast<uint32_t>(last - first + 1)});
     }

@@ -14,9 +14,13 @@ struct LevelGeometry {
   std::span<const uint8_t> vertexes, linedefs, sidedefs, sectors;
 };
 
+// A line's ends in map units; not present when a vertex it names is missing.
 struct LineEnds {
-  double x1, y1, x2, y2;
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  bool present = false;
 };
+
+LineEnds EndsOfLine(const LevelGeometry& level, size_t line);
 
 // The sector a point lies in: the side facing it of the nearest line that a
 // ray towards +x crosses (the first such line in the file on a tie).
@@ -40,6 +44,8 @@ class SectorLocator {
   const std::vector<uint32_t>* LinesNear(int x, int y, int radius);
   bool Crowded() const { return crowded_; }
   const LevelGeometry& Level() const { return level_; }
+  // Every line's ends, once a question has read them.
+  const std::vector<LineEnds>& Ends() const { return ends_; }
 
  private:
   std::optional<size_t> Locate(int x, int y);
@@ -50,9 +56,8 @@ class SectorLocator {
   void ReadEnds();
 
   LevelGeometry level_;
-  // Per line: its ends, when both vertexes exist; read once for both grids
-  // and the rays.
-  std::vector<std::optional<LineEnds>> ends_;
+  // Per line: its ends, read once for both grids and the rays.
+  std::vector<LineEnds> ends_;
   bool endsRead_ = false;
   size_t budget_, squareBudget_;
   bool built_ = false, crowded_ = false;

@@ -2,9 +2,9 @@
 #include "fit_monsters.h"
 
 #include <cstdlib>
-#include <functional>
-#include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "games/things.h"
 #include "wad/bytes.h"
@@ -21,8 +21,8 @@ constexpr int kCorridorRadius = 32;
 // Of the target's monsters that `allowed` takes, the one with the hit points
 // nearest to `chosen`'s; the first in type order on a tie. Only kills: a
 // lost soul is no stand-in.
-std::optional<uint16_t> NearestType(games::Game to, const games::ThingType& chosen,
-                                    const std::function<bool(const games::ThingType&)>& allowed) {
+template <typename Allowed>
+std::optional<uint16_t> NearestType(games::Game to, const games::ThingType& chosen, Allowed allowed) {
   std::optional<uint16_t> best;
   int bestDistance = 0;
   for (const games::ThingType& t : games::ThingTable(to)) {
@@ -45,6 +45,8 @@ FitReport FitMonsters(games::Game from, games::Game to, std::span<const uint8_t>
   FitReport report;
   const size_t count = std::min(things.size(), converted.size()) / wad::kThingSize;
   wad::SectorLocator rooms(geometry, count);
+  // Per radius tried at one spot, its room: monsters share a few radii.
+  std::vector<std::pair<int, std::optional<wad::ThingRoom>>> squares;
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* was = things.data() + i * wad::kThingSize;
     const uint8_t* now = converted.data() + i * wad::kThingSize;
@@ -58,13 +60,16 @@ FitReport FitMonsters(games::Game from, games::Game to, std::span<const uint8_t>
     const std::optional<wad::ThingRoom> home = wad::RoomAt(rooms, x, y, original->radius);
     if (!home) continue;
     // A monster fits when its square meets no wall the original's did not
-    // and the room over it is tall enough. Monsters share a few radii: each
-    // square is measured once.
-    std::map<int, std::optional<wad::ThingRoom>> squares{{original->radius, home}};
+    // and the room over it is tall enough. Each square is measured once.
+    squares.assign(1, {original->radius, home});
+    auto roomOf = [&](int radius) {
+      for (const auto& [r, room] : squares) {
+        if (r == radius) return room;
+      }
+      return squares.emplace_back(radius, wad::RoomAt(rooms, x, y, radius)).second;
+    };
     auto fits = [&](const games::ThingType& t) {
-      auto at = squares.find(t.radius);
-      if (at == squares.end()) at = squares.emplace(t.radius, wad::RoomAt(rooms, x, y, t.radius)).first;
-      const std::optional<wad::ThingRoom>& room = at->second;
+      const std::optional<wad::ThingRoom> room = roomOf(t.radius);
       return room && room->walls <= home->walls && t.height <= room->Height();
     };
     if (fits(*chosen)) continue;
