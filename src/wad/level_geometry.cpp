@@ -75,38 +75,68 @@ std::optional<size_t> SectorFacing(const LevelGeometry& level, const std::option
   return sector;
 }
 
-// A line in the cells first up to first + count - 1 of one row.
+// A line in the cells first up to last of the row whose first cell is
+// rowStart.
 struct Run {
-  uint32_t line, first, count;
+  uint32_t line, rowStart, first, last;
 };
+
+// Where each cell's entries end, counting the runs that cover it, each run
+// `pad` cells wider on both sides within its row of `columns`: `start` has
+// one more entry than there are cells, the total last. A run adds one where
+// it begins and takes one off past its end, so that the covers are the
+// running sum of those.
+void CountIntoCells(const std::vector<Run>& runs, size_t cells, uint32_t columns, uint32_t pad,
+                    std::vector<uint32_t>& start) {
+  start.assign(cells + 1, 0);
+  for (const Run& r : runs) {
+    ++start[r.rowStart + (r.first > pad ? r.first - pad : 0)];
+    --start[r.rowStart + std::min(r.last + pad, columns - 1) + 1];  // wraps below zero and back: the sums come out whole
+  }
+  uint32_t cover = 0, end = 0;
+  for (size_t c = 0; c < cells; ++c) {
+    cover += start[c];
+    end += cover;
+    start[c] = end;
+  }
+  start[cells] = end;
+}
 
 // The runs' lines by cell, each cell's lines in file order (the runs come in
 // file order): cell c holds lines[start[c]] up to lines[start[c + 1]].
-void SortIntoCells(const std::vector<Run>& runs, size_t cells, std::vector<uint32_t>& start,
+void SortIntoCells(const std::vector<Run>& runs, size_t cells, uint32_t columns, std::vector<uint32_t>& start,
                    std::vector<uint32_t>& lines) {
-  start.assign(cells + 1, 0);
-  for (const Run& r : runs) {
-    for (uint32_t c = r.first; c < r.first + r.count; ++c) ++start[c];
-  }
-  for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
-  // start[c] is now where cell c ends: filled backwards, it ends up where
-  // the cell begins.
+  CountIntoCells(runs, cells, columns, 0, start);
+  // start[c] is where cell c ends: filled backwards, it ends up where the
+  // cell begins.
   lines.resize(start[cells]);
   for (auto r = runs.rbegin(); r != runs.rend(); ++r) {
-    for (uint32_t c = r->first; c < r->first + r->count; ++c) lines[--start[c]] = r->line;
+    for (uint32_t c = r->rowStart + r->first; c <= r->rowStart + r->last; ++c) lines[--start[c]] = r->line;
   }
 }
 
-}  // namespace
-
-LineEnds EndsOfLine(const LevelGeometry& level, size_t line) {
-  const size_t vertexCount = level.vertexes.size() / kVertexSize;
+// The ends of line i, read from the records.
+inline LineEnds ReadLineEnds(const LevelGeometry& level, size_t line, size_t vertexCount) {
   const uint8_t* record = level.linedefs.data() + line * kLinedefSize;
   const uint16_t a = GetU16(record + kLinedefStartAt), b = GetU16(record + kLinedefEndAt);
   if (a >= vertexCount || b >= vertexCount) return LineEnds();
   const uint8_t* va = level.vertexes.data() + kVertexSize * a;
   const uint8_t* vb = level.vertexes.data() + kVertexSize * b;
   return LineEnds{GetS16(va), GetS16(va + kVertexYAt), GetS16(vb), GetS16(vb + kVertexYAt), true};
+}
+
+// The floor of the line's x at row y (between its ends): an end's own x
+// there, without a division.
+int64_t FloorOfX(const LineEnds& l, int y) {
+  if (y == l.y1) return l.x1;
+  if (y == l.y2) return l.x2;
+  return FloorOfCrossing(l, y);
+}
+
+}  // namespace
+
+LineEnds EndsOfLine(const LevelGeometry& level, size_t line) {
+  return ReadLineEnds(level, line, level.vertexes.size() / kVertexSize);
 }
 
 std::optional<size_t> SectorAt(const LevelGeometry& level, int x, int y) {
@@ -124,8 +154,9 @@ SectorLocator::SectorLocator(const LevelGeometry& level, size_t points)
 void SectorLocator::ReadEnds() {
   endsRead_ = true;
   const size_t lineCount = level_.linedefs.size() / kLinedefSize;
-  ends_.resize(lineCount);
-  for (size_t i = 0; i < lineCount; ++i) ends_[i] = EndsOfLine(level_, i);
+  const size_t vertexCount = level_.vertexes.size() / kVertexSize;
+  ends_.reserve(lineCount);
+  for (size_t i = 0; i < lineCount; ++i) ends_.push_back(ReadLineEnds(level_, i, vertexCount));
 }
 
 bool SectorLocator::Spend(size_t steps) { return SpendFrom(budget_, steps); }
@@ -179,15 +210,21 @@ bool SectorLocator::Build() {
     const LineEnds& l = ends_[i];
     if (!l.present || l.y1 == l.y2) continue;
     const int low = std::min(l.y1, l.y2), high = std::max(l.y1, l.y2) - 1;
+    // A line whose ends share a column crosses every row there.
+    const int column1 = column(l.x1), column2 = column(l.x2);
     for (int row = (low - minY_) >> cellShift_; row <= (high - minY_) >> cellShift_; ++row) {
-      const int ya = std::max(low, minY_ + row * cellSize_), yb = std::min(high, minY_ + (row + 1) * cellSize_ - 1);
-      const int ca = column(FloorOfCrossing(l, ya)), cb = column(FloorOfCrossing(l, yb));
+      int ca = column1, cb = column2;
+      if (column1 != column2) {
+        const int ya = std::max(low, minY_ + row * cellSize_), yb = std::min(high, minY_ + (row + 1) * cellSize_ - 1);
+        ca = column(FloorOfX(l, ya));
+        cb = column(FloorOfX(l, yb));
+      }
       const int first = std::min(ca, cb), last = std::max(ca, cb);
       if (!Spend(static_cast<size_t>(last - first) + 2)) return false;
-      runs.push_back({i, static_cast<uint32_t>(row * columns_ + first), static_cast<uint32_t>(last - first + 1)});
+      runs.push_back({i, static_cast<uint32_t>(row * columns_), static_cast<uint32_t>(first), static_cast<uint32_t>(last)});
     }
   }
-  SortIntoCells(runs, static_cast<size_t>(columns_) * rows_, cellStart_, cellLines_);
+  SortIntoCells(runs, static_cast<size_t>(columns_) * rows_, columns_, cellStart_, cellLines_);
   return true;
 }
 
@@ -256,59 +293,99 @@ bool SectorLocator::BuildSquares() {
     if (!l.present) continue;
     const int low = std::min(l.y1, l.y2), high = std::max(l.y1, l.y2);
     const int firstRow = (low - squareMinY_) >> squareShift_, lastRow = (high - squareMinY_) >> squareShift_;
+    const int64_t column1 = column(l.x1), column2 = column(l.x2);
     for (int row = firstRow; row <= lastRow; ++row) {
-      int64_t ca = column(l.x1), cb = column(l.x2);
-      if (l.y1 != l.y2) {
-        ca = column(FloorOfCrossing(l, std::max(low, squareMinY_ + row * squareSize_)));
-        cb = column(FloorOfCrossing(l, std::min(high, squareMinY_ + (row + 1) * squareSize_)));
+      int64_t ca = column1, cb = column2;
+      if (l.y1 != l.y2 && column1 != column2) {
+        ca = column(FloorOfX(l, std::max(low, squareMinY_ + row * squareSize_)));
+        cb = column(FloorOfX(l, std::min(high, squareMinY_ + (row + 1) * squareSize_)));
       }
-      const int first = clampColumn(std::min(ca, cb) - 1), last = clampColumn(std::max(ca, cb) + 1);
+      const int at = clampColumn(std::min(ca, cb)), to = clampColumn(std::max(ca, cb));
+      // The steps count the line one cell wider on each side.
+      const int first = clampColumn(at - 1), last = clampColumn(to + 1);
       if (!SpendFrom(squareBudget_, static_cast<size_t>(last - first) + 2)) return false;
-      runs.push_back({i, static_cast<uint32_t>(row * squareColumns_ + first), static_cast<uint32_t>(last - first + 1)});
+      runs.push_back({i, static_cast<uint32_t>(row * squareColumns_), static_cast<uint32_t>(at), static_cast<uint32_t>(to)});
     }
   }
-  SortIntoCells(runs, static_cast<size_t>(squareColumns_) * squareRows_, squareStart_, squareLines_);
+  const size_t cells = static_cast<size_t>(squareColumns_) * squareRows_;
+  SortIntoCells(runs, cells, squareColumns_, squareStart_, squareLines_);
+  // Where each cell's entries would begin were every line one cell wider.
+  CountIntoCells(runs, cells, squareColumns_, 1, squareCounted_);
+  for (size_t c = cells; c > 0; --c) squareCounted_[c] = squareCounted_[c - 1];
+  squareCounted_[0] = 0;
   seen_.assign(lineCount, 0);
   return true;
+}
+
+SectorLocator::CellBox SectorLocator::SquareCells(int x, int y, int radius) const {
+  auto cellOf = [&](int64_t v, int origin, int count) {
+    return static_cast<int>(std::clamp<int64_t>((v - origin) >= 0 ? (v - origin) >> squareShift_ : -1, -1, count));
+  };
+  return CellBox{std::max(0, cellOf(static_cast<int64_t>(x) - radius, squareMinX_, squareColumns_)),
+                 std::min(squareColumns_ - 1, cellOf(static_cast<int64_t>(x) + radius, squareMinX_, squareColumns_)),
+                 std::max(0, cellOf(static_cast<int64_t>(y) - radius, squareMinY_, squareRows_)),
+                 std::min(squareRows_ - 1, cellOf(static_cast<int64_t>(y) + radius, squareMinY_, squareRows_))};
+}
+
+// A spot is asked of for several radii in a row: the steps of the widest
+// monster's square serve them all. Each of its cells costs a step and one
+// for every line that reaches into it or into the cells beside it in its row.
+bool SectorLocator::SpendNear(int x, int y, int radius) {
+  radius = std::max(radius, kWidestSquare);
+  if (nearSpot_ && nearSpot_->first == x && nearSpot_->second == y && radius <= nearRadius_) return true;
+  // Forgotten first: a crowded level leaves no spot behind.
+  nearSpot_.reset();
+  const CellBox box = SquareCells(x, y, radius);
+  for (int row = box.firstRow; row <= box.lastRow && box.firstColumn <= box.lastColumn; ++row) {
+    const size_t cells = static_cast<size_t>(row) * squareColumns_;
+    const size_t steps = static_cast<size_t>(box.lastColumn - box.firstColumn + 1) +
+                         squareCounted_[cells + box.lastColumn + 1] - squareCounted_[cells + box.firstColumn];
+    if (!SpendFrom(squareBudget_, steps)) return false;
+  }
+  nearSpot_ = {x, y};
+  nearRadius_ = radius;
+  return true;
+}
+
+const std::vector<uint32_t>* SectorLocator::Collect(int x, int y, int radius, int widen) {
+  near_.clear();
+  const CellBox box = SquareCells(x, y, radius);
+  if (box.firstColumn > box.lastColumn) return &near_;
+  if (++query_ == 0) {
+    std::fill(seen_.begin(), seen_.end(), 0);
+    query_ = 1;
+  }
+  const int from = std::max(0, box.firstColumn - widen), to = std::min(squareColumns_ - 1, box.lastColumn + widen);
+  for (int row = box.firstRow; row <= box.lastRow; ++row) {
+    const size_t cells = static_cast<size_t>(row) * squareColumns_;
+    for (uint32_t k = squareStart_[cells + from]; k < squareStart_[cells + to + 1]; ++k) {
+      const uint32_t line = squareLines_[k];
+      if (seen_[line] == query_) continue;
+      seen_[line] = query_;
+      near_.push_back(line);
+    }
+  }
+  return &near_;
 }
 
 const std::vector<uint32_t>* SectorLocator::LinesNear(int x, int y, int radius) {
   if (crowded_) return nullptr;
   if (!squaresBuilt_ && !BuildSquares()) return nullptr;
-  // A spot is asked of for several radii in a row: the lines near it for
-  // the widest monster's serve them all.
-  radius = std::max(radius, kWidestSquare);
-  if (nearSpot_ && nearSpot_->first == x && nearSpot_->second == y && radius <= nearRadius_) return &near_;
-  // Forgotten first: a crowded level leaves no spot behind.
-  nearSpot_.reset();
   near_.clear();
   if (squareRows_ == 0) return &near_;
-  auto cellOf = [&](int64_t v, int origin, int count) {
-    return static_cast<int>(std::clamp<int64_t>((v - origin) >= 0 ? (v - origin) >> squareShift_ : -1, -1, count));
-  };
-  const int firstColumn = std::max(0, cellOf(static_cast<int64_t>(x) - radius, squareMinX_, squareColumns_));
-  const int lastColumn = std::min(squareColumns_ - 1, cellOf(static_cast<int64_t>(x) + radius, squareMinX_, squareColumns_));
-  const int firstRow = std::max(0, cellOf(static_cast<int64_t>(y) - radius, squareMinY_, squareRows_));
-  const int lastRow = std::min(squareRows_ - 1, cellOf(static_cast<int64_t>(y) + radius, squareMinY_, squareRows_));
-  if (++query_ == 0) {
-    std::fill(seen_.begin(), seen_.end(), 0);
-    query_ = 1;
-  }
-  for (int row = firstRow; row <= lastRow; ++row) {
-    for (int c = firstColumn; c <= lastColumn; ++c) {
-      const size_t cell = static_cast<size_t>(row) * squareColumns_ + c;
-      if (!SpendFrom(squareBudget_, 1 + squareStart_[cell + 1] - squareStart_[cell])) return nullptr;
-      for (uint32_t k = squareStart_[cell]; k < squareStart_[cell + 1]; ++k) {
-        const uint32_t line = squareLines_[k];
-        if (seen_[line] == query_) continue;
-        seen_[line] = query_;
-        near_.push_back(line);
-      }
-    }
-  }
-  nearSpot_ = {x, y};
-  nearRadius_ = radius;
-  return &near_;
+  if (!SpendNear(x, y, radius)) return nullptr;
+  // Each cell holds the lines that pass it: with those of the cells beside
+  // the widest square, these are the lines its steps counted.
+  return Collect(x, y, nearRadius_, 1);
+}
+
+const std::vector<uint32_t>* SectorLocator::LinesOver(int x, int y, int radius) {
+  if (crowded_) return nullptr;
+  if (!squaresBuilt_ && !BuildSquares()) return nullptr;
+  near_.clear();
+  if (squareRows_ == 0) return &near_;
+  if (!SpendNear(x, y, radius)) return nullptr;
+  return Collect(x, y, radius, 0);
 }
 
 int SectorOpening(const LevelGeometry& level, size_t sector) {

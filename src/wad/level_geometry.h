@@ -40,8 +40,12 @@ class SectorLocator {
   std::optional<size_t> SectorAt(int x, int y);
   // The lines that may cross the square of `radius` around (x, y), each
   // once and in no set order (what is asked of them does not depend on it),
-  // valid until the next call; null when the level is crowded.
+  // valid until the next call; null when the level is crowded. LinesNear
+  // gives those of the cells around the square of the widest monster, as
+  // many as its steps count; LinesOver those of the cells under the square
+  // alone, for the same steps.
   const std::vector<uint32_t>* LinesNear(int x, int y, int radius);
+  const std::vector<uint32_t>* LinesOver(int x, int y, int radius);
   bool Crowded() const { return crowded_; }
   const LevelGeometry& Level() const { return level_; }
   // Every line's ends, once a question has read them.
@@ -51,6 +55,12 @@ class SectorLocator {
   std::optional<size_t> Locate(int x, int y);
   bool Build();
   bool BuildSquares();
+  struct CellBox {
+    int firstColumn, lastColumn, firstRow, lastRow;  // empty where first > last
+  };
+  CellBox SquareCells(int x, int y, int radius) const;
+  bool SpendNear(int x, int y, int radius);
+  const std::vector<uint32_t>* Collect(int x, int y, int radius, int widen);
   bool Spend(size_t steps);
   bool SpendFrom(size_t& budget, size_t steps);
   void ReadEnds();
@@ -67,14 +77,16 @@ class SectorLocator {
   int minX_ = 0, minY_ = 0, cellSize_ = 0, cellShift_ = 0, columns_ = 0, rows_ = 0;
   std::vector<uint32_t> cellStart_, cellLines_;
   // A second grid of the same kind for squares: every line with both ends,
-  // level ones too, in each cell it touches.
+  // level ones too, in each cell it touches; squareCounted_ has where each
+  // cell's entries would begin were every line one cell wider on each side,
+  // as the steps of a square count them.
   bool squaresBuilt_ = false;
   int squareMinX_ = 0, squareMinY_ = 0, squareSize_ = 0, squareShift_ = 0, squareColumns_ = 0, squareRows_ = 0;
-  std::vector<uint32_t> squareStart_, squareLines_;
+  std::vector<uint32_t> squareStart_, squareLines_, squareCounted_;
   std::vector<uint32_t> seen_;  // per line: the last query that took it
   std::optional<std::pair<int, int>> lastSpot_;  // the last spot located, its sector
   std::optional<size_t> lastSector_;
-  std::optional<std::pair<int, int>> nearSpot_;  // the last spot asked, its lines
+  std::optional<std::pair<int, int>> nearSpot_;  // the last spot whose steps were counted, for what radius
   int nearRadius_ = 0;
   std::vector<uint32_t> near_;
   uint32_t query_ = 0;

@@ -78,7 +78,7 @@ std::optional<ThingRoom> RoomAt(const LevelGeometry& level, int x, int y, int ra
 std::optional<ThingRoom> RoomAt(SectorLocator& locator, int x, int y, int radius) {
   const std::optional<size_t> home = locator.SectorAt(x, y);
   if (!home) return std::nullopt;
-  const std::vector<uint32_t>* near = locator.LinesNear(x, y, radius);
+  const std::vector<uint32_t>* near = locator.LinesOver(x, y, radius);
   if (near == nullptr) return std::nullopt;
   const std::vector<LineEnds>& ends = locator.Ends();
   return MeasureRoom(locator.Level(), *home, x, y, radius, [&](auto visit) {
