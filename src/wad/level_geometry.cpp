@@ -133,6 +133,60 @@ int64_t FloorOfX(const LineEnds& l, int y) {
   return FloorOfCrossing(l, y);
 }
 
+// The grid over the box of `lines` lines: cells this wide at least, a power
+// of two, and about as many as there are lines, or fewer.
+CellGrid GridOver(const LineBox& box, size_t lines) {
+  int64_t size = kSmallestCell;
+  auto cellsOf = [&](int64_t s) {
+    return (static_cast<int64_t>(box.maxX - box.minX) / s + 1) * (static_cast<int64_t>(box.maxY - box.minY) / s + 1);
+  };
+  while (cellsOf(size) > kCellsPerLine * static_cast<int64_t>(lines) + 64) size *= 2;
+  return CellGrid{box.minX, box.minY, static_cast<int>(size), std::countr_zero(static_cast<uint64_t>(size)),
+              static_cast<int>((box.maxX - box.minX) / size + 1), static_cast<int>((box.maxY - box.minY) / size + 1)};
+}
+
+// In each row of cells that a line spans it goes into the cells from its x
+// at the row's lowest y to that at its highest: the line's points in between
+// lie between those two, as they move steadily along it. A level line has
+// its ends' x (where kLevel takes level lines). kTop is 1 where a line leaves
+// out its highest y, as a ray counts it (and the rows and each row's highest
+// y lose one); each run costs a step more than its cells, kPad cells wider on
+// each side, and false comes back once `budget` cannot pay.
+template <bool kLevel, int kTop, int kPad>
+bool RunsOf(const std::vector<LineEnds>& ends, const CellGrid& grid, size_t& budget, std::vector<Run>& runs) {
+  // Copied out of the structures the runs' writes would make the loop reread.
+  const CellGrid g = grid;
+  const size_t lines = ends.size();
+  size_t left = budget;
+  auto column = [&](int64_t floorX) {
+    return static_cast<int>(std::clamp<int64_t>((floorX - g.minX) >> g.shift, 0, g.columns - 1));
+  };
+  for (size_t i = 0; i < lines; ++i) {
+    const LineEnds& l = ends[i];
+    if (!l.present || (!kLevel && l.y1 == l.y2)) continue;
+    const int low = std::min(l.y1, l.y2), high = std::max(l.y1, l.y2) - kTop;
+    // A line whose ends share a column stays there.
+    const int column1 = column(l.x1), column2 = column(l.x2);
+    const int lastRow = (high - g.minY) >> g.shift;
+    for (int row = (low - g.minY) >> g.shift; row <= lastRow; ++row) {
+      int at = std::min(column1, column2), to = std::max(column1, column2);
+      if (column1 != column2 && l.y1 != l.y2) {
+        const int ca = column(FloorOfX(l, std::max(low, g.minY + row * g.size)));
+        const int cb = column(FloorOfX(l, std::min(high, g.minY + (row + 1) * g.size - kTop)));
+        at = std::min(ca, cb);
+        to = std::max(ca, cb);
+      }
+      const size_t steps = static_cast<size_t>(std::min(to + kPad, g.columns - 1) - std::max(at - kPad, 0)) + 2;
+      if (steps > left) return false;
+      left -= steps;
+      runs.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(row * g.columns), static_cast<uint32_t>(at),
+                      static_cast<uint32_t>(to)});
+    }
+  }
+  budget = left;
+  return true;
+}
+
 }  // namespace
 
 LineEnds EndsOfLine(const LevelGeometry& level, size_t line) {
@@ -155,9 +209,20 @@ void SectorLocator::ReadEnds() {
   endsRead_ = true;
   const size_t lineCount = level_.linedefs.size() / kLinedefSize;
   const size_t vertexCount = level_.vertexes.size() / kVertexSize;
-  ends_.reserve(lineCount);
-  for (size_t i = 0; i < lineCount; ++i) ends_.push_back(ReadLineEnds(level_, i, vertexCount));
+  ends_.resize(lineCount);
+  // Kept apart from the members while the ends are written.
+  LineBox present, crossing;
+  for (size_t i = 0; i < lineCount; ++i) {
+    const LineEnds l = ReadLineEnds(level_, i, vertexCount);
+    ends_[i] = l;
+    if (!l.present) continue;
+    present.Add(l);
+    if (l.y1 != l.y2) crossing.Add(l);
+  }
+  presentBox_ = present;
+  crossingBox_ = crossing;
 }
+
 
 bool SectorLocator::Spend(size_t steps) { return SpendFrom(budget_, steps); }
 
@@ -171,60 +236,23 @@ bool SectorLocator::SpendFrom(size_t& budget, size_t steps) {
 }
 
 // The grid holds the lines that can cross a ray: both ends present, not
-// level. In each row of cells that a line spans it goes into the cells from
-// its crossing at the row's lowest y to that at its highest: the crossings in
-// between lie between those two, as they move steadily along the line.
+// level.
 bool SectorLocator::Build() {
   built_ = true;
   const size_t lineCount = level_.linedefs.size() / kLinedefSize;
   if (!Spend(lineCount)) return false;
   if (!endsRead_) ReadEnds();
-  size_t crossing = 0;  // lines that can cross a ray
-  int minX = 0, maxX = 0, minY = 0, maxY = 0;
-  for (const LineEnds& l : ends_) {
-    if (!l.present || l.y1 == l.y2) continue;
-    const bool first = crossing++ == 0;
-    minX = first ? std::min(l.x1, l.x2) : std::min({minX, l.x1, l.x2});
-    maxX = first ? std::max(l.x1, l.x2) : std::max({maxX, l.x1, l.x2});
-    minY = first ? std::min(l.y1, l.y2) : std::min({minY, l.y1, l.y2});
-    maxY = first ? std::max(l.y1, l.y2) : std::max({maxY, l.y1, l.y2});
-  }
-  if (crossing == 0) return true;  // no rows: no line crosses any ray
-  int64_t size = kSmallestCell;
-  auto cellsOf = [&](int64_t s) { return ((maxX - minX) / s + 1) * ((maxY - minY) / s + 1); };
-  while (cellsOf(size) > kCellsPerLine * static_cast<int64_t>(lineCount) + 64) size *= 2;
-  minX_ = minX;
-  minY_ = minY;
-  cellSize_ = static_cast<int>(size);
-  cellShift_ = std::countr_zero(static_cast<uint64_t>(size));
-  columns_ = static_cast<int>((maxX - minX) / size + 1);
-  rows_ = static_cast<int>((maxY - minY) / size + 1);
-  if (!Spend(static_cast<size_t>(columns_) * static_cast<size_t>(rows_))) return false;
-
-  auto column = [&](int64_t floorX) {
-    return static_cast<int>(std::clamp<int64_t>((floorX - minX_) >> cellShift_, 0, columns_ - 1));
-  };
+  if (crossingBox_.lines == 0) return true;  // no rows: no line crosses any ray
+  rays_ = GridOver(crossingBox_, lineCount);
+  const size_t cells = static_cast<size_t>(rays_.columns) * static_cast<size_t>(rays_.rows);
+  if (!Spend(cells)) return false;
   std::vector<Run> runs;
-  runs.reserve(2 * crossing);
-  for (uint32_t i = 0; i < lineCount; ++i) {
-    const LineEnds& l = ends_[i];
-    if (!l.present || l.y1 == l.y2) continue;
-    const int low = std::min(l.y1, l.y2), high = std::max(l.y1, l.y2) - 1;
-    // A line whose ends share a column crosses every row there.
-    const int column1 = column(l.x1), column2 = column(l.x2);
-    for (int row = (low - minY_) >> cellShift_; row <= (high - minY_) >> cellShift_; ++row) {
-      int ca = column1, cb = column2;
-      if (column1 != column2) {
-        const int ya = std::max(low, minY_ + row * cellSize_), yb = std::min(high, minY_ + (row + 1) * cellSize_ - 1);
-        ca = column(FloorOfX(l, ya));
-        cb = column(FloorOfX(l, yb));
-      }
-      const int first = std::min(ca, cb), last = std::max(ca, cb);
-      if (!Spend(static_cast<size_t>(last - first) + 2)) return false;
-      runs.push_back({i, static_cast<uint32_t>(row * columns_), static_cast<uint32_t>(first), static_cast<uint32_t>(last)});
-    }
+  runs.reserve(2 * crossingBox_.lines);
+  if (!RunsOf<false, 1, 0>(ends_, rays_, budget_, runs)) {
+    crowded_ = true;
+    return false;
   }
-  SortIntoCells(runs, static_cast<size_t>(columns_) * rows_, columns_, cellStart_, cellLines_);
+  SortIntoCells(runs, cells, rays_.columns, cellStart_, cellLines_);
   return true;
 }
 
@@ -241,76 +269,40 @@ std::optional<size_t> SectorLocator::SectorAt(int x, int y) {
 
 std::optional<size_t> SectorLocator::Locate(int x, int y) {
   if (!built_ && !Build()) return std::nullopt;
-  if (rows_ == 0 || y < minY_ || (y - minY_) >> cellShift_ >= rows_) return std::nullopt;
-  const int row = (y - minY_) >> cellShift_;
+  if (rays_.rows == 0 || y < rays_.minY || (y - rays_.minY) >> rays_.shift >= rays_.rows) return std::nullopt;
+  const int row = (y - rays_.minY) >> rays_.shift;
   std::optional<Crossing> nearest;
-  for (int c = x < minX_ ? 0 : (x - minX_) >> cellShift_; c < columns_; ++c) {
-    const size_t cell = static_cast<size_t>(row) * columns_ + c;
+  for (int c = x < rays_.minX ? 0 : (x - rays_.minX) >> rays_.shift; c < rays_.columns; ++c) {
+    const size_t cell = static_cast<size_t>(row) * rays_.columns + c;
     if (!Spend(1 + cellStart_[cell + 1] - cellStart_[cell])) return std::nullopt;
     for (uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
       Consider(nearest, ends_[cellLines_[k]], cellLines_[k], x, y);
     }
-    if (nearest && nearest->x < minX_ + static_cast<double>(c + 1) * cellSize_) break;
+    if (nearest && nearest->x < rays_.minX + static_cast<double>(c + 1) * rays_.size) break;
   }
   return SectorFacing(level_, nearest);
 }
 
-// Each line goes into the cells of every row it spans, from its x at the
-// row's lower edge to that at its upper edge, one cell more on each side, so
-// that every point of the line lies in a cell that holds it.
+// Every line with both ends, level ones too, goes into the cells it passes.
 bool SectorLocator::BuildSquares() {
   squaresBuilt_ = true;
   const size_t lineCount = level_.linedefs.size() / kLinedefSize;
   if (!SpendFrom(squareBudget_, lineCount)) return false;
   if (!endsRead_) ReadEnds();
-  size_t present = 0;  // lines with both ends
-  int minX = 0, maxX = 0, minY = 0, maxY = 0;
-  for (const LineEnds& l : ends_) {
-    if (!l.present) continue;
-    const bool first = present++ == 0;
-    minX = first ? std::min(l.x1, l.x2) : std::min({minX, l.x1, l.x2});
-    maxX = first ? std::max(l.x1, l.x2) : std::max({maxX, l.x1, l.x2});
-    minY = first ? std::min(l.y1, l.y2) : std::min({minY, l.y1, l.y2});
-    maxY = first ? std::max(l.y1, l.y2) : std::max({maxY, l.y1, l.y2});
-  }
-  if (present == 0) return true;
-  int64_t size = kSmallestCell;
-  auto cellsOf = [&](int64_t s) { return (static_cast<int64_t>(maxX - minX) / s + 1) * (static_cast<int64_t>(maxY - minY) / s + 1); };
-  while (cellsOf(size) > kCellsPerLine * static_cast<int64_t>(lineCount) + 64) size *= 2;
-  squareMinX_ = minX;
-  squareMinY_ = minY;
-  squareColumns_ = static_cast<int>((maxX - minX) / size + 1);
-  squareRows_ = static_cast<int>((maxY - minY) / size + 1);
-  squareSize_ = static_cast<int>(size);
-  squareShift_ = std::countr_zero(static_cast<uint64_t>(size));
-  if (!SpendFrom(squareBudget_, static_cast<size_t>(squareColumns_) * static_cast<size_t>(squareRows_))) return false;
-  auto column = [&](int64_t floorX) { return (floorX - squareMinX_) >> squareShift_; };
-  auto clampColumn = [&](int64_t c) { return static_cast<int>(std::clamp<int64_t>(c, 0, squareColumns_ - 1)); };
+  if (presentBox_.lines == 0) return true;
+  squares_ = GridOver(presentBox_, lineCount);
+  const size_t cells = static_cast<size_t>(squares_.columns) * static_cast<size_t>(squares_.rows);
+  if (!SpendFrom(squareBudget_, cells)) return false;
   std::vector<Run> runs;
-  runs.reserve(2 * present);
-  for (uint32_t i = 0; i < lineCount; ++i) {
-    const LineEnds& l = ends_[i];
-    if (!l.present) continue;
-    const int low = std::min(l.y1, l.y2), high = std::max(l.y1, l.y2);
-    const int firstRow = (low - squareMinY_) >> squareShift_, lastRow = (high - squareMinY_) >> squareShift_;
-    const int64_t column1 = column(l.x1), column2 = column(l.x2);
-    for (int row = firstRow; row <= lastRow; ++row) {
-      int64_t ca = column1, cb = column2;
-      if (l.y1 != l.y2 && column1 != column2) {
-        ca = column(FloorOfX(l, std::max(low, squareMinY_ + row * squareSize_)));
-        cb = column(FloorOfX(l, std::min(high, squareMinY_ + (row + 1) * squareSize_)));
-      }
-      const int at = clampColumn(std::min(ca, cb)), to = clampColumn(std::max(ca, cb));
-      // The steps count the line one cell wider on each side.
-      const int first = clampColumn(at - 1), last = clampColumn(to + 1);
-      if (!SpendFrom(squareBudget_, static_cast<size_t>(last - first) + 2)) return false;
-      runs.push_back({i, static_cast<uint32_t>(row * squareColumns_), static_cast<uint32_t>(at), static_cast<uint32_t>(to)});
-    }
+  runs.reserve(2 * presentBox_.lines);
+  // The steps count each line one cell wider on each side.
+  if (!RunsOf<true, 0, 1>(ends_, squares_, squareBudget_, runs)) {
+    crowded_ = true;
+    return false;
   }
-  const size_t cells = static_cast<size_t>(squareColumns_) * squareRows_;
-  SortIntoCells(runs, cells, squareColumns_, squareStart_, squareLines_);
+  SortIntoCells(runs, cells, squares_.columns, squareStart_, squareLines_);
   // Where each cell's entries would begin were every line one cell wider.
-  CountIntoCells(runs, cells, squareColumns_, 1, squareCounted_);
+  CountIntoCells(runs, cells, squares_.columns, 1, squareCounted_);
   for (size_t c = cells; c > 0; --c) squareCounted_[c] = squareCounted_[c - 1];
   squareCounted_[0] = 0;
   seen_.assign(lineCount, 0);
@@ -319,12 +311,12 @@ bool SectorLocator::BuildSquares() {
 
 SectorLocator::CellBox SectorLocator::SquareCells(int x, int y, int radius) const {
   auto cellOf = [&](int64_t v, int origin, int count) {
-    return static_cast<int>(std::clamp<int64_t>((v - origin) >= 0 ? (v - origin) >> squareShift_ : -1, -1, count));
+    return static_cast<int>(std::clamp<int64_t>((v - origin) >= 0 ? (v - origin) >> squares_.shift : -1, -1, count));
   };
-  return CellBox{std::max(0, cellOf(static_cast<int64_t>(x) - radius, squareMinX_, squareColumns_)),
-                 std::min(squareColumns_ - 1, cellOf(static_cast<int64_t>(x) + radius, squareMinX_, squareColumns_)),
-                 std::max(0, cellOf(static_cast<int64_t>(y) - radius, squareMinY_, squareRows_)),
-                 std::min(squareRows_ - 1, cellOf(static_cast<int64_t>(y) + radius, squareMinY_, squareRows_))};
+  return CellBox{std::max(0, cellOf(static_cast<int64_t>(x) - radius, squares_.minX, squares_.columns)),
+                 std::min(squares_.columns - 1, cellOf(static_cast<int64_t>(x) + radius, squares_.minX, squares_.columns)),
+                 std::max(0, cellOf(static_cast<int64_t>(y) - radius, squares_.minY, squares_.rows)),
+                 std::min(squares_.rows - 1, cellOf(static_cast<int64_t>(y) + radius, squares_.minY, squares_.rows))};
 }
 
 // A spot is asked of for several radii in a row: the steps of the widest
@@ -337,7 +329,7 @@ bool SectorLocator::SpendNear(int x, int y, int radius) {
   nearSpot_.reset();
   const CellBox box = SquareCells(x, y, radius);
   for (int row = box.firstRow; row <= box.lastRow && box.firstColumn <= box.lastColumn; ++row) {
-    const size_t cells = static_cast<size_t>(row) * squareColumns_;
+    const size_t cells = static_cast<size_t>(row) * squares_.columns;
     const size_t steps = static_cast<size_t>(box.lastColumn - box.firstColumn + 1) +
                          squareCounted_[cells + box.lastColumn + 1] - squareCounted_[cells + box.firstColumn];
     if (!SpendFrom(squareBudget_, steps)) return false;
@@ -355,9 +347,9 @@ const std::vector<uint32_t>* SectorLocator::Collect(int x, int y, int radius, in
     std::fill(seen_.begin(), seen_.end(), 0);
     query_ = 1;
   }
-  const int from = std::max(0, box.firstColumn - widen), to = std::min(squareColumns_ - 1, box.lastColumn + widen);
+  const int from = std::max(0, box.firstColumn - widen), to = std::min(squares_.columns - 1, box.lastColumn + widen);
   for (int row = box.firstRow; row <= box.lastRow; ++row) {
-    const size_t cells = static_cast<size_t>(row) * squareColumns_;
+    const size_t cells = static_cast<size_t>(row) * squares_.columns;
     for (uint32_t k = squareStart_[cells + from]; k < squareStart_[cells + to + 1]; ++k) {
       const uint32_t line = squareLines_[k];
       if (seen_[line] == query_) continue;
@@ -372,7 +364,7 @@ const std::vector<uint32_t>* SectorLocator::LinesNear(int x, int y, int radius) 
   if (crowded_) return nullptr;
   if (!squaresBuilt_ && !BuildSquares()) return nullptr;
   near_.clear();
-  if (squareRows_ == 0) return &near_;
+  if (squares_.rows == 0) return &near_;
   if (!SpendNear(x, y, radius)) return nullptr;
   // Each cell holds the lines that pass it: with those of the cells beside
   // the widest square, these are the lines its steps counted.
@@ -383,7 +375,7 @@ const std::vector<uint32_t>* SectorLocator::LinesOver(int x, int y, int radius) 
   if (crowded_) return nullptr;
   if (!squaresBuilt_ && !BuildSquares()) return nullptr;
   near_.clear();
-  if (squareRows_ == 0) return &near_;
+  if (squares_.rows == 0) return &near_;
   if (!SpendNear(x, y, radius)) return nullptr;
   return Collect(x, y, radius, 0);
 }
