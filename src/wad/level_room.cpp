@@ -23,15 +23,11 @@ bool Crosses(const Box& box, const LineEnds& l) {
       box.bottom >= std::max(l.y1, l.y2)) {
     return false;
   }
-  bool front = false, back = false;
-  for (int64_t cx : {box.left, box.right}) {
-    for (int64_t cy : {box.bottom, box.top}) {
-      const int64_t side = int64_t{l.x2 - l.x1} * (cy - l.y1) - int64_t{l.y2 - l.y1} * (cx - l.x1);
-      front |= side > 0;
-      back |= side < 0;
-    }
-  }
-  return front && back;
+  const int64_t dx = l.x2 - l.x1, dy = l.y2 - l.y1;
+  auto side = [&](int64_t cx, int64_t cy) { return dx * (cy - l.y1) - dy * (cx - l.x1); };
+  const int64_t a = side(box.left, box.bottom), b = side(box.right, box.bottom);
+  const int64_t c = side(box.left, box.top), d = side(box.right, box.top);
+  return (a > 0 || b > 0 || c > 0 || d > 0) && (a < 0 || b < 0 || c < 0 || d < 0);
 }
 
 // The room around (x, y) in `home`, from the lines `forEachLine` hands over
