@@ -1,6 +1,7 @@
 // The monsters of a level that the thing rules made too big for their rooms.
 #include "fit_monsters.h"
 
+#include <array>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -38,6 +39,27 @@ std::optional<uint16_t> NearestType(games::Game to, const games::ThingType& chos
   return best;
 }
 
+// The thing types of one game as a level's records name them: a level holds
+// a few dozen types over thousands of things.
+class TypeLookup {
+ public:
+  explicit TypeLookup(games::Game game) : game_(game) {}
+  const games::ThingType* operator()(uint16_t type) {
+    Slot& slot = slots_[type % slots_.size()];
+    if (!slot.filled || slot.type != type) slot = Slot{type, true, games::FindThingType(game_, type)};
+    return slot.found;
+  }
+
+ private:
+  struct Slot {
+    uint16_t type = 0;
+    bool filled = false;
+    const games::ThingType* found = nullptr;
+  };
+  games::Game game_;
+  std::array<Slot, 128> slots_{};
+};
+
 }  // namespace
 
 FitReport FitMonsters(games::Game from, games::Game to, std::span<const uint8_t> things,
@@ -45,14 +67,15 @@ FitReport FitMonsters(games::Game from, games::Game to, std::span<const uint8_t>
   FitReport report;
   const size_t count = std::min(things.size(), converted.size()) / wad::kThingSize;
   wad::SectorLocator rooms(geometry, count);
+  TypeLookup fromType(from), toType(to);
   // Per radius tried at one spot, its room: monsters share a few radii.
   std::vector<std::pair<int, std::optional<wad::ThingRoom>>> squares;
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* was = things.data() + i * wad::kThingSize;
     const uint8_t* now = converted.data() + i * wad::kThingSize;
     if ((wad::GetU16(now + wad::kThingOptionsAt) & wad::kThingSkillBits) == 0) continue;  // spawned at no skill
-    const games::ThingType* original = games::FindThingType(from, wad::GetU16(was + wad::kThingTypeAt));
-    const games::ThingType* chosen = games::FindThingType(to, wad::GetU16(now + wad::kThingTypeAt));
+    const games::ThingType* original = fromType(wad::GetU16(was + wad::kThingTypeAt));
+    const games::ThingType* chosen = toType(wad::GetU16(now + wad::kThingTypeAt));
     if (original == nullptr || chosen == nullptr || !games::IsMonster(*original) || !games::IsMonster(*chosen)) continue;
     // No bigger: it fits wherever the original did.
     if (chosen->height <= original->height && chosen->radius <= original->radius) continue;
