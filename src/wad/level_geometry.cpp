@@ -75,23 +75,28 @@ std::optional<size_t> SectorFacing(const LevelGeometry& level, const std::option
   return sector;
 }
 
-// A line in the cells first up to last of the row whose first cell is
-// rowStart.
+// A line in the cells first up to last (counted over the whole grid) of
+// the row whose first cell is rowStart.
 struct Run {
   uint32_t line, rowStart, first, last;
 };
 
 // Where each cell's entries end, counting the runs that cover it, each run
-// `pad` cells wider on both sides within its row of `columns`: `start` has
+// kPad cells wider on both sides within its row of `columns`: `start` has
 // one more entry than there are cells, the total last. A run adds one where
 // it begins and takes one off past its end, so that the covers are the
 // running sum of those.
-void CountIntoCells(const std::vector<Run>& runs, size_t cells, uint32_t columns, uint32_t pad,
-                    std::vector<uint32_t>& start) {
+template <uint32_t kPad>
+void CountIntoCells(const std::vector<Run>& runs, size_t cells, uint32_t columns, std::vector<uint32_t>& start) {
   start.assign(cells + 1, 0);
   for (const Run& r : runs) {
-    ++start[r.rowStart + (r.first > pad ? r.first - pad : 0)];
-    --start[r.rowStart + std::min(r.last + pad, columns - 1) + 1];  // wraps below zero and back: the sums come out whole
+    if constexpr (kPad == 0) {
+      ++start[r.first];
+      --start[r.last + 1];  // wraps below zero and back: the sums come out whole
+    } else {
+      ++start[std::max(r.first, r.rowStart + kPad) - kPad];
+      --start[std::min(r.last + kPad, r.rowStart + columns - 1) + 1];
+    }
   }
   uint32_t cover = 0, end = 0;
   for (size_t c = 0; c < cells; ++c) {
@@ -106,12 +111,12 @@ void CountIntoCells(const std::vector<Run>& runs, size_t cells, uint32_t columns
 // file order): cell c holds lines[start[c]] up to lines[start[c + 1]].
 void SortIntoCells(const std::vector<Run>& runs, size_t cells, uint32_t columns, std::vector<uint32_t>& start,
                    std::vector<uint32_t>& lines) {
-  CountIntoCells(runs, cells, columns, 0, start);
+  CountIntoCells<0>(runs, cells, columns, start);
   // start[c] is where cell c ends: filled backwards, it ends up where the
   // cell begins.
   lines.resize(start[cells]);
   for (auto r = runs.rbegin(); r != runs.rend(); ++r) {
-    for (uint32_t c = r->rowStart + r->first; c <= r->rowStart + r->last; ++c) lines[--start[c]] = r->line;
+    for (uint32_t c = r->first; c <= r->last; ++c) lines[--start[c]] = r->line;
   }
 }
 
@@ -179,8 +184,8 @@ bool RunsOf(const std::vector<LineEnds>& ends, const CellGrid& grid, size_t& bud
       const size_t steps = static_cast<size_t>(std::min(to + kPad, g.columns - 1) - std::max(at - kPad, 0)) + 2;
       if (steps > left) return false;
       left -= steps;
-      runs.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(row * g.columns), static_cast<uint32_t>(at),
-                      static_cast<uint32_t>(to)});
+      const uint32_t rowStart = static_cast<uint32_t>(row * g.columns);
+      runs.push_back({static_cast<uint32_t>(i), rowStart, rowStart + at, rowStart + to});
     }
   }
   budget = left;
@@ -302,7 +307,7 @@ bool SectorLocator::BuildSquares() {
   }
   SortIntoCells(runs, cells, squares_.columns, squareStart_, squareLines_);
   // Where each cell's entries would begin were every line one cell wider.
-  CountIntoCells(runs, cells, squares_.columns, 1, squareCounted_);
+  CountIntoCells<1>(runs, cells, squares_.columns, squareCounted_);
   for (size_t c = cells; c > 0; --c) squareCounted_[c] = squareCounted_[c - 1];
   squareCounted_[0] = 0;
   seen_.assign(lineCount, 0);
