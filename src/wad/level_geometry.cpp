@@ -26,9 +26,9 @@ constexpr size_t kSquareStepsPerPoint = 4096;
 constexpr int kWidestSquare = 128;
 
 // The cells are powers of two wide: a cell is found by a shift. A crossing
-// between whole-numbered ends is a fraction of them, whose floor is taken
-// exactly in whole numbers: the same as of its value in doubles, which lies
-// closer to it than any fraction of a line's height lies to a whole number.
+// is a fraction over the line's height, its floor taken in whole numbers:
+// the floor of its value in doubles too, as a fraction that is not whole
+// lies a part in the height or more from one, far beyond their error.
 int64_t FloorDiv(int64_t num, int64_t den) {
   if (den < 0) {
     num = -num;
@@ -109,9 +109,9 @@ void CountIntoCells(const std::vector<Run>& runs, size_t cells, uint32_t columns
 
 // The runs' lines by cell, each cell's lines in file order (the runs come in
 // file order): cell c holds lines[start[c]] up to lines[start[c + 1]].
-void SortIntoCells(const std::vector<Run>& runs, size_t cells, uint32_t columns, std::vector<uint32_t>& start,
+void SortIntoCells(const std::vector<Run>& runs, size_t cells, std::vector<uint32_t>& start,
                    std::vector<uint32_t>& lines) {
-  CountIntoCells<0>(runs, cells, columns, start);
+  CountIntoCells<0>(runs, cells, 0, start);  // unpadded: the rows' width is not asked
   // start[c] is where cell c ends: filled backwards, it ends up where the
   // cell begins.
   lines.resize(start[cells]);
@@ -147,7 +147,8 @@ CellGrid GridOver(const LineBox& box, size_t lines) {
   };
   while (cellsOf(size) > kCellsPerLine * static_cast<int64_t>(lines) + 64) size *= 2;
   return CellGrid{box.minX, box.minY, static_cast<int>(size), std::countr_zero(static_cast<uint64_t>(size)),
-              static_cast<int>((box.maxX - box.minX) / size + 1), static_cast<int>((box.maxY - box.minY) / size + 1)};
+                  static_cast<int>((box.maxX - box.minX) / size + 1),
+                  static_cast<int>((box.maxY - box.minY) / size + 1)};
 }
 
 // In each row of cells that a line spans it goes into the cells from its x
@@ -228,7 +229,6 @@ void SectorLocator::ReadEnds() {
   crossingBox_ = crossing;
 }
 
-
 bool SectorLocator::Spend(size_t steps) { return SpendFrom(budget_, steps); }
 
 bool SectorLocator::SpendFrom(size_t& budget, size_t steps) {
@@ -257,7 +257,7 @@ bool SectorLocator::Build() {
     crowded_ = true;
     return false;
   }
-  SortIntoCells(runs, cells, rays_.columns, cellStart_, cellLines_);
+  SortIntoCells(runs, cells, cellStart_, cellLines_);
   return true;
 }
 
@@ -305,7 +305,7 @@ bool SectorLocator::BuildSquares() {
     crowded_ = true;
     return false;
   }
-  SortIntoCells(runs, cells, squares_.columns, squareStart_, squareLines_);
+  SortIntoCells(runs, cells, squareStart_, squareLines_);
   // Where each cell's entries would begin were every line one cell wider.
   CountIntoCells<1>(runs, cells, squares_.columns, squareCounted_);
   for (size_t c = cells; c > 0; --c) squareCounted_[c] = squareCounted_[c - 1];
@@ -365,7 +365,11 @@ const std::vector<uint32_t>* SectorLocator::Collect(int x, int y, int radius, in
   return &near_;
 }
 
-const std::vector<uint32_t>* SectorLocator::LinesNear(int x, int y, int radius) {
+const std::vector<uint32_t>* SectorLocator::LinesNear(int x, int y, int radius) { return Lines(x, y, radius, true); }
+
+const std::vector<uint32_t>* SectorLocator::LinesOver(int x, int y, int radius) { return Lines(x, y, radius, false); }
+
+const std::vector<uint32_t>* SectorLocator::Lines(int x, int y, int radius, bool widest) {
   if (crowded_) return nullptr;
   if (!squaresBuilt_ && !BuildSquares()) return nullptr;
   near_.clear();
@@ -373,16 +377,7 @@ const std::vector<uint32_t>* SectorLocator::LinesNear(int x, int y, int radius) 
   if (!SpendNear(x, y, radius)) return nullptr;
   // Each cell holds the lines that pass it: with those of the cells beside
   // the widest square, these are the lines its steps counted.
-  return Collect(x, y, nearRadius_, 1);
-}
-
-const std::vector<uint32_t>* SectorLocator::LinesOver(int x, int y, int radius) {
-  if (crowded_) return nullptr;
-  if (!squaresBuilt_ && !BuildSquares()) return nullptr;
-  near_.clear();
-  if (squares_.rows == 0) return &near_;
-  if (!SpendNear(x, y, radius)) return nullptr;
-  return Collect(x, y, radius, 0);
+  return widest ? Collect(x, y, nearRadius_, 1) : Collect(x, y, radius, 0);
 }
 
 int SectorOpening(const LevelGeometry& level, size_t sector) {

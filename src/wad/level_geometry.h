@@ -79,6 +79,7 @@ class SectorLocator {
   };
   CellBox SquareCells(int x, int y, int radius) const;
   bool SpendNear(int x, int y, int radius);
+  const std::vector<uint32_t>* Lines(int x, int y, int radius, bool widest);
   const std::vector<uint32_t>* Collect(int x, int y, int radius, int widen);
   bool Spend(size_t steps);
   bool SpendFrom(size_t& budget, size_t steps);
