@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -119,6 +120,10 @@ struct MergeRun {
   platform::ReplacementFile output;
   int64_t outputAt = 0;  // bytes written to output: where the next lump starts
   platform::DosFile earlierOutput;
+  // Drops the earlier patch WAD's cached pages while the work goes on;
+  // left to the close after the rename, their freeing would hold up the end.
+  // Joined before earlierOutput closes.
+  std::jthread earlierRelease;
   platform::WriteHook writeHook;  // on the output, for tests
   // Ctrl-C, SIGTERM and SIGHUP during the work end it as ESC does.
   std::optional<platform::InterruptGuard> interrupts;

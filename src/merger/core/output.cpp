@@ -239,6 +239,9 @@ void OpenOutput(MergeRun& run) {
                                            platform::IdentityOf(path) != run.earlierOutput.Identity())) {
     FinishRun(run, kInUse, path);
   }
+  if (run.earlierOutput.IsOpen()) {
+    run.earlierRelease = std::jthread([&file = run.earlierOutput] { file.DropCachedPages(); });
+  }
   if (run.output.Create(path, "vellumar", run.writeHook) != platform::ReplacementFile::Status::kCreated) {
     OutputFailed(run);
   }
