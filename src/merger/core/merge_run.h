@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "abort_poll.h"
+#include "last_index.h"
 #include "graphics/graphics.h"
 #include "platform/dos_file.h"
 #include "platform/interrupts.h"
@@ -61,7 +61,7 @@ struct SourceWad {
   // lastEntry in step.
   std::vector<wad::WadDirEntry> directory;
   // The last entry of each name (by its 8-byte key).
-  std::unordered_map<uint64_t, size_t> lastEntry;
+  LastIndex lastEntry;
   int LumpCount() const { return static_cast<int>(directory.size()); }
   void SetDirectory(std::vector<wad::WadDirEntry> entries);
   // The index of the last entry named name, compared on all 8 bytes.

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <new>
 #include <optional>
-#include <unordered_set>
 
 #include "finish.h"
 #include "palette.h"
 #include "source_wad.h"
 #include "textures.h"
 #include "wad/bytes.h"
+#include "wad/name_table.h"
 
 namespace merger {
 
@@ -66,9 +66,9 @@ struct OutputEntry {
 struct OutputBlock {
   graphics::PictureMode mode = graphics::PictureMode::kPatches;
   std::vector<OutputEntry> entries;
-  std::unordered_set<uint64_t> names;  // of entries
+  wad::NameTable names;  // of entries
   // The target's own lumps of the block's kind: their names are left out.
-  std::unordered_set<uint64_t> leftOut;
+  wad::NameTable leftOut;
 };
 
 OutputEntry Marker(std::string_view name) {
@@ -79,7 +79,7 @@ OutputEntry Marker(std::string_view name) {
 
 void AddMarker(OutputBlock& block, std::string_view name) {
   block.entries.push_back(Marker(name));
-  block.names.insert(wad::LumpNameKey(block.entries.back().entry.name));
+  block.names.Insert(wad::LumpNameKey(block.entries.back().entry.name));
 }
 
 // The lumps of entries first to last of game's directory, but for empty ones
@@ -90,7 +90,7 @@ void AddLumps(const MergeRun& run, OutputBlock& block, GameId game, size_t first
     const wad::WadDirEntry& e = dir[i];
     if (e.size <= 0) continue;  // markers and empty lumps
     const uint64_t key = wad::LumpNameKey(e.name);
-    if (!block.leftOut.contains(key) && block.names.insert(key).second) block.entries.push_back({e, game});
+    if (block.leftOut.Find(key) == wad::NameTable::kNone && block.names.Insert(key)) block.entries.push_back({e, game});
   }
 }
 
@@ -119,7 +119,7 @@ void AddStrayPatches(const MergeRun& run, OutputBlock& block) {
   const GameId target = run.settings.target;
   for (const wad::LumpName& name : run.textures.patchNames) {
     const uint64_t key = wad::LumpNameKey(name);
-    if (block.names.contains(key) || run.sources[target].Find(name)) continue;
+    if (block.names.Find(key) != wad::NameTable::kNone || run.sources[target].Find(name)) continue;
     for (GameId g : kGames) {
       if (g == target || !run.settings.Included(g)) continue;
       std::optional<size_t> i = run.sources[g].Find(name);
@@ -127,7 +127,7 @@ void AddStrayPatches(const MergeRun& run, OutputBlock& block) {
       const wad::WadDirEntry& e = run.sources[g].directory[*i];
       if (e.size <= 0) continue;
       block.entries.push_back({e, g});
-      block.names.insert(key);
+      block.names.Insert(key);
       break;
     }
   }
@@ -142,7 +142,7 @@ OutputBlock PatchBlock(MergeRun& run) {
   const std::vector<wad::WadDirEntry>& own = run.sources[target].directory;
   const size_t ownBegin = RequiredMarker(run, target, "P_START") + 1;
   const size_t ownEnd = RequiredMarker(run, target, "P_END");
-  for (size_t k = ownBegin; k < ownEnd && k < own.size(); ++k) block.leftOut.insert(wad::LumpNameKey(own[k].name));
+  for (size_t k = ownBegin; k < ownEnd && k < own.size(); ++k) block.leftOut.Insert(wad::LumpNameKey(own[k].name));
   AddMarker(block, "P_START");
   AddMarker(block, "P1_START");
   AddBlockFromOthers(run, block, "P_START", "P_END");
@@ -245,6 +245,11 @@ void OpenOutput(MergeRun& run) {
   if (run.output.Create(path, "vellumar", run.writeHook) != platform::ReplacementFile::Status::kCreated) {
     OutputFailed(run);
   }
+  // The whole merge takes about as long as the disk needs for the patch
+  // WAD: its write-back starts early and often, so the flush at the end
+  // waits for little more than the last piece.
+  constexpr int64_t kWriteBehindBytes = 512 << 10;
+  run.output.SetWriteBehind(kWriteBehindBytes);
   run.outputAt = 0;
   std::array<uint8_t, wad::kWadHeaderSize> header{'P', 'W', 'A', 'D'};
   WriteOutput(run, header);

@@ -114,15 +114,12 @@ void OutputFailed(MergeRun& run) { FinishRun(run, kCannotWrite, run.outputPath);
 
 void SourceWad::SetDirectory(std::vector<wad::WadDirEntry> entries) {
   directory = std::move(entries);
-  lastEntry.clear();
-  lastEntry.reserve(directory.size());
-  for (size_t i = 0; i < directory.size(); ++i) lastEntry[wad::LumpNameKey(directory[i].name)] = i;
+  lastEntry = LastIndex();
+  for (size_t i = 0; i < directory.size(); ++i) lastEntry.Note(wad::LumpNameKey(directory[i].name), i);
 }
 
 std::optional<size_t> SourceWad::Find(const wad::LumpName& name) const {
-  auto found = lastEntry.find(wad::LumpNameKey(name));
-  if (found == lastEntry.end()) return std::nullopt;
-  return found->second;
+  return lastEntry.Find(wad::LumpNameKey(name));
 }
 
 const wad::WadDirEntry& CheckedLump(MergeRun& run, GameId game, size_t entry) {
