@@ -177,24 +177,64 @@ void FlushWorkBuffer(MergeRun& run) {
   run.workBufferFill = 0;
 }
 
-// Reads the lump into the work buffer, translated when it crosses palette
-// families; the entry then holds its offset in the output.
-void CopyLump(MergeRun& run, OutputEntry& e, graphics::PictureMode mode) {
+// Written out well before the buffer is full: the pages in use stay few,
+// and the buffer's size still bounds the largest lump.
+size_t FlushLimit(const MergeRun& run) {
+  constexpr size_t kFlushBytes = size_t{1} << 20;
+  return std::min(kFlushBytes, run.workBuffer.size());
+}
+
+bool InsideSource(const MergeRun& run, const OutputEntry& e) {
+  return e.entry.offset >= 0 && int64_t{e.entry.offset} + e.entry.size <= run.sources[e.game].fileSize;
+}
+
+// The lumps after entries[first] that lie right behind it in its source
+// and fit before the next flush join its read; gives the end of the run.
+size_t ReadRun(MergeRun& run, std::span<const OutputEntry> entries, size_t first) {
+  const OutputEntry& head = entries[first];
+  const size_t room = FlushLimit(run) - run.workBufferFill;
+  int64_t end = int64_t{head.entry.offset} + head.entry.size;
+  size_t bytes = static_cast<size_t>(head.entry.size);
+  size_t next = first + 1;
+  // A lump at offset 0 is read from where the last read ended: alone.
+  for (; head.entry.offset > 0 && next < entries.size(); ++next) {
+    const OutputEntry& e = entries[next];
+    if (e.game != head.game || e.entry.size <= 0 || e.entry.offset != end || !InsideSource(run, e) ||
+        bytes + static_cast<size_t>(e.entry.size) > room) {
+      break;
+    }
+    bytes += static_cast<size_t>(e.entry.size);
+    end += e.entry.size;
+  }
+  std::span<uint8_t> destination(run.workBuffer.data() + run.workBufferFill, bytes);
+  if (next == first + 1) {
+    ReadSourceAt(run, head.game, head.entry.offset, destination);
+  } else {
+    ReadSourceSpan(run, head.game, head.entry.offset, destination);
+    PollAsRead(run, head.entry.offset, static_cast<size_t>(head.entry.size));
+  }
+  return next;
+}
+
+// Puts the lump into the work buffer, translated when it crosses palette
+// families; the entry then holds its offset in the output. Lumps that
+// follow each other in their source are read together: readEnd is the end
+// of those already read.
+void CopyLump(MergeRun& run, std::span<OutputEntry> entries, size_t k, size_t& readEnd, graphics::PictureMode mode) {
+  OutputEntry& e = entries[k];
   const GameId game = e.game;
   const int32_t sourceOffset = e.entry.offset;
   const int32_t size = e.entry.size;
+  if (size > 0 && k >= readEnd) {
+    if (run.workBufferFill + static_cast<size_t>(size) > FlushLimit(run)) FlushWorkBuffer(run);
+    if (!InsideSource(run, e)) SourceFailed(run, game, kCannotRead);
+    readEnd = ReadRun(run, entries, k);
+  } else if (size > 0) {
+    PollAsRead(run, sourceOffset, static_cast<size_t>(size));
+  }
   e.entry.offset = static_cast<int32_t>(OutputPosition(run) + static_cast<int64_t>(run.workBufferFill));
   if (size <= 0) return;
-  // Written out well before the buffer is full: the pages in use stay few,
-  // and the buffer's size still bounds the largest lump.
-  constexpr size_t kFlushBytes = size_t{1} << 20;
-  if (run.workBufferFill + static_cast<size_t>(size) > std::min(kFlushBytes, run.workBuffer.size())) {
-    FlushWorkBuffer(run);
-  }
-  const SourceWad& source = run.sources[game];
-  if (sourceOffset < 0 || int64_t{sourceOffset} + size > source.fileSize) SourceFailed(run, game, kCannotRead);
   std::span<uint8_t> bytes(run.workBuffer.data() + run.workBufferFill, static_cast<size_t>(size));
-  ReadSourceAt(run, game, sourceOffset, bytes);
   if ((run.settings.target == kHeretic) != (game == kHeretic)) {
     graphics::RemapPicture(bytes, mode, run.colourRemap, run.pictureMarks);
   }
@@ -211,11 +251,13 @@ void CopyBlock(MergeRun& run, OutputBlock& block, std::vector<wad::WadDirEntry>&
   }
   if (largest > static_cast<int64_t>(run.workBuffer.size())) FinishRun(run, kNoMemory);
   int64_t done = 0;
-  for (OutputEntry& e : block.entries) {
+  size_t readEnd = 0;
+  for (size_t k = 0; k < block.entries.size(); ++k) {
+    const OutputEntry& e = block.entries[k];
     done += int64_t{e.entry.size} + 1;
     run.view.ShowCopyProgress(e.entry.name, static_cast<int>(done * 100 / total));
-    CopyLump(run, e, block.mode);
-    directory.push_back(e.entry);
+    CopyLump(run, block.entries, k, readEnd, block.mode);
+    directory.push_back(block.entries[k].entry);
   }
   run.view.ClearCopyProgress();
   StepEnd(run);
