@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <system_error>
 
 namespace platform {
 namespace {
@@ -38,6 +39,8 @@ ReplacementFile::Status ReplacementFile::Create(std::string_view finalDosName, s
                                                 WriteHook hook, DirectoryListings* listings) {
   Discard();
   error_ = 0;
+  flushError_ = 0;
+  flushIsLast_ = false;
   if (finalDosName.empty()) return Status::kFailed;
   finalPath_ = ResolveForCreate(finalDosName, listings);
   struct stat st{};
@@ -83,16 +86,40 @@ ReplacementFile::Status ReplacementFile::Create(std::string_view finalDosName, s
   return Status::kCreated;
 }
 
-bool ReplacementFile::Commit() {
-  if (!file_.IsOpen()) return false;
+int ReplacementFile::Flush() {
   const int fd = file_.Descriptor();
   if (keepOwner_ && (owner_ != geteuid() || group_ != getegid())) {
     // Only root may give a file away; a group change may still succeed.
     if (fchown(fd, owner_, group_) != 0) (void)fchown(fd, static_cast<uid_t>(-1), group_);
   }
-  if (fchmod(fd, static_cast<mode_t>(mode_)) != 0 || !file_.Sync() || !file_.Close() ||
-      rename(temporaryPath_.c_str(), finalPath_.c_str()) != 0) {
-    error_ = errno;
+  if (fchmod(fd, static_cast<mode_t>(mode_)) != 0 || fsync(fd) != 0) return errno != 0 ? errno : EIO;
+  return 0;
+}
+
+void ReplacementFile::StartFlush(bool last) {
+  if (!file_.IsOpen()) return;
+  if (flush_.joinable()) flush_.join();
+  if (flushError_ != 0) return;
+  try {
+    flush_ = std::thread([this] { flushError_ = Flush(); });
+    flushIsLast_ = last;
+  } catch (const std::system_error&) {
+    // No thread to spare: Commit flushes.
+    flushIsLast_ = false;
+  }
+}
+
+int ReplacementFile::FinishFlush() {
+  if (flush_.joinable()) flush_.join();
+  if (flushError_ != 0 || flushIsLast_) return flushError_;
+  return Flush();
+}
+
+bool ReplacementFile::Commit() {
+  if (!file_.IsOpen()) return false;
+  const int flushed = FinishFlush();
+  if (flushed != 0 || !file_.Close() || rename(temporaryPath_.c_str(), finalPath_.c_str()) != 0) {
+    error_ = flushed != 0 ? flushed : errno;
     Discard();
     return false;
   }
@@ -102,6 +129,7 @@ bool ReplacementFile::Commit() {
 }
 
 void ReplacementFile::Discard() {
+  if (flush_.joinable()) flush_.join();
   file_.Close();
   if (!temporaryPath_.empty()) unlink(temporaryPath_.c_str());
   temporaryPath_.clear();

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "dos_file.h"
 
@@ -43,6 +44,11 @@ class ReplacementFile {
   // flushes the directory; false (with the temporary file removed and the
   // final name untouched) when any step before the rename fails.
   bool Commit();
+  // Starts a flush of what is written so far on a thread of its own, so
+  // that the disk takes the file while the run works on; Commit waits for
+  // it, and flushes again unless it was started as the last, after the last
+  // write.
+  void StartFlush(bool last);
   // Removes the temporary file.
   void Discard();
   // The errno value of the failed Create or Commit, 0 when the system gave
@@ -50,7 +56,16 @@ class ReplacementFile {
   int LastError() const { return error_; }
 
  private:
+  // The finished file's owner and permission bits, then its bytes on the
+  // disk: 0, or the errno value of the step that failed.
+  int Flush();
+  // The flush started, or else one now.
+  int FinishFlush();
+
   DosFile file_;
+  std::thread flush_;
+  int flushError_ = 0;
+  bool flushIsLast_ = false;
   std::string temporaryPath_;
   std::string finalPath_;
   std::string directory_;

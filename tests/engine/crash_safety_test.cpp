@@ -35,10 +35,11 @@ Conversion Rules() {
 }
 
 // Some 1.2 MiB of level after untouched blocks that the kernel copies:
-// about ten writes of the output.
-Bytes BigLevel() {
+// about ten writes of the output. With a large filler the whole file is
+// copied and flushed first, and the level written over it.
+Bytes BigLevel(size_t filler = 600000) {
   wadgen::WadBuilder b;
-  b.Add("FILLER", Bytes(600000, 0x5A));
+  b.Add("FILLER", Bytes(filler, 0x5A));
   wadgen::BulkLevel level;
   level.linedefs = 20000;
   level.sidedefs = 20000;
@@ -131,8 +132,7 @@ void ExpectStopped(const Mode& m, const Files& f, const Bytes& source, int sig, 
   EXPECT_EQ(left, expected);
 }
 
-TEST(CrashSafety, KilledOrInterruptedAfterAnyWrite) {
-  const Bytes source = BigLevel();
+void StopAfterAnyWrite(const Bytes& source) {
   // The finished result and the number of writes it takes.
   int64_t writes = 0;
   Bytes finished;
@@ -167,6 +167,12 @@ TEST(CrashSafety, KilledOrInterruptedAfterAnyWrite) {
     EXPECT_EQ(wadgen::ReadFile(f->final), finished);
     EXPECT_EQ(FilesIn(f->dir).size(), m.inPlace ? 1u : 2u);
   }
+}
+
+TEST(CrashSafety, KilledOrInterruptedAfterAnyWrite) {
+  StopAfterAnyWrite(BigLevel());
+  SCOPED_TRACE("copied and flushed first");
+  StopAfterAnyWrite(BigLevel(6 << 20));
 }
 
 // LEVELSONLY holds the whole conversion in memory and writes it at the end:

@@ -116,6 +116,25 @@ std::vector<Case> Layouts() {
     SetEntry(w, *FindEntry(w, "SIDEDEFS", 1), static_cast<int32_t>(wad::GetU32(w.data() + 8)) - 60, 240);
     cases.push_back({"untouched blocks, a lump over the directory", w});
   }
+  {
+    // A large file whose levels are a small part of it: copied whole and
+    // flushed first, the converted blocks written over it.
+    wadgen::WadBuilder b;
+    wadgen::BulkLevel level;
+    level.textures = {"TEX001", "TEX002"};
+    level.thingTypes = {3004, 2012};
+    b.Add("FILL1", Bytes(4 << 20, 0x44));
+    wadgen::AddBulkLevel(b, "E1M1", level);
+    b.Add("FILL2", Bytes((3 << 20) + 12345, 0x55));
+    wadgen::AddBulkLevel(b, "E1M2", level);
+    cases.push_back({"a large file copied first", b.Build()});
+    Bytes w = b.Build();
+    SetEntry(w, *FindEntry(w, "SIDEDEFS", 1), static_cast<int32_t>(wad::GetU32(w.data() + 8)) - 60, 240);
+    cases.push_back({"copied first, a lump over the directory", w});
+    w = b.Build();
+    SetEntry(w, *FindEntry(w, "SECTORS"), 100, 1 << 24);
+    cases.push_back({"copied first, a lump past the end", w});
+  }
   return cases;
 }
 

@@ -1,5 +1,6 @@
 // The conversion driver: the names, the target's WADs found first, the
 // strategy chosen, the summary and the check.
+#include <exception>
 #include <filesystem>
 #include <iomanip>
 #include <optional>
@@ -46,18 +47,51 @@ void PrintSummary(const ConversionCounters& c, std::ostream& out) {
 }
 
 // The check of a conversion written as before: of the output, its directory
-// and the lumps the check reads.
-std::vector<LevelFindings> CheckWritten(EngineState& s, TargetRun& target, const std::string& output,
-                                        const std::vector<LevelNote>& notes) {
-  if (!target.checked) return {};
-  WadImage image = OpenWadImage(output, wad::LumpCheck::kLenient);
-  return CheckTarget(s, target, image, ConvertedLevels(s, notes), ImageOrigin{}).findings;
-}
+// and the lumps the check reads. A new file is read through the run's own
+// handle before its rename, while the system takes its bytes to the disk;
+// a failure then waits until the output is committed and the summary
+// printed, as when the check read the renamed file.
+class WrittenCheck {
+ public:
+  WrittenCheck(EngineState& s, TargetRun& target, const std::string& output)
+      : s_(s), target_(target), output_(output) {}
+
+  void Run(const std::vector<LevelNote>& notes, platform::DosFile* unrenamed) {
+    done_ = true;
+    if (!target_.checked) return;
+    try {
+      WadImage image;
+      if (unrenamed == nullptr) {
+        image = OpenWadImage(output_, wad::LumpCheck::kLenient);
+      } else if (std::optional<ErrorCode> problem =
+                     ReadWadImage(LumpsInFile(*unrenamed, output_), image, wad::LumpCheck::kLenient)) {
+        FatalError(*problem, output_);
+      }
+      findings_ = CheckTarget(s_, target_, image, ConvertedLevels(s_, notes), ImageOrigin{}).findings;
+    } catch (...) {
+      if (unrenamed == nullptr) throw;
+      failure_ = std::current_exception();
+    }
+  }
+  bool Done() const { return done_; }
+  std::vector<LevelFindings> Findings() {
+    if (failure_) std::rethrow_exception(failure_);
+    return std::move(findings_);
+  }
+
+ private:
+  EngineState& s_;
+  TargetRun& target_;
+  const std::string& output_;
+  bool done_ = false;
+  std::vector<LevelFindings> findings_;
+  std::exception_ptr failure_;
+};
 
 // The source and the output opened; the lumps converted through a copy into
-// a new file, or, in place where the directory takes no new file, in memory
-// and written back into the source.
-std::vector<LevelNote> ConvertOnDisk(EngineState& s, bool inPlace) {
+// a new file, checked and committed, or, in place where the directory takes
+// no new file, in memory and written back into the source.
+std::vector<LevelNote> ConvertOnDisk(EngineState& s, bool inPlace, WrittenCheck& check) {
   s.files.finalName = inPlace ? s.input.sourceName : s.files.destName;
   if (!inPlace) s.input.out << "Copying source to destination\n";
   OpenSource(s.files, inPlace);
@@ -69,7 +103,11 @@ std::vector<LevelNote> ConvertOnDisk(EngineState& s, bool inPlace) {
   // copy, naming the destination.
   if (problem) FatalError(*problem, s.files.destName);
   if (place == OutputPlace::kSource) return RewriteSource(s, s.files.sourceStamp.size);
-  return WriteThroughCopy(s, s.files.sourceStamp.size);
+  std::vector<LevelNote> notes = WriteThroughCopy(s, s.files.sourceStamp.size);
+  s.files.output.StartFlush(true);
+  check.Run(notes, &s.files.output.File());
+  CommitOutput(s.files);
+  return notes;
 }
 
 }  // namespace
@@ -96,11 +134,15 @@ void ConvertWad(const ConvertWadInput& input, ConversionResult& result) {
   // Found and read before anything is written: a broken IWAD stops the run.
   TargetRun target = PrepareTargetRun(s, output);
   std::vector<LevelFindings> findings;
+  WrittenCheck check(s, target, output);
   std::vector<LevelNote> notes;
   if (held) findings = ConvertHeld(s, target, inPlace);
-  else notes = ConvertOnDisk(s, inPlace);
+  else notes = ConvertOnDisk(s, inPlace, check);
   PrintSummary(result.counters, input.out);
-  if (!held) findings = CheckWritten(s, target, output, notes);
+  if (!held) {
+    if (!check.Done()) check.Run(notes, nullptr);
+    findings = check.Findings();
+  }
   PrintTargetRun(s, target, findings);
 }
 

@@ -81,6 +81,8 @@ std::vector<HandledLump> HandledLumps(const EngineState& s) {
 
 }  // namespace
 
+bool PassesConvert(const RuleTables& rules, const uint8_t* name) { return PassFor(rules, name) != Pass::kNone; }
+
 size_t RecordSize(Pass pass) {
   switch (pass) {
     case Pass::kLinedefs:

@@ -26,6 +26,8 @@ size_t RecordSize(Pass pass);
 // lumps are converted whole.
 int64_t RecordsPerChunk(Pass pass);
 
+// Whether the passes convert lumps of this 8-byte name under these rules.
+bool PassesConvert(const RuleTables& rules, const uint8_t* name);
 // The lumps that the passes will convert, in directory order by their names
 // as they stand now, each data span once: entries of one pass on the same
 // bytes are one lump. A lump outside the file of fileSize bytes, or two

@@ -38,7 +38,9 @@ ConversionPlan PlanConversion(EngineState& s, platform::DosFile& from, int64_t f
 void RenameInDirectory(EngineState& s);
 
 // The strategies on the opened source and output; each gives the level
-// fixes' notes for the check.
+// fixes' notes for the check. WriteThroughCopy leaves the new file written
+// but not yet committed (CommitOutput), so that the check can read it while
+// its bytes go to the disk.
 std::vector<LevelNote> WriteThroughCopy(EngineState& s, int64_t fileSize);
 std::vector<LevelNote> RewriteSource(EngineState& s, int64_t fileSize);
 // Opens its files itself; gives the check's findings on the levels held.

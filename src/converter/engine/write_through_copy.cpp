@@ -56,9 +56,11 @@ AlignedBytes AllocateAligned(size_t size) {
 // copies them from file to file at the same offsets.
 class SequentialWindow {
  public:
-  SequentialWindow(RunFiles& files, const WorkFile& source, const WorkFile& dest, int64_t fileSize)
-      : files_(files), source_(source), dest_(dest), fileSize_(fileSize), buffer_(AllocateAligned(kWindowCapacity)),
-        capacity_(kWindowCapacity) {}
+  // copiedAhead: the destination holds the source's bytes already, and
+  // only the blocks the window changes are written.
+  SequentialWindow(RunFiles& files, const WorkFile& source, const WorkFile& dest, int64_t fileSize, bool copiedAhead)
+      : files_(files), source_(source), dest_(dest), fileSize_(fileSize), copiedAhead_(copiedAhead),
+        buffer_(AllocateAligned(kWindowCapacity)), capacity_(kWindowCapacity) {}
 
   // Bytes [p, p + n) of the file in memory; every byte before p is final.
   uint8_t* At(int64_t p, size_t n) {
@@ -92,7 +94,8 @@ class SequentialWindow {
     const int64_t target = p / block * block;
     if (target - End() < block) return;
     Flush(true);
-    const int64_t copied = KernelCopy(files_, source_, dest_, End(), target - End()) / block * block;
+    const int64_t skipped = target - End();
+    const int64_t copied = (copiedAhead_ ? skipped : KernelCopy(files_, source_, dest_, End(), skipped)) / block * block;
     if (copied == 0) return;
     base_ = End() + copied;
     filled_ = 0;
@@ -131,6 +134,7 @@ class SequentialWindow {
   const WorkFile source_;
   const WorkFile dest_;
   const int64_t fileSize_;
+  const bool copiedAhead_;
   AlignedBytes buffer_;
   size_t capacity_;
   int64_t base_ = 0;    // file offset of the window's first byte, a block multiple
@@ -141,8 +145,10 @@ class SequentialWindow {
 
 class Stream {
  public:
-  Stream(EngineState& s, const WorkFile& source, const WorkFile& dest, int64_t fileSize, bool writeBack)
-      : s_(s), window_(s.files, source, dest, fileSize), directoryPending_(writeBack && s.dir.entryCount > 0) {}
+  Stream(EngineState& s, const WorkFile& source, const WorkFile& dest, int64_t fileSize, bool writeBack,
+         bool copiedAhead)
+      : s_(s), window_(s.files, source, dest, fileSize, copiedAhead),
+        directoryPending_(writeBack && s.dir.entryCount > 0) {}
 
   void Convert(LumpConverter& converter, const HandledLump& l) {
     if (l.recordBytes == 0) {
@@ -186,27 +192,52 @@ class Stream {
   bool directoryPending_;
 };
 
+// A large file of which the passes change a small part goes to the disk
+// whole first, while the levels are judged and converted: only the blocks
+// they change are written again, and the last flush waits for little more.
+constexpr int64_t kCopyAheadFrom = 4 << 20;
+
+bool CopyAhead(EngineState& s, const WorkFile& source, int64_t fileSize) {
+  if (fileSize < kCopyAheadFrom) return false;
+  int64_t recordBytes = 0;
+  for (int i = 0; i < s.dir.entryCount; ++i) {
+    if (PassesConvert(s.input.rules, s.dir.EntryBytes(i) + 8)) recordBytes += std::max(0, wad::GetS32(s.dir.EntryBytes(i) + 4));
+  }
+  if (recordBytes > fileSize / 4) return false;
+  // A copy that falls short or fails leaves the bytes to the window, and its
+  // error to where the window meets it. Pieces let a signal be seen.
+  constexpr int64_t kPiece = 16 << 20;
+  for (int64_t done = 0; done < fileSize;) {
+    CheckInterrupt(s.files);
+    const int64_t n = std::min(kPiece, fileSize - done);
+    if (s.files.copyRange(*source.file, done, *s.files.work.file, done, n) != n) return false;
+    done += n;
+  }
+  s.files.output.StartFlush(false);
+  return true;
+}
+
 }  // namespace
 
 std::vector<LevelNote> WriteThroughCopy(EngineState& s, int64_t fileSize) {
-  ConversionPlan plan = PlanConversion(s, s.files.source, fileSize);
   const WorkFile source = s.files.Source();
+  const bool copiedAhead = CopyAhead(s, source, fileSize);
+  ConversionPlan plan = PlanConversion(s, s.files.source, fileSize);
   SeekTo(s.files, source, 0);
 
   // Level fixes are written after the passes, in place.
   if (!plan.fixes.patches.empty() || !IsStreamable(s, plan.lumps, plan.writeBack)) {
     // The copy, then the passes on it.
-    SequentialWindow(s.files, source, s.files.work, fileSize).Finish();
+    if (!copiedAhead) SequentialWindow(s.files, source, s.files.work, fileSize, false).Finish();
     RemapLevelLumps(s, plan.lumps, plan.fixes.listing);
     ApplyLevelFixes(s, plan.fixes.patches);
     if (plan.writeBack) WriteDirectory(s.files, s.dir);
   } else {
-    Stream stream(s, source, s.files.work, fileSize, plan.writeBack);
+    Stream stream(s, source, s.files.work, fileSize, plan.writeBack, copiedAhead);
     LumpConverter converter(s, plan.fixes.listing);
     for (const HandledLump& l : plan.lumps) stream.Convert(converter, l);
     stream.Finish();
   }
-  CommitOutput(s.files);
   return std::move(plan.fixes.notes);
 }
 

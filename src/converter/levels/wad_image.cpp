@@ -140,8 +140,9 @@ WadImage OpenWadImage(const std::string& dosName, wad::LumpCheck lumps) {
   return image;
 }
 
-std::optional<ErrorCode> ReadWadImage(const std::shared_ptr<const LumpSource>& source, WadImage& image) {
-  return ReadImage(source, wad::LumpCheck::kStrict, image);
+std::optional<ErrorCode> ReadWadImage(const std::shared_ptr<const LumpSource>& source, WadImage& image,
+                                      wad::LumpCheck lumps) {
+  return ReadImage(source, lumps, image);
 }
 
 wad::ReadAt ReaderOf(platform::DosFile& file) {

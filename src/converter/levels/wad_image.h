@@ -102,7 +102,8 @@ struct WadImage {
 // as it was.
 WadImage OpenWadImage(const std::string& dosName, wad::LumpCheck lumps = wad::LumpCheck::kStrict);
 // The same on a source already open: the error, or nothing.
-std::optional<ErrorCode> ReadWadImage(const std::shared_ptr<const LumpSource>& source, WadImage& image);
+std::optional<ErrorCode> ReadWadImage(const std::shared_ptr<const LumpSource>& source, WadImage& image,
+                                      wad::LumpCheck lumps = wad::LumpCheck::kStrict);
 // The lumps a directory already read names in the source; error 18 when one
 // lies outside it.
 std::optional<ErrorCode> ImageOfDirectory(const wad::WadDirectory& directory,
