@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <system_error>
 
 #include "finish.h"
 #include "palette.h"
@@ -282,7 +283,11 @@ void OpenOutput(MergeRun& run) {
     FinishRun(run, kInUse, path);
   }
   if (run.earlierOutput.IsOpen()) {
-    run.earlierRelease = std::jthread([&file = run.earlierOutput] { file.DropCachedPages(); });
+    try {
+      run.earlierRelease = std::jthread([&file = run.earlierOutput] { file.DropCachedPages(); });
+    } catch (const std::system_error&) {
+      // No thread to spare: the pages go at the close, as they would.
+    }
   }
   if (run.output.Create(path, "vellumar", run.writeHook) != platform::ReplacementFile::Status::kCreated) {
     OutputFailed(run);
