@@ -245,6 +245,14 @@ TEST(MergeRun, DirectoryAtOffsetZeroIsReadAfterTheHeader) {
   EXPECT_EQ(r.status, 0) << r.output;
 }
 
+// A DOOM II merge of the three fixture games, beside DOOM II's WAD.
+void SetDoom2Merge(merger::MergeRun& run, FixtureGames& g) {
+  run.settings.target = merger::kDoom2;
+  run.settings.sourceDirectory = {{g.dir / "doom", g.dir / "doom2", g.dir / "heretic"}};
+  run.settings.destinationDirectory = g.dir / "doom2";
+  run.settings.outputName = "GFXD2_DH";
+}
+
 TEST(MergeRun, LumpsLargerThanTheWorkBufferAndTooSmallABuffer) {
   for (size_t capacity : {size_t{65535}, size_t{65534}}) {
     SCOPED_TRACE(capacity);
@@ -255,10 +263,7 @@ TEST(MergeRun, LumpsLargerThanTheWorkBufferAndTooSmallABuffer) {
     merger::BatchView view(text);
     merger::NeverAbort never;
     merger::MergeRun run(view, never);
-    run.settings.target = merger::kDoom2;
-    run.settings.sourceDirectory = {{g.dir / "doom", g.dir / "doom2", g.dir / "heretic"}};
-    run.settings.destinationDirectory = g.dir / "doom2";
-    run.settings.outputName = "GFXD2_DH";
+    SetDoom2Merge(run, g);
     run.workBufferCapacity = capacity;
     try {
       merger::RunMerge(run);
@@ -289,10 +294,7 @@ struct DirectRun {
 
   explicit DirectRun(FixtureGames& g) {
     g.Args("DOOM2", true, true, true);
-    run.settings.target = merger::kDoom2;
-    run.settings.sourceDirectory = {{g.dir / "doom", g.dir / "doom2", g.dir / "heretic"}};
-    run.settings.destinationDirectory = g.dir / "doom2";
-    run.settings.outputName = "GFXD2_DH";
+    SetDoom2Merge(run, g);
   }
   // The finish code.
   int Merge() {
@@ -616,10 +618,7 @@ TEST(MergeRun, LumpsReadTogetherOrAloneGiveOneResult) {
       merger::BatchView view(text);
       CountingPoll poll;
       merger::MergeRun run(view, poll);
-      run.settings.target = merger::kDoom2;
-      run.settings.sourceDirectory = {{g.dir / "doom", g.dir / "doom2", g.dir / "heretic"}};
-      run.settings.destinationDirectory = g.dir / "doom2";
-      run.settings.outputName = "GFXD2_DH";
+      SetDoom2Merge(run, g);
       run.workBufferCapacity = capacity;
       ASSERT_EQ(merger::CompleteRun(run), merger::kSuccess) << text.str();
       results.emplace_back(wadgen::ReadFile(g.dir / "doom2/GFXD2_DH.WAD"), poll.polls);
