@@ -101,7 +101,11 @@ void ReplacementFile::StartFlush(bool last) {
   if (flush_.joinable()) flush_.join();
   if (flushError_ != 0) return;
   try {
-    flush_ = std::thread([this] { flushError_ = Flush(); });
+    // Only the last gives the file its owner and permission bits: until it
+    // is whole, it stays the run's own.
+    const int fd = file_.Descriptor();
+    flush_ = last ? std::thread([this] { flushError_ = Flush(); })
+                  : std::thread([this, fd] { flushError_ = fsync(fd) == 0 ? 0 : errno != 0 ? errno : EIO; });
     flushIsLast_ = last;
   } catch (const std::system_error&) {
     // No thread to spare: Commit flushes.

@@ -186,15 +186,14 @@ class OutputStream {
       // What the kernel did not take goes through memory.
       for (int64_t done = copied; done < pieces[0].count;) {
         const int64_t n = std::min(kGatherSpan, pieces[0].count - done);
-        ReadInto(source, from + done, n);
-        Write(buffer_);
+        Write(ReadInto(source, from + done, n));
         done += n;
       }
       return;
     }
     // One read over the pieces and the gaps between them, the gaps then
     // squeezed out.
-    ReadInto(source, from, pieces.back().offset + pieces.back().count - from);
+    (void)ReadInto(source, from, pieces.back().offset + pieces.back().count - from);
     size_t kept = 0;
     for (const Piece& p : pieces) {
       std::memmove(buffer_.data() + kept, buffer_.data() + (p.offset - from), static_cast<size_t>(p.count));
@@ -203,10 +202,14 @@ class OutputStream {
     Write(std::span<const uint8_t>(buffer_.data(), kept));
   }
 
-  void ReadInto(const WorkFile& source, int64_t offset, int64_t count) {
-    buffer_.resize(static_cast<size_t>(count));
+  // The buffer only grows: shrunk and grown again, it would be zeroed for
+  // every read.
+  std::span<const uint8_t> ReadInto(const WorkFile& source, int64_t offset, int64_t count) {
+    const size_t n = static_cast<size_t>(count);
+    if (buffer_.size() < n) buffer_.resize(n);
     SeekTo(s_.files, source, offset);
-    ReadBlock(s_.files, source, buffer_.data(), buffer_.size());
+    ReadBlock(s_.files, source, buffer_.data(), n);
+    return std::span<const uint8_t>(buffer_.data(), n);
   }
 
   EngineState& s_;
