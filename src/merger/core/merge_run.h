@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "abort_poll.h"
-#include "last_index.h"
 #include "graphics/graphics.h"
+#include "last_index.h"
 #include "platform/dos_file.h"
 #include "platform/interrupts.h"
 #include "platform/replacement_file.h"
