@@ -104,7 +104,7 @@ std::vector<LevelNote> ConvertOnDisk(EngineState& s, bool inPlace, WrittenCheck&
   if (problem) FatalError(*problem, s.files.destName);
   if (place == OutputPlace::kSource) return RewriteSource(s, s.files.sourceStamp.size);
   std::vector<LevelNote> notes = WriteThroughCopy(s, s.files.sourceStamp.size);
-  s.files.output.StartFlush(true);
+  s.files.output.StartFlush();
   check.Run(notes, &s.files.output.File());
   CommitOutput(s.files);
   return notes;
