@@ -3,10 +3,16 @@
 // big for their rooms (symbol FITMONSTERS), its boss gates (BOSSGATES), its
 // key-locked switch doors (KEYDOORS) and its player spots on a vertex
 // (OFFVERTEX).
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "converter/levels/boss_gates.h"
 #include "engine_state.h"
@@ -73,14 +79,15 @@ void AddMainWadTextures(const std::string& path, std::map<uint64_t, int>& height
 }
 
 // Texture heights, looked up first in the WAD converted, then in the source
-// game's main WAD; read once, when a gate first needs them.
+// game's main WAD; read once, when a gate first needs them, by whichever
+// thread judges it (the main thread leaves the file alone meanwhile).
 class TextureHeights {
  public:
-  TextureHeights(EngineState& s, platform::DosFile& file, int64_t fileSize)
+  TextureHeights(const EngineState& s, platform::DosFile& file, int64_t fileSize)
       : s_(s), file_(file), fileSize_(fileSize) {}
 
   std::optional<int> Of(const uint8_t* name) {
-    if (!loaded_) Load();
+    std::call_once(loaded_, [this] { Load(); });
     auto it = heights_.find(wad::LumpNameKey(wad::ReadLumpName(name)));
     if (it == heights_.end()) return std::nullopt;
     return it->second;
@@ -88,7 +95,6 @@ class TextureHeights {
 
  private:
   void Load() {
-    loaded_ = true;
     AddWadTextures(file_, fileSize_,
                    wad::ReadDirectoryEntries(std::span<const uint8_t>(
                        s_.dir.bytes.data(), static_cast<size_t>(s_.dir.entryCount) * wad::kWadDirEntrySize)),
@@ -98,10 +104,10 @@ class TextureHeights {
     if (main) AddMainWadTextures(*main, heights_);
   }
 
-  EngineState& s_;
+  const EngineState& s_;
   platform::DosFile& file_;
   int64_t fileSize_;
-  bool loaded_ = false;
+  std::once_flag loaded_;
   std::map<uint64_t, int> heights_;
 };
 
@@ -148,7 +154,7 @@ std::vector<uint8_t> ConvertedThings(const EngineState& s, const std::vector<uin
 }
 
 // The specials of the records as the passes will leave them; the cache is
-// the run's, so that each distinct special is mapped once.
+// the thread's, so that each distinct special is mapped once a thread.
 std::vector<uint16_t> ConvertedSpecials(std::optional<SpecialLookupCache>& cache, const ActionTable& table,
                                         const std::vector<uint8_t>& records, size_t recordSize, size_t field) {
   if (table.count > 0 && !cache) cache.emplace(table);
@@ -244,111 +250,196 @@ void PrintReport(std::ostream& out, const std::string& where, const OffVertexRep
   out << "\n";
 }
 
+// A level to judge, read on the main thread: the source file is not for
+// sharing.
+struct LevelJob {
+  int marker = 0;
+  games::LevelSlot from, to;
+  std::string where;
+  std::optional<LevelLumps> lumps;  // none: a lump lies outside the file
+};
+
+// What a level's judgement prints and decides, kept until the levels before
+// it are done; error: what stopped it, after what it printed.
+struct LevelResult {
+  std::ostringstream out;
+  std::vector<WordPatch> patches;
+  std::vector<LevelNote> notes;
+  std::optional<std::string> listing;
+  int64_t listingOffset = 0;
+  std::exception_ptr error;
+};
+
+// The special lookups of one thread.
+struct SpecialCaches {
+  std::optional<SpecialLookupCache> linedefs, sectors;
+};
+
+// What every level's judgement reads; the texture heights are loaded once,
+// by the first gate that needs them.
+struct LevelJudge {
+  const EngineState& s;
+  TextureHeights& textures;
+  bool keyDoors;
+};
+
+void JudgeLevel(const LevelJudge& judge, SpecialCaches& caches, const LevelJob& job, LevelResult& result) {
+  const EngineState& s = judge.s;
+  std::ostream& out = result.out;
+  std::vector<WordPatch>& patches = result.patches;
+  const std::string& where = job.where;
+  if (!job.lumps) {
+    out << "WARNING: " << where << ": a level lump lies outside the file; it is converted by the rules alone\n";
+    return;
+  }
+  const LevelLumps& lumps = *job.lumps;
+  std::vector<uint8_t> converted;
+  if (s.settings.bossGates || s.settings.fitMonsters || s.settings.offVertex) {
+    converted = ConvertedThings(s, lumps.things);
+  }
+  BossLevel level;
+  level.from = job.from;
+  level.to = job.to;
+  level.things = lumps.things;
+  level.convertedThings = converted;
+  level.linedefs = lumps.linedefs;
+  level.sidedefs = lumps.sidedefs;
+  level.sectors = lumps.sectors;
+  BossGateReport gates;
+  // Only a level whose old or new slot has boss triggers has gates to
+  // judge; the others would read their geometry and specials for nothing.
+  const bool bossSlots = s.settings.bossGates &&
+                         (!games::BossTriggersOf(job.from.game, job.from.episode, job.from.map).empty() ||
+                          !games::BossTriggersOf(job.to.game, job.to.episode, job.to.map).empty());
+  if (bossSlots) {
+    level.convertedLinedefSpecials = ConvertedSpecials(caches.linedefs, s.input.rules.linedefActions, lumps.linedefs,
+                                                       wad::kLinedefSize, wad::kLinedefSpecialAt);
+    level.convertedSectorSpecials = ConvertedSpecials(caches.sectors, s.input.rules.sectorActions, lumps.sectors,
+                                                      wad::kSectorSize, wad::kSectorSpecialAt);
+    level.textureHeight = [&textures = judge.textures](const uint8_t* name) { return textures.Of(name); };
+    gates = CheckBossGates(level);
+  }
+  if (s.settings.fitMonsters) {
+    const std::vector<uint8_t> sectors = SectorsAtStart(lumps.sectors, gates.changes);
+    const wad::LevelGeometry geometry{lumps.vertexes, lumps.linedefs, lumps.sidedefs, sectors};
+    const FitReport report = FitMonsters(job.from.game, job.to.game, lumps.things, converted, geometry);
+    if (report.crowded) {
+      out << "WARNING: " << where << ": its lines crowd too closely to find the monsters' rooms; FITMONSTERS leaves it to the rules\n";
+    }
+    if (report.fitted > 0 || !report.left.empty()) {
+      PrintReport(out, where, report, s.input.rules.objects, s.settings.to);
+      if (s.settings.debug) {
+        result.listingOffset = lumps.thingsOffset;
+        result.listing = FittedListing(report, s.input.rules.objects, s.settings.to, lumps.things, converted);
+      }
+    }
+    for (const ThingTypeChange& c : report.changes) {
+      const size_t field = c.thing * wad::kThingSize + wad::kThingTypeAt;
+      wad::PutU16(converted.data() + field, c.type);
+      patches.push_back({lumps.thingsOffset + static_cast<int64_t>(field), c.type});
+    }
+    // The gates count the bosses of the fitted level.
+    if (bossSlots && !report.changes.empty()) gates = CheckBossGates(level);
+  }
+  if (bossSlots && gates.relevant) {
+    PrintReport(out, level, gates);
+    if (gates.unfinishable) {
+      result.notes.push_back({job.marker, "cannot be finished (boss ending lost, no exit line)"});
+    }
+    for (const NewTrigger& t : gates.newTriggers) result.notes.push_back({job.marker, NewTriggerText(level, t)});
+    for (const SectorHeights& h : gates.changes) {
+      const int64_t record = lumps.sectorsOffset + static_cast<int64_t>(h.sector * wad::kSectorSize);
+      patches.push_back({record + static_cast<int64_t>(wad::kSectorFloorHeightAt), static_cast<uint16_t>(h.floor)});
+      patches.push_back({record + static_cast<int64_t>(wad::kSectorCeilingHeightAt), static_cast<uint16_t>(h.ceiling)});
+    }
+  }
+  if (s.settings.offVertex) {
+    // The converted types decide: a rule may make a thing a start or a landing, or take that away.
+    const wad::LevelGeometry geometry{lumps.vertexes, lumps.linedefs, lumps.sidedefs, lumps.sectors};
+    const OffVertexReport report = MoveSpotsOffVertices(converted, geometry);
+    if (!report.moves.empty() || !report.left.empty()) {
+      PrintReport(out, where, report, s.input.rules.objects, s.settings.to);
+    }
+    for (const SpotMove& m : report.moves) {
+      const int64_t record = lumps.thingsOffset + static_cast<int64_t>(m.spot.thing * wad::kThingSize);
+      patches.push_back({record + static_cast<int64_t>(wad::kThingXAt), static_cast<uint16_t>(m.x)});
+      patches.push_back({record + static_cast<int64_t>(wad::kThingYAt), static_cast<uint16_t>(m.y)});
+    }
+  }
+  if (judge.keyDoors) {
+    const KeyDoorReport report = LockKeyDoors(lumps.linedefs, lumps.sidedefs, lumps.sectors);
+    if (report.locked + report.lost > 0) {
+      out << "Key doors in " << where << ": locked " << report.locked << ", key checks lost " << report.lost << "\n";
+    }
+    for (const LineSpecial& c : report.changes) {
+      patches.push_back({lumps.linedefsOffset + static_cast<int64_t>(c.line * wad::kLinedefSize + wad::kLinedefSpecialAt), c.special});
+    }
+  }
+}
+
+// Judges the levels of the batch on up to one thread each (the calling one
+// among them), then adds what they printed and decided in level order; the
+// first level that failed ends it there, with its error.
+void JudgeBatch(const LevelJudge& judge, const std::vector<LevelJob>& batch, std::vector<SpecialCaches>& caches,
+                std::ostream& out, LevelFixOutcome& outcome) {
+  std::vector<LevelResult> results(batch.size());
+  std::atomic<size_t> next = 0;
+  auto work = [&](SpecialCaches& own) {
+    for (size_t i; (i = next.fetch_add(1)) < batch.size();) {
+      try {
+        JudgeLevel(judge, own, batch[i], results[i]);
+      } catch (...) {
+        results[i].error = std::current_exception();
+      }
+    }
+  };
+  {
+    std::vector<std::jthread> helpers;  // joined when the block ends, even when one fails to start
+    const size_t threads = std::min(caches.size(), batch.size());
+    for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work, std::ref(caches[t]));
+    work(caches[0]);
+  }
+  for (LevelResult& r : results) {
+    out << r.out.view();
+    if (r.error) std::rethrow_exception(r.error);
+    outcome.patches.insert(outcome.patches.end(), r.patches.begin(), r.patches.end());
+    outcome.notes.insert(outcome.notes.end(), std::make_move_iterator(r.notes.begin()),
+                         std::make_move_iterator(r.notes.end()));
+    if (r.listing) outcome.listing[r.listingOffset] += *r.listing;
+  }
+}
+
 }  // namespace
 
 LevelFixOutcome PlanLevelFixes(EngineState& s, platform::DosFile& file) {
   LevelFixOutcome outcome;
-  std::vector<WordPatch>& patches = outcome.patches;
   const bool keyDoors = s.settings.keyDoors && s.settings.from != kGameHeretic && s.settings.to == kGameHeretic;
   if (!s.settings.bossGates && !keyDoors && !s.settings.fitMonsters && !s.settings.offVertex) return outcome;
   std::optional<int64_t> fileSize = file.Size();
   if (!fileSize) return outcome;
   TextureHeights textures(s, file, *fileSize);
-  std::optional<SpecialLookupCache> linedefSpecials, sectorSpecials;
+  const unsigned threads = s.settings.levelFixThreads > 0 ? static_cast<unsigned>(s.settings.levelFixThreads)
+                                                          : std::max(1u, std::thread::hardware_concurrency());
+  std::vector<SpecialCaches> caches(threads);
+  const LevelJudge judge{s, textures, keyDoors};
+  // A batch of at most one level a thread is held at a time: big levels
+  // take megabytes each.
+  std::vector<LevelJob> batch;
   for (int n = 1; n <= kLevelSlots; ++n) {
     const LevelTable::FoundLevel& found = s.table.Level(n);
     if (found.number <= 0) continue;
-    const games::LevelSlot from = games::SlotOfNumber(s.settings.from, n);
-    const games::LevelSlot to = games::SlotOfNumber(s.settings.to, found.number);
-    const std::string where = games::SlotName(to) + " (" + games::SlotName(from) + ")";
-    std::optional<LevelLumps> lumps =
-        ReadLevel(s, file, *fileSize, found.marker, s.settings.fitMonsters || s.settings.offVertex);
-    if (!lumps) {
-      s.input.out << "WARNING: " << where << ": a level lump lies outside the file; it is converted by the rules alone\n";
-      continue;
-    }
-    std::vector<uint8_t> converted;
-    if (s.settings.bossGates || s.settings.fitMonsters || s.settings.offVertex) {
-      converted = ConvertedThings(s, lumps->things);
-    }
-    BossLevel level;
-    level.from = from;
-    level.to = to;
-    level.things = lumps->things;
-    level.convertedThings = converted;
-    level.linedefs = lumps->linedefs;
-    level.sidedefs = lumps->sidedefs;
-    level.sectors = lumps->sectors;
-    BossGateReport gates;
-    // Only a level whose old or new slot has boss triggers has gates to
-    // judge; the others would read their geometry and specials for nothing.
-    const bool bossSlots = s.settings.bossGates && (!games::BossTriggersOf(from.game, from.episode, from.map).empty() ||
-                                                    !games::BossTriggersOf(to.game, to.episode, to.map).empty());
-    if (bossSlots) {
-      level.convertedLinedefSpecials = ConvertedSpecials(linedefSpecials, s.input.rules.linedefActions, lumps->linedefs,
-                                                         wad::kLinedefSize, wad::kLinedefSpecialAt);
-      level.convertedSectorSpecials = ConvertedSpecials(sectorSpecials, s.input.rules.sectorActions, lumps->sectors,
-                                                        wad::kSectorSize, wad::kSectorSpecialAt);
-      level.textureHeight = [&textures](const uint8_t* name) { return textures.Of(name); };
-      gates = CheckBossGates(level);
-    }
-    if (s.settings.fitMonsters) {
-      const std::vector<uint8_t> sectors = SectorsAtStart(lumps->sectors, gates.changes);
-      const wad::LevelGeometry geometry{lumps->vertexes, lumps->linedefs, lumps->sidedefs, sectors};
-      const FitReport report = FitMonsters(from.game, to.game, lumps->things, converted, geometry);
-      if (report.crowded) {
-        s.input.out << "WARNING: " << where << ": its lines crowd too closely to find the monsters' rooms; FITMONSTERS leaves it to the rules\n";
-      }
-      if (report.fitted > 0 || !report.left.empty()) {
-        PrintReport(s.input.out, where, report, s.input.rules.objects, s.settings.to);
-        if (s.settings.debug) {
-          outcome.listing[lumps->thingsOffset] += FittedListing(report, s.input.rules.objects, s.settings.to, lumps->things, converted);
-        }
-      }
-      for (const ThingTypeChange& c : report.changes) {
-        const size_t field = c.thing * wad::kThingSize + wad::kThingTypeAt;
-        wad::PutU16(converted.data() + field, c.type);
-        patches.push_back({lumps->thingsOffset + static_cast<int64_t>(field), c.type});
-      }
-      // The gates count the bosses of the fitted level.
-      if (bossSlots && !report.changes.empty()) gates = CheckBossGates(level);
-    }
-    if (bossSlots && gates.relevant) {
-      PrintReport(s.input.out, level, gates);
-      if (gates.unfinishable) {
-        outcome.notes.push_back({found.marker, "cannot be finished (boss ending lost, no exit line)"});
-      }
-      for (const NewTrigger& t : gates.newTriggers) outcome.notes.push_back({found.marker, NewTriggerText(level, t)});
-      for (const SectorHeights& h : gates.changes) {
-        const int64_t record = lumps->sectorsOffset + static_cast<int64_t>(h.sector * wad::kSectorSize);
-        patches.push_back({record + static_cast<int64_t>(wad::kSectorFloorHeightAt), static_cast<uint16_t>(h.floor)});
-        patches.push_back({record + static_cast<int64_t>(wad::kSectorCeilingHeightAt), static_cast<uint16_t>(h.ceiling)});
-      }
-    }
-    if (s.settings.offVertex) {
-      // The converted types decide: a rule may make a thing a start or a landing, or take that away.
-      const wad::LevelGeometry geometry{lumps->vertexes, lumps->linedefs, lumps->sidedefs, lumps->sectors};
-      const OffVertexReport report = MoveSpotsOffVertices(converted, geometry);
-      if (!report.moves.empty() || !report.left.empty()) {
-        PrintReport(s.input.out, where, report, s.input.rules.objects, s.settings.to);
-      }
-      for (const SpotMove& m : report.moves) {
-        const int64_t record = lumps->thingsOffset + static_cast<int64_t>(m.spot.thing * wad::kThingSize);
-        patches.push_back({record + static_cast<int64_t>(wad::kThingXAt), static_cast<uint16_t>(m.x)});
-        patches.push_back({record + static_cast<int64_t>(wad::kThingYAt), static_cast<uint16_t>(m.y)});
-      }
-    }
-    if (keyDoors) {
-      const KeyDoorReport report = LockKeyDoors(lumps->linedefs, lumps->sidedefs, lumps->sectors);
-      if (report.locked + report.lost > 0) {
-        s.input.out << "Key doors in " << where << ": locked " << report.locked << ", key checks lost "
-                    << report.lost << "\n";
-      }
-      for (const LineSpecial& c : report.changes) {
-        patches.push_back({lumps->linedefsOffset + static_cast<int64_t>(c.line * wad::kLinedefSize + wad::kLinedefSpecialAt), c.special});
-      }
+    LevelJob& job = batch.emplace_back();
+    job.marker = found.marker;
+    job.from = games::SlotOfNumber(s.settings.from, n);
+    job.to = games::SlotOfNumber(s.settings.to, found.number);
+    job.where = games::SlotName(job.to) + " (" + games::SlotName(job.from) + ")";
+    job.lumps = ReadLevel(s, file, *fileSize, found.marker, s.settings.fitMonsters || s.settings.offVertex);
+    if (batch.size() == threads) {
+      JudgeBatch(judge, batch, caches, s.input.out, outcome);
+      batch.clear();
     }
   }
+  JudgeBatch(judge, batch, caches, s.input.out, outcome);
   return outcome;
 }
 

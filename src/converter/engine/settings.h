@@ -50,6 +50,7 @@ struct ConversionSettings {
   bool fitMonsters = false;   // FITMONSTERS: monsters the thing rules made too tall for their rooms are replaced
   bool offVertex = false;     // OFFVERTEX: player starts and teleport landings on a vertex move off it
   bool force = false;         // FORCE: levels that look made for another game than FROM are converted all the same
+  int levelFixThreads = 0;    // no symbol: the threads that judge the level fixes; 0: one a core
   TargetSettings target = {};
 
   bool operator==(const ConversionSettings&) const = default;
