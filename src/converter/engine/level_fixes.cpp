@@ -4,11 +4,13 @@
 // key-locked switch doors (KEYDOORS) and its player spots on a vertex
 // (OFFVERTEX).
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -377,37 +379,105 @@ void JudgeLevel(const LevelJudge& judge, SpecialCaches& caches, const LevelJob& 
   }
 }
 
-// Judges the levels of the batch on up to one thread each (the calling one
-// among them), then adds what they printed and decided in level order; the
-// first level that failed ends it there, with its error.
-void JudgeBatch(const LevelJudge& judge, const std::vector<LevelJob>& batch, std::vector<SpecialCaches>& caches,
-                std::ostream& out, LevelFixOutcome& outcome) {
-  std::vector<LevelResult> results(batch.size());
-  std::atomic<size_t> next = 0;
-  auto work = [&](SpecialCaches& own) {
-    for (size_t i; (i = next.fetch_add(1)) < batch.size();) {
-      try {
-        JudgeLevel(judge, own, batch[i], results[i]);
-      } catch (...) {
-        results[i].error = std::current_exception();
-      }
-    }
-  };
-  {
-    std::vector<std::jthread> helpers;  // joined when the block ends, even when one fails to start
-    const size_t threads = std::min(caches.size(), batch.size());
-    for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work, std::ref(caches[t]));
-    work(caches[0]);
-  }
-  for (LevelResult& r : results) {
-    out << r.out.view();
-    if (r.error) std::rethrow_exception(r.error);
-    outcome.patches.insert(outcome.patches.end(), r.patches.begin(), r.patches.end());
-    outcome.notes.insert(outcome.notes.end(), std::make_move_iterator(r.notes.begin()),
-                         std::make_move_iterator(r.notes.end()));
-    if (r.listing) outcome.listing[r.listingOffset] += *r.listing;
+// Adds what a level's judgement printed and decided to the run's, or ends
+// the run with its error after what it printed.
+void Append(LevelResult& r, std::ostream& out, LevelFixOutcome& outcome) {
+  out << r.out.view();
+  if (r.error) std::rethrow_exception(r.error);
+  outcome.patches.insert(outcome.patches.end(), r.patches.begin(), r.patches.end());
+  outcome.notes.insert(outcome.notes.end(), std::make_move_iterator(r.notes.begin()),
+                       std::make_move_iterator(r.notes.end()));
+  if (r.listing) outcome.listing[r.listingOffset] += *r.listing;
+}
+
+void Judge(const LevelJudge& judge, SpecialCaches& caches, const LevelJob& job, LevelResult& result) {
+  try {
+    JudgeLevel(judge, caches, job, result);
+  } catch (...) {
+    result.error = std::current_exception();
   }
 }
+
+// The levels read and not yet added, at most one a thread, judged by
+// helper threads that live as long as the window; the main thread reads the
+// next levels meanwhile and adds the judged ones in level order.
+class JudgeWindow {
+ public:
+  JudgeWindow(const LevelJudge& judge, size_t threads) : judge_(judge), caches_(threads), limit_(threads) {
+    try {
+      for (SpecialCaches& own : caches_) helpers_.emplace_back([this, &own] { Work(own); });
+    } catch (...) {
+      Stop();  // a thread that would not start
+      throw;
+    }
+  }
+  ~JudgeWindow() { Stop(); }
+
+  // Adds the judged levels at the front until there is room for one more.
+  void Add(LevelJob job, std::ostream& out, LevelFixOutcome& outcome) {
+    while (window_.size() >= limit_) AddFront(out, outcome);
+    auto level = std::make_unique<Level>();
+    level->job = std::move(job);
+    std::lock_guard lock(mutex_);
+    waiting_.push_back(level.get());
+    window_.push_back(std::move(level));
+    work_.notify_one();
+  }
+
+  void Finish(std::ostream& out, LevelFixOutcome& outcome) {
+    while (!window_.empty()) AddFront(out, outcome);
+  }
+
+ private:
+  struct Level {
+    LevelJob job;
+    LevelResult result;
+    bool done = false;
+  };
+
+  void Stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    work_.notify_all();
+    helpers_.clear();  // joined before the levels they judge go
+  }
+
+  void AddFront(std::ostream& out, LevelFixOutcome& outcome) {
+    {
+      std::unique_lock lock(mutex_);
+      judged_.wait(lock, [&] { return window_.front()->done; });
+    }
+    Append(window_.front()->result, out, outcome);
+    window_.pop_front();
+  }
+
+  void Work(SpecialCaches& own) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      work_.wait(lock, [&] { return stop_ || !waiting_.empty(); });
+      if (stop_) return;
+      Level* level = waiting_.front();
+      waiting_.pop_front();
+      lock.unlock();
+      Judge(judge_, own, level->job, level->result);
+      lock.lock();
+      level->done = true;
+      judged_.notify_one();
+    }
+  }
+
+  const LevelJudge& judge_;
+  std::vector<SpecialCaches> caches_;
+  const size_t limit_;
+  std::deque<std::unique_ptr<Level>> window_;  // the main thread's alone
+  std::mutex mutex_;
+  std::condition_variable work_, judged_;
+  std::deque<Level*> waiting_;
+  bool stop_ = false;
+  std::vector<std::jthread> helpers_;
+};
 
 }  // namespace
 
@@ -418,28 +488,32 @@ LevelFixOutcome PlanLevelFixes(EngineState& s, platform::DosFile& file) {
   std::optional<int64_t> fileSize = file.Size();
   if (!fileSize) return outcome;
   TextureHeights textures(s, file, *fileSize);
-  const unsigned threads = s.settings.levelFixThreads > 0 ? static_cast<unsigned>(s.settings.levelFixThreads)
-                                                          : std::max(1u, std::thread::hardware_concurrency());
-  std::vector<SpecialCaches> caches(threads);
   const LevelJudge judge{s, textures, keyDoors};
-  // A batch of at most one level a thread is held at a time: big levels
-  // take megabytes each.
-  std::vector<LevelJob> batch;
+  int levels = 0;
+  for (int n = 1; n <= kLevelSlots; ++n) levels += s.table.Level(n).number > 0 ? 1 : 0;
+  const unsigned machine = std::max(1u, std::thread::hardware_concurrency());
+  const size_t threads = std::min<size_t>(levels, s.settings.levelFixThreads > 0 ? s.settings.levelFixThreads : machine);
+  std::optional<JudgeWindow> window;
+  SpecialCaches caches;  // of the main thread, where it judges alone
+  if (threads > 1) window.emplace(judge, threads);
   for (int n = 1; n <= kLevelSlots; ++n) {
     const LevelTable::FoundLevel& found = s.table.Level(n);
     if (found.number <= 0) continue;
-    LevelJob& job = batch.emplace_back();
+    LevelJob job;
     job.marker = found.marker;
     job.from = games::SlotOfNumber(s.settings.from, n);
     job.to = games::SlotOfNumber(s.settings.to, found.number);
     job.where = games::SlotName(job.to) + " (" + games::SlotName(job.from) + ")";
     job.lumps = ReadLevel(s, file, *fileSize, found.marker, s.settings.fitMonsters || s.settings.offVertex);
-    if (batch.size() == threads) {
-      JudgeBatch(judge, batch, caches, s.input.out, outcome);
-      batch.clear();
+    if (window) {
+      window->Add(std::move(job), s.input.out, outcome);
+    } else {
+      LevelResult result;
+      Judge(judge, caches, job, result);
+      Append(result, s.input.out, outcome);
     }
   }
-  JudgeBatch(judge, batch, caches, s.input.out, outcome);
+  if (window) window->Finish(s.input.out, outcome);
   return outcome;
 }
 
