@@ -82,11 +82,11 @@ void AddMainWadTextures(const std::string& path, std::map<uint64_t, int>& height
 
 // Texture heights, looked up first in the WAD converted, then in the source
 // game's main WAD; read once, when a gate first needs them, by whichever
-// thread judges it (the main thread leaves the file alone meanwhile).
+// thread judges it, while it holds the file's lock.
 class TextureHeights {
  public:
-  TextureHeights(const EngineState& s, platform::DosFile& file, int64_t fileSize)
-      : s_(s), file_(file), fileSize_(fileSize) {}
+  TextureHeights(const EngineState& s, platform::DosFile& file, int64_t fileSize, std::mutex& fileLock)
+      : s_(s), file_(file), fileSize_(fileSize), fileLock_(fileLock) {}
 
   std::optional<int> Of(const uint8_t* name) {
     std::call_once(loaded_, [this] { Load(); });
@@ -97,6 +97,7 @@ class TextureHeights {
 
  private:
   void Load() {
+    std::lock_guard lock(fileLock_);
     AddWadTextures(file_, fileSize_,
                    wad::ReadDirectoryEntries(std::span<const uint8_t>(
                        s_.dir.bytes.data(), static_cast<size_t>(s_.dir.entryCount) * wad::kWadDirEntrySize)),
@@ -109,6 +110,7 @@ class TextureHeights {
   const EngineState& s_;
   platform::DosFile& file_;
   int64_t fileSize_;
+  std::mutex& fileLock_;  // the file's seek and read go together
   std::once_flag loaded_;
   std::map<uint64_t, int> heights_;
 };
@@ -487,7 +489,8 @@ LevelFixOutcome PlanLevelFixes(EngineState& s, platform::DosFile& file) {
   if (!s.settings.bossGates && !keyDoors && !s.settings.fitMonsters && !s.settings.offVertex) return outcome;
   std::optional<int64_t> fileSize = file.Size();
   if (!fileSize) return outcome;
-  TextureHeights textures(s, file, *fileSize);
+  std::mutex fileLock;
+  TextureHeights textures(s, file, *fileSize, fileLock);
   const LevelJudge judge{s, textures, keyDoors};
   int levels = 0;
   for (int n = 1; n <= kLevelSlots; ++n) levels += s.table.Level(n).number > 0 ? 1 : 0;
@@ -504,7 +507,10 @@ LevelFixOutcome PlanLevelFixes(EngineState& s, platform::DosFile& file) {
     job.from = games::SlotOfNumber(s.settings.from, n);
     job.to = games::SlotOfNumber(s.settings.to, found.number);
     job.where = games::SlotName(job.to) + " (" + games::SlotName(job.from) + ")";
-    job.lumps = ReadLevel(s, file, *fileSize, found.marker, s.settings.fitMonsters || s.settings.offVertex);
+    {
+      std::lock_guard lock(fileLock);
+      job.lumps = ReadLevel(s, file, *fileSize, found.marker, s.settings.fitMonsters || s.settings.offVertex);
+    }
     if (window) {
       window->Add(std::move(job), s.input.out, outcome);
     } else {
