@@ -38,6 +38,12 @@ class ConvertedSource : public LumpSource {
         });
     return read;
   }
+  const uint8_t* InMemory(int64_t offset, int64_t count) const override {
+    auto r = std::upper_bound(regions_.begin(), regions_.end(), offset,
+                              [](int64_t o, const Region& region) { return o < region.End(); });
+    if (r == regions_.end() || r->offset > offset || count > r->End() - offset) return nullptr;
+    return r->bytes.get() + (offset - r->offset);
+  }
 
   // The pieces of [offset, offset + count) in file order: spans the file
   // holds as they are, and bytes held in memory.
@@ -53,7 +59,7 @@ class ConvertedSource : public LumpSource {
         at = r->offset;
       }
       const int64_t stop = std::min(end, r->End());
-      held(at, std::span<const uint8_t>(r->bytes.data() + (at - r->offset), static_cast<size_t>(stop - at)));
+      held(at, std::span<const uint8_t>(r->bytes.get() + (at - r->offset), static_cast<size_t>(stop - at)));
       at = stop;
     }
     if (at < end) inFile(at, end - at);
