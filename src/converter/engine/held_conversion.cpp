@@ -4,6 +4,7 @@
 // out (or not, under DRYRUN) once those steps are done, the unchanged spans
 // copied from the source.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "lump_regions.h"
@@ -197,14 +198,22 @@ class OutputStream {
       }
       return;
     }
-    // One read over the pieces and the gaps between them, the gaps then
-    // squeezed out.
-    (void)ReadInto(source, from, pieces.back().offset + pieces.back().count - from);
+    // One read over the pieces and the gaps between them: the pieces land
+    // side by side, each gap in the same scratch block.
     size_t kept = 0;
+    for (const Piece& p : pieces) kept += static_cast<size_t>(p.count);
+    if (buffer_.size() < kept) buffer_.resize(kept);
+    std::vector<std::span<uint8_t>> into;
+    into.reserve(2 * pieces.size());
+    kept = 0;
     for (const Piece& p : pieces) {
-      std::memmove(buffer_.data() + kept, buffer_.data() + (p.offset - from), static_cast<size_t>(p.count));
+      if (p.offset > from) into.emplace_back(gap_.data(), static_cast<size_t>(p.offset - from));
+      into.emplace_back(buffer_.data() + kept, static_cast<size_t>(p.count));
       kept += static_cast<size_t>(p.count);
+      from = p.offset + p.count;
     }
+    SeekTo(s_.files, source, pieces.front().offset);
+    ReadPieces(s_.files, source, into);
     Write(std::span<const uint8_t>(buffer_.data(), kept));
   }
 
@@ -223,6 +232,7 @@ class OutputStream {
   bool moved_ = false;  // the kernel wrote past the file's position
   std::vector<Piece> pending_;  // spans of the source not yet copied
   std::vector<uint8_t> buffer_;
+  std::array<uint8_t, kNearGap> gap_;  // the bytes between pieces, read and dropped
 };
 
 // The image as the conversion left it, or changed: its lumps from memory,
