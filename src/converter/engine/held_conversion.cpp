@@ -40,8 +40,7 @@ class ConvertedSource : public LumpSource {
     return read;
   }
   const uint8_t* InMemory(int64_t offset, int64_t count) const override {
-    auto r = std::upper_bound(regions_.begin(), regions_.end(), offset,
-                              [](int64_t o, const Region& region) { return o < region.End(); });
+    const auto r = EndingAfter(offset);
     if (r == regions_.end() || r->offset > offset || count > r->End() - offset) return nullptr;
     return r->bytes.get() + (offset - r->offset);
   }
@@ -52,9 +51,7 @@ class ConvertedSource : public LumpSource {
   void ForEachPiece(int64_t offset, int64_t count, InFile inFile, Held held) const {
     const int64_t end = offset + count;
     int64_t at = offset;
-    auto r = std::upper_bound(regions_.begin(), regions_.end(), at,
-                              [](int64_t o, const Region& region) { return o < region.End(); });
-    for (; r != regions_.end() && r->offset < end; ++r) {
+    for (auto r = EndingAfter(at); r != regions_.end() && r->offset < end; ++r) {
       if (at < r->offset) {
         inFile(at, r->offset - at);
         at = r->offset;
@@ -67,6 +64,12 @@ class ConvertedSource : public LumpSource {
   }
 
  private:
+  // The first region that ends after offset.
+  std::vector<Region>::const_iterator EndingAfter(int64_t offset) const {
+    return std::upper_bound(regions_.begin(), regions_.end(), offset,
+                            [](int64_t o, const Region& region) { return o < region.End(); });
+  }
+
   platform::DosFile& file_;
   std::string name_;
   int64_t size_;
