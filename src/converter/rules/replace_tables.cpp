@@ -37,8 +37,11 @@ void AddReplaceEntry(std::string_view entry, size_t equalsPos, ReplaceTable& tab
   added.target = NameFrom(entry.substr(equalsPos));
 
   const int count = UsedEntries(table.count, kReplaceTableEntries);
+  // Names compared as words: a rule section adds hundreds of entries, each
+  // looked for among those before it.
+  const uint64_t source = wad::LumpNameKey(added.source);
   int found = 0;
-  while (found < count && table.entries[found].source != added.source) ++found;
+  while (found < count && wad::LumpNameKey(table.entries[found].source) != source) ++found;
 
   if (IsEmptyName(added.target)) {
     // SOURCE= forgets SOURCE; the last entry fills the gap.
@@ -94,9 +97,10 @@ int ReplaceName(const ReplaceTable& table, uint8_t* name) {
     name[i] = ended ? 0 : UpperCased(static_cast<char>(name[i]));
   }
   const int count = UsedEntries(table.count, kReplaceTableEntries);
+  const uint64_t key = wad::LumpNameKey(name);
   for (int k = 0; k < count; ++k) {
     const ReplaceEntry& e = table.entries[k];
-    if (std::equal(e.source.begin(), e.source.end(), name)) {
+    if (wad::LumpNameKey(e.source) == key) {
       std::copy(e.target.begin(), e.target.end(), name);
       return 1;
     }
