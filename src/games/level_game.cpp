@@ -68,12 +68,27 @@ void CountNewName(Gathering& g, const uint8_t* p, bool flat) {
   if ((lists & kDoom2Name) && !(lists & kDoomName)) ++e.doom2OnlyNames;
 }
 
+// A name of a record: passed over where it repeats the field's name of the
+// record before, else judged the first time its raw spelling is seen.
+inline void SeeName(Gathering& g, wad::NameTable& seen, const uint8_t* name, uint64_t& last, bool flat) {
+  const uint64_t key = wad::LumpNameKey(name);
+  if (key == last) return;
+  last = key;
+  if (key != 0 && seen.Insert(key)) CountNewName(g, name, flat);
+}
+
 // Every name of the records at the fields: each raw spelling judged once.
-template <size_t kFields>
-void CountNames(Gathering& g, std::span<const uint8_t> records, size_t recordSize, const size_t (&fields)[kFields],
-                bool flat) {
-  (flat ? g.rawFlats : g.rawTextures).InsertNames(records, recordSize, fields,
-                                                  [&](const uint8_t* name) { CountNewName(g, name, flat); });
+// Neighbouring records mostly repeat a field's name (a wall's sides, the
+// "-" of one-sided lines), which costs a compare.
+template <size_t kRecordSize, size_t... kFieldsAt>
+void CountNames(Gathering& g, std::span<const uint8_t> records, bool flat) {
+  wad::NameTable& seen = flat ? g.rawFlats : g.rawTextures;
+  uint64_t last[sizeof...(kFieldsAt)] = {};
+  const uint8_t* end = records.data() + records.size() / kRecordSize * kRecordSize;
+  for (const uint8_t* r = records.data(); r != end; r += kRecordSize) {
+    size_t f = 0;
+    (SeeName(g, seen, r + kFieldsAt, last[f++], flat), ...);
+  }
 }
 
 void CountMusic(LevelEvidence& e, std::string_view n) {
@@ -128,12 +143,11 @@ bool GatherLevel(Gathering& g, platform::DosFile& file, const WadContents& wad, 
       CountThings(g, file, wad.entries[i]);
     } else if (name == "SIDEDEFS") {
       ForEachRecordBlock(file, g.fileSize, wad.entries[i], wad::kSidedefSize, g.window, [&](std::span<const uint8_t> sides) {
-        CountNames(g, sides, wad::kSidedefSize, wad::kSideTextureAt, false);
+        CountNames<wad::kSidedefSize, wad::kSideTextureAt[0], wad::kSideTextureAt[1], wad::kSideTextureAt[2]>(g, sides, false);
       });
     } else if (name == "SECTORS") {
       ForEachRecordBlock(file, g.fileSize, wad.entries[i], wad::kSectorSize, g.window, [&](std::span<const uint8_t> sectors) {
-        constexpr size_t kFlatsAt[] = {wad::kSectorFloorAt, wad::kSectorCeilingAt};
-        CountNames(g, sectors, wad::kSectorSize, kFlatsAt, true);
+        CountNames<wad::kSectorSize, wad::kSectorFloorAt, wad::kSectorCeilingAt>(g, sectors, true);
       });
     } else if (IsEpisodeMarker(name) || IsMapMarker(name)) {
       break;
