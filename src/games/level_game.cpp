@@ -68,27 +68,18 @@ void CountNewName(Gathering& g, const uint8_t* p, bool flat) {
   if ((lists & kDoom2Name) && !(lists & kDoomName)) ++e.doom2OnlyNames;
 }
 
-// A name of a record: passed over where it repeats the field's name of the
-// record before, else judged the first time its raw spelling is seen.
-inline void SeeName(Gathering& g, wad::NameTable& seen, const uint8_t* name, uint64_t& last, bool flat) {
-  const uint64_t key = wad::LumpNameKey(name);
-  if (key == last) return;
-  last = key;
-  if (key != 0 && seen.Insert(key)) CountNewName(g, name, flat);
-}
-
 // Every name of the records at the fields: each raw spelling judged once.
-// Neighbouring records mostly repeat a field's name (a wall's sides, the
-// "-" of one-sided lines), which costs a compare.
+// The fields are constants, so that the loop over records keeps the table
+// in registers.
 template <size_t kRecordSize, size_t... kFieldsAt>
 void CountNames(Gathering& g, std::span<const uint8_t> records, bool flat) {
   wad::NameTable& seen = flat ? g.rawFlats : g.rawTextures;
-  uint64_t last[sizeof...(kFieldsAt)] = {};
+  auto see = [&](const uint8_t* name) {
+    const uint64_t key = wad::LumpNameKey(name);
+    if (key != 0 && seen.Insert(key)) CountNewName(g, name, flat);
+  };
   const uint8_t* end = records.data() + records.size() / kRecordSize * kRecordSize;
-  for (const uint8_t* r = records.data(); r != end; r += kRecordSize) {
-    size_t f = 0;
-    (SeeName(g, seen, r + kFieldsAt, last[f++], flat), ...);
-  }
+  for (const uint8_t* r = records.data(); r != end; r += kRecordSize) (see(r + kFieldsAt), ...);
 }
 
 void CountMusic(LevelEvidence& e, std::string_view n) {

@@ -16,7 +16,16 @@ ThingRecords::ThingRecords(std::span<uint8_t> bytes)
   }
   if (!Indexed()) return;
   slots_.assign(16, kNoGroup);
-  for (uint32_t r = 0; r < count_; ++r) GroupOf(types_[r]).records.push_back(r);
+  // Each group's records sized once: the groups first, then their records.
+  std::vector<uint32_t> groupOf(count_);
+  for (uint32_t r = 0; r < count_; ++r) {
+    GroupOf(types_[r]);
+    groupOf[r] = lastGroup_;
+  }
+  std::vector<uint32_t> sizes(groups_.size(), 0);
+  for (uint32_t g : groupOf) ++sizes[g];
+  for (size_t g = 0; g < groups_.size(); ++g) groups_[g].records.reserve(sizes[g]);
+  for (uint32_t r = 0; r < count_; ++r) groups_[groupOf[r]].records.push_back(r);
 }
 
 ThingRecords::Group& ThingRecords::GroupOf(uint16_t type) {
