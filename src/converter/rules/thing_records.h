@@ -54,6 +54,7 @@ class ThingRecords {
   static constexpr uint32_t kIndexedFrom = 256;  // records
   bool Indexed() const { return count_ >= kIndexedFrom; }
   Group& GroupOf(uint16_t type);
+  uint32_t AddGroup(uint16_t type, size_t slot);
   void TypeChanged(uint32_t record, uint16_t type);
   void Seen(uint16_t type) { seen_[(type >> 6) & 15] |= uint64_t{1} << (type & 63); }
   // In record order, each record once, only those still of the group's type.
@@ -66,9 +67,15 @@ class ThingRecords {
   std::array<uint64_t, 16> seen_{};
   std::vector<Group> groups_;
   static constexpr uint32_t kNoGroup = UINT32_MAX;
-  // Open addressing from a type to its group's index, kNoGroup in a free slot.
-  std::vector<uint32_t> slots_;
+  // Open addressing from a type to its group's index, kNoGroup in a free
+  // slot; the type kept beside it, so that a probe reads no group.
+  struct Slot {
+    uint16_t type = 0;
+    uint32_t group = kNoGroup;
+  };
+  std::vector<Slot> slots_;
   uint32_t lastGroup_ = kNoGroup;  // the group last asked for
+  uint16_t lastType_ = 0;
 };
 
 template <typename Keep>
