@@ -1,7 +1,8 @@
 // Into a new file: the source copied front to back through one window,
-// every handled lump converted on its way through where the layout allows,
-// which gives the same file as the copy followed by the passes on it, with
-// half the I/O. Every byte of the source reaches the output here.
+// every handled lump converted and the level fixes' fields set on their way
+// through where the layout allows, which gives the same file as the copy
+// followed by the passes and the fixes on it, with half the I/O. Every byte
+// of the source reaches the output here.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
