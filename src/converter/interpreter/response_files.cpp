@@ -70,7 +70,7 @@ std::optional<StreamText> NextStreamText(VarnoltState& state) {
 
 std::string ReadResponseLine(VarnoltState& state) {
   ResponseFrame& frame = state.Innermost();
-  std::string line;
+  std::string& line = frame.line;
   platform::TextReader::Result result = frame.file.ReadLine(line, kShortStringLength);
   if (result == platform::TextReader::Result::End) {
     CloseResponseFile(state);
