@@ -40,7 +40,6 @@ ReplacementFile::Status ReplacementFile::Create(std::string_view finalDosName, s
   Discard();
   error_ = 0;
   flushError_ = 0;
-  flushIsLast_ = false;
   if (finalDosName.empty()) return Status::kFailed;
   finalPath_ = ResolveForCreate(finalDosName, listings);
   struct stat st{};
@@ -96,27 +95,19 @@ int ReplacementFile::Flush() {
   return 0;
 }
 
-void ReplacementFile::StartFlush(bool last) {
-  if (!file_.IsOpen()) return;
-  if (flush_.joinable()) flush_.join();
-  if (flushError_ != 0) return;
+void ReplacementFile::StartFlush() {
+  if (!file_.IsOpen() || flush_.joinable()) return;
   try {
-    // Only the last gives the file its owner and permission bits: until it
-    // is whole, it stays the run's own.
-    const int fd = file_.Descriptor();
-    flush_ = last ? std::thread([this] { flushError_ = Flush(); })
-                  : std::thread([this, fd] { flushError_ = fsync(fd) == 0 ? 0 : errno != 0 ? errno : EIO; });
-    flushIsLast_ = last;
+    flush_ = std::thread([this] { flushError_ = Flush(); });
   } catch (const std::system_error&) {
     // No thread to spare: Commit flushes.
-    flushIsLast_ = false;
   }
 }
 
 int ReplacementFile::FinishFlush() {
-  if (flush_.joinable()) flush_.join();
-  if (flushError_ != 0 || flushIsLast_) return flushError_;
-  return Flush();
+  if (!flush_.joinable()) return Flush();
+  flush_.join();
+  return flushError_;
 }
 
 bool ReplacementFile::Commit() {

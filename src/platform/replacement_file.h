@@ -41,11 +41,10 @@ class ReplacementFile {
   // flushes the directory; false (with the temporary file removed and the
   // final name untouched) when any step before the rename fails.
   bool Commit();
-  // Starts a flush of what is written so far on a thread of its own, so
-  // that the disk takes the file while the run works on; Commit waits for
-  // it, and flushes again unless it was started as the last, after the last
-  // write.
-  void StartFlush(bool last);
+  // Starts Commit's flush on a thread of its own, so that work which only
+  // reads the finished file runs while the disk takes it; Commit waits for
+  // it. Nothing may be written to the file after it.
+  void StartFlush();
   // Removes the temporary file.
   void Discard();
   // The errno value of the failed Create or Commit, 0 when the system gave
@@ -62,7 +61,6 @@ class ReplacementFile {
   DosFile file_;
   std::thread flush_;
   int flushError_ = 0;
-  bool flushIsLast_ = false;
   std::string temporaryPath_;
   std::string finalPath_;
   std::string directory_;

@@ -6,12 +6,14 @@
 namespace wad {
 
 bool IsMapLumpName(const LumpName& name) {
-  static const std::array<LumpName, kMapLumpNames.size()> kNames = [] {
-    std::array<LumpName, kMapLumpNames.size()> names{};
-    std::transform(kMapLumpNames.begin(), kMapLumpNames.end(), names.begin(), MakeLumpName);
-    return names;
+  // As 8-byte keys: every lump of a directory is asked.
+  static const std::array<uint64_t, kMapLumpNames.size()> kKeys = [] {
+    std::array<uint64_t, kMapLumpNames.size()> keys{};
+    std::transform(kMapLumpNames.begin(), kMapLumpNames.end(), keys.begin(),
+                   [](std::string_view n) { return LumpNameKey(MakeLumpName(n)); });
+    return keys;
   }();
-  return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
+  return std::find(kKeys.begin(), kKeys.end(), LumpNameKey(name)) != kKeys.end();
 }
 
 }  // namespace wad

@@ -1,12 +1,16 @@
 // The target check and the safety net on a level of a few records, against
 // a target that has no graphics: what a level's line counts and what the
 // net changes in the records.
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "converter/levels/safety_net.h"
 #include "converter/levels/target_check.h"
+#include "temp_dir.h"
 #include "wad/bytes.h"
 #include "wad/map_records.h"
+#include "wadgen/wad_builder.h"
 
 namespace {
 
@@ -101,6 +105,41 @@ TEST(Findings, CountedPerRecordAndFixedByTheSafetyNet) {
   EXPECT_EQ(image.lumps[2].data, Lines({0, 0}));
   EXPECT_EQ(image.lumps[3].data, Sides({{"SHAWN2", "SHAWN2", "-"}, {"SHAWN2", "-", "SHAWN2"}}));
   EXPECT_EQ(image.lumps[4].data, Sectors({{"FLOOR4_8", "FLOOR4_8", 0}, {"FLOOR4_8", "FLOOR4_8", 0}}));
+}
+
+// One check over the levels of a file, read where they lie: each level's
+// counts are its own, whatever the levels before met, and the same as a
+// check of that level alone; the check holds no lump.
+TEST(Findings, OneCheckOverSeveralLevelsCountsEachOnItsOwn) {
+  // Spellings of one name: the case, and bytes after its end.
+  std::vector<uint8_t> first = Sides({{"abc", "ABC", "ZED"}, {"ABC", "-", "MID"}, {"ZED", "-", "MID"}});
+  std::memcpy(first.data() + 2 * wad::kSidedefSize + wad::kSidedefMiddleAt, "MID\0junk", 8);
+  const std::vector<uint8_t> second = Sides({{"ZED", "-", "MID"}, {"mid", "-", "-"}, {"-", "-", "-"}});
+  wadgen::WadBuilder b("PWAD");
+  b.Add("MAP01").Add("THINGS", Things({{7000, 7}, {7001, 7}})).Add("SIDEDEFS", first);
+  b.Add("SECTORS", Sectors({{"F1", "F2", 0}, {"F2", "F1", 0}}));
+  b.Add("MAP02").Add("THINGS", Things({{7001, 7}})).Add("SIDEDEFS", second);
+  b.Add("SECTORS", Sectors({{"F2", "F2", 0}}));
+  TempDir dir;
+  const std::string path = dir / "LEVELS.WAD";
+  wadgen::WriteFile(path, b.Build());
+  WadImage image = varnolt::OpenWadImage(path);
+
+  const WadImage target;
+  const varnolt::GraphicsSet names({&target});
+  const varnolt::TargetView view{games::Game::kDoom2, false, names};
+  varnolt::TargetCheck check(view);
+  const std::pair<size_t, const char*> levels[] = {
+      {0, "MAP01: textures ABC (2 sides), MID (2), ZED (2); flats F1 (2 sectors), F2 (2); things 7000 (1), 7001 (1)"},
+      {4, "MAP02: textures MID (2 sides), ZED (1); flats F2 (1 sector); things 7001 (1)"},
+  };
+  for (const auto& [marker, line] : levels) {
+    SCOPED_TRACE(line);
+    const varnolt::ImageLevel level = varnolt::LevelAt(image, marker);
+    EXPECT_EQ(check.Check(image, level).Line(), line);
+    EXPECT_EQ(varnolt::CheckLevel(image, level, view).Line(), line);
+    for (size_t i = level.marker + 1; i < level.end; ++i) EXPECT_FALSE(image.lumps[i].Held());
+  }
 }
 
 }  // namespace

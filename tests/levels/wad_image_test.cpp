@@ -59,6 +59,14 @@ TEST(WadImage, ReadsALumpWhenAskedAndAgainAfterItsBytesAreDropped) {
   EXPECT_EQ(image.lumps[0].data.capacity(), 0u) << "its memory given back";
   EXPECT_EQ(Contents(varnolt::BytesOf(image.lumps[0])), wadgen::Bytes(100, 1));
 
+  // One buffer for lump after lump: each read gives that lump's bytes alone.
+  std::vector<uint8_t> buffer;
+  for (size_t i : {1, 0, 1}) {
+    const std::span<const uint8_t> read = varnolt::BytesOf(image.lumps[i], buffer);
+    EXPECT_EQ(std::vector<uint8_t>(read.begin(), read.end()), i == 0 ? wadgen::Bytes(100, 1) : wadgen::Bytes(5000, 2));
+  }
+  EXPECT_FALSE(image.lumps[1].Held());
+
   // Written as a new file: the same lumps, each read where it lies.
   const wadgen::Bytes written = varnolt::SerializeWadImage(image);
   EXPECT_EQ(testsupport::Lumps(written).size(), 3u);
@@ -77,6 +85,7 @@ TEST(WadImage, AFileThatShrinksAfterItsDirectoryWasRead) {
   for (const auto& [what, read] : std::vector<std::pair<const char*, std::function<void()>>>{
            {"looked at", [&] { varnolt::BytesOf(image.lumps[1]); }},
            {"held", [&] { varnolt::Hold(image.lumps[1]); }},
+           {"read into a buffer", [&] { std::vector<uint8_t> buffer; varnolt::BytesOf(image.lumps[1], buffer); }},
            {"written", [&] { varnolt::SerializeWadImage(image); }}}) {
     SCOPED_TRACE(what);
     std::optional<FatalErrorSignal> e = FailureOf(read);

@@ -1,6 +1,6 @@
-// A file replaced whole: whether its flush runs beside the work or not, the
-// final name holds the earlier file or the whole new one, with the earlier
-// file's permission bits, and nothing else is left beside it.
+// A file replaced whole: whether its flush runs beside other work or in the
+// commit, the final name holds the earlier file or the whole new one, with
+// the earlier file's permission bits, and nothing else is left beside it.
 #include "platform/replacement_file.h"
 
 #include <gtest/gtest.h>
@@ -23,12 +23,11 @@ size_t EntriesIn(const TempDir& dir) {
   return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir.path()), {}));
 }
 
-enum class Flush { kNone, kEarlyThenMore, kLast, kEarlyAndLast };
-
 TEST(ReplacementFile, FlushedBesideTheWorkCommitsOrDiscardsTheWholeFile) {
-  for (Flush flush : {Flush::kNone, Flush::kEarlyThenMore, Flush::kLast, Flush::kEarlyAndLast}) {
+  for (bool flushAhead : {false, true}) {
     for (bool commit : {true, false}) {
-      SCOPED_TRACE(std::to_string(static_cast<int>(flush)) + (commit ? " committed" : " discarded"));
+      SCOPED_TRACE(std::string(flushAhead ? "flushed beside the work" : "flushed by the commit") +
+                   (commit ? ", committed" : ", discarded"));
       TempDir dir;
       const std::string final = dir / "OUT.WAD";
       std::ofstream(final) << "earlier";
@@ -36,14 +35,12 @@ TEST(ReplacementFile, FlushedBesideTheWorkCommitsOrDiscardsTheWholeFile) {
       {
         platform::ReplacementFile out;
         ASSERT_EQ(out.Create(final, "test"), platform::ReplacementFile::Status::kCreated);
-        const std::string first(3 << 20, 'a'), second = "the end";
-        ASSERT_TRUE(out.File().Write(first.data(), first.size()));
-        if (flush == Flush::kEarlyThenMore || flush == Flush::kEarlyAndLast) out.StartFlush(false);
-        ASSERT_TRUE(out.File().Write(second.data(), second.size()));
-        if (flush == Flush::kLast || flush == Flush::kEarlyAndLast) out.StartFlush(true);
+        const std::string bytes(3 << 20, 'a');
+        ASSERT_TRUE(out.File().Write(bytes.data(), bytes.size()));
+        if (flushAhead) out.StartFlush();
         if (commit) {
           ASSERT_TRUE(out.Commit());
-          EXPECT_EQ(ReadAll(final), first + second);
+          EXPECT_EQ(ReadAll(final), bytes);
         }
       }
       if (!commit) {

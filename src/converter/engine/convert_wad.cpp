@@ -73,6 +73,7 @@ class WrittenCheck {
       failure_ = std::current_exception();
     }
   }
+  bool Wanted() const { return target_.checked; }
   bool Done() const { return done_; }
   std::vector<LevelFindings> Findings() {
     if (failure_) std::rethrow_exception(failure_);
@@ -104,7 +105,8 @@ std::vector<LevelNote> ConvertOnDisk(EngineState& s, bool inPlace, WrittenCheck&
   if (problem) FatalError(*problem, s.files.destName);
   if (place == OutputPlace::kSource) return RewriteSource(s, s.files.sourceStamp.size);
   std::vector<LevelNote> notes = WriteThroughCopy(s, s.files.sourceStamp.size);
-  s.files.output.StartFlush(true);
+  // No thread where there is nothing to do beside the flush.
+  if (check.Wanted()) s.files.output.StartFlush();
   check.Run(notes, &s.files.output.File());
   CommitOutput(s.files);
   return notes;

@@ -217,9 +217,10 @@ TargetCheckOutcome CheckTarget(EngineState& s, TargetRun& t, WadImage& image, co
                 named(s.settings.target.safeFlat, DefaultSafeFlat(t.game)));
 
   // The game loads any level the output holds, renamed or not.
+  TargetCheck check(view, s.settings.target.safe);
   for (const LevelToCheck& l : LevelsOfImage(image, levels)) {
     const ImageLevel level = LevelAt(image, l.marker);
-    LevelFindings f = CheckLevel(image, level, view);
+    LevelFindings f = check.Check(image, level);
     for (const std::string& text : l.notes) {
       // Shown on the level's line; no name is missing for it.
       FindingGroup note;

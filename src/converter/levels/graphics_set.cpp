@@ -21,7 +21,10 @@ GraphicsSet::GraphicsSet(std::vector<const WadImage*> wads, const std::array<uin
     : palette_(fallbackPalette) {
   for (const WadImage* w : wads) {
     for (const ImageLump& l : w->lumps) {
-      lastOfName_[wad::LumpNameKey(UpperName(l.name.data()))] = lumps_.size();
+      bool added = false;
+      const uint32_t place = lumpNames_.Add(UpperNameKey(l.name.data()), added);
+      if (added) lastOfName_.push_back(0);
+      lastOfName_[place] = lumps_.size();
       lumps_.push_back(&l);
     }
   }
@@ -29,7 +32,7 @@ GraphicsSet::GraphicsSet(std::vector<const WadImage*> wads, const std::array<uin
     if (const ImageLump* l = FindLast(wad::MakeLumpName(name))) {
       for (wad::TextureDefinition& t : wad::ReadTextureDirectory(BytesOf(*l).Span())) {
         t.name = UpperName(t.name.data());
-        textureIndex_.emplace(wad::LumpNameKey(t.name), textures_.size());
+        if (textureNames_.Insert(wad::LumpNameKey(t.name))) textureOfName_.push_back(textures_.size());
         textures_.push_back(std::move(t));
       }
     }
@@ -40,7 +43,7 @@ GraphicsSet::GraphicsSet(std::vector<const WadImage*> wads, const std::array<uin
   for (size_t i = lumps_.size(); i-- > 0;) {
     if (lumps_[i]->name != start) continue;
     for (size_t k = i + 1; k < lumps_.size() && lumps_[k]->name != end; ++k) {
-      flatIndex_.emplace(wad::LumpNameKey(UpperName(lumps_[k]->name.data())), flats_.size());
+      flatNames_.Insert(UpperNameKey(lumps_[k]->name.data()));
       flats_.push_back(lumps_[k]);
     }
     break;
@@ -52,8 +55,8 @@ GraphicsSet::GraphicsSet(std::vector<const WadImage*> wads, const std::array<uin
 }
 
 const ImageLump* GraphicsSet::FindLast(const wad::LumpName& name) const {
-  auto it = lastOfName_.find(wad::LumpNameKey(name));
-  return it == lastOfName_.end() ? nullptr : lumps_[it->second];
+  const uint32_t place = lumpNames_.Find(wad::LumpNameKey(name));
+  return place == wad::NameTable::kNone ? nullptr : lumps_[lastOfName_[place]];
 }
 
 std::vector<std::pair<wad::LumpName, wad::LumpName>> GraphicsSet::MissingPatches() const {
@@ -70,8 +73,8 @@ std::vector<std::pair<wad::LumpName, wad::LumpName>> GraphicsSet::MissingPatches
 }
 
 const wad::TextureDefinition* GraphicsSet::FindTexture(const wad::LumpName& name) const {
-  auto it = textureIndex_.find(wad::LumpNameKey(name));
-  return it == textureIndex_.end() ? nullptr : &textures_[it->second];
+  const uint32_t place = textureNames_.Find(wad::LumpNameKey(name));
+  return place == wad::NameTable::kNone ? nullptr : &textures_[textureOfName_[place]];
 }
 
 std::optional<MeanColour> GraphicsSet::TextureColour(const wad::TextureDefinition& texture) const {

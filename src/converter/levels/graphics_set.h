@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "wad/graphics.h"
+#include "wad/name_table.h"
 #include "wad_image.h"
 
 namespace varnolt {
@@ -34,7 +34,9 @@ class GraphicsSet {
   const wad::TextureDefinition* FindTexture(const wad::LumpName& name) const;
   // The game's flats: between the last F_START and the F_END after it.
   const std::vector<const ImageLump*>& Flats() const { return flats_; }
-  bool HasFlat(const wad::LumpName& name) const { return flatIndex_.count(wad::LumpNameKey(name)) > 0; }
+  bool HasFlat(const wad::LumpName& name) const {
+    return flatNames_.Find(wad::LumpNameKey(name)) != wad::NameTable::kNone;
+  }
   // A lump of that name (upper case) in any of the WADs.
   bool HasLump(const wad::LumpName& name) const { return FindLast(name) != nullptr; }
 
@@ -51,12 +53,14 @@ class GraphicsSet {
   const ImageLump* FindLast(const wad::LumpName& name) const;
 
   std::vector<const ImageLump*> lumps_;
-  std::unordered_map<uint64_t, size_t> lastOfName_;  // upper-case name key -> index in lumps_
+  wad::NameTable lumpNames_;         // upper-case name keys
+  std::vector<size_t> lastOfName_;   // by place in lumpNames_: index in lumps_
   std::vector<wad::TextureDefinition> textures_;
-  std::unordered_map<uint64_t, size_t> textureIndex_;
+  wad::NameTable textureNames_;
+  std::vector<size_t> textureOfName_;  // by place in textureNames_: the first of that name
   std::vector<wad::LumpName> patchNames_;
   std::vector<const ImageLump*> flats_;
-  std::unordered_map<uint64_t, size_t> flatIndex_;
+  wad::NameTable flatNames_;
   std::array<uint8_t, 768> ownPalette_{};
   const std::array<uint8_t, 768>* palette_ = nullptr;
 };

@@ -133,9 +133,11 @@ void MoveSpots(WadImage& image, const ImageLevel& level, FindingGroup& g) {
 wad::NameTable TwoSidedMiddles(WadImage& image, const ImageLevel& level) {
   wad::NameTable names;
   bool added = false;
-  const std::vector<bool> twoSided = TwoSidedSides(image, level);
   const ImageLump* sides = LevelLump(image, level, "SIDEDEFS");
-  for (size_t k = 0; sides != nullptr && k < twoSided.size(); ++k) {
+  const ImageLump* lines = LevelLump(image, level, "LINEDEFS");
+  if (sides == nullptr || lines == nullptr) return names;
+  const std::vector<uint8_t> twoSided = TwoSidedSides(lines->data, sides->data.size() / wad::kSidedefSize);
+  for (size_t k = 0; k < twoSided.size(); ++k) {
     if (twoSided[k]) names.Add(UpperNameKey(sides->data.data() + k * wad::kSidedefSize + wad::kSidedefMiddleAt), added);
   }
   return names;
@@ -235,10 +237,19 @@ void SafetyNet::Apply(WadImage& image, const ImageLevel& level, LevelFindings& f
           item.fixed = true;
         }
         const Replacements replacements = ReplacementsOf(g);
-        for (size_t at = 0; lump && at + size <= lump->data.size(); at += size) {
+        // The item of each spelling met, by its bytes as they stand: a
+        // spelling met before costs one lookup.
+        wad::NameTable spellings;
+        std::vector<uint32_t> itemOf;
+        uint8_t* data = lump ? lump->data.data() : nullptr;
+        const size_t bytes = lump ? lump->data.size() : 0;
+        for (size_t at = 0; at + size <= bytes; at += size) {
           for (size_t field : kind->fields) {
-            uint8_t* p = lump->data.data() + at + field;
-            const uint32_t item = replacements.names.Find(UpperNameKey(p));
+            uint8_t* p = data + at + field;
+            bool added = false;
+            const uint32_t spelling = spellings.Add(wad::LumpNameKey(p), added);
+            if (added) itemOf.push_back(replacements.names.Find(UpperNameKey(p)));
+            const uint32_t item = itemOf[spelling];
             if (item != wad::NameTable::kNone) wad::WriteLumpName(p, replacements.by[item]);
           }
         }
@@ -247,22 +258,27 @@ void SafetyNet::Apply(WadImage& image, const ImageLevel& level, LevelFindings& f
       case FindingKind::Fix::kRemoveRecord: {
         if (!lump) break;
         const std::vector<bool> numbers = NumbersOf(g);
-        std::vector<uint8_t> kept;
+        // The records kept move down in place; a part record at the end goes.
+        uint8_t* data = lump->data.data();
+        size_t kept = 0;
         for (size_t at = 0; at + size <= lump->data.size(); at += size) {
-          const uint8_t* record = lump->data.data() + at;
+          const uint8_t* record = data + at;
           const bool counted = kind->counted == nullptr || kind->counted(record);
           if (counted && numbers[wad::GetU16(record + kind->fields[0])]) continue;
-          kept.insert(kept.end(), record, record + size);
+          if (kept != at) std::memmove(data + kept, record, size);
+          kept += size;
         }
-        lump->data = std::move(kept);
+        lump->data.resize(kept);
         for (FindingItem& item : g.items) item.fixed = true;
         g.fixNote = kind->fixNote;
         break;
       }
       case FindingKind::Fix::kSetZero: {
         const std::vector<bool> numbers = NumbersOf(g);
-        for (size_t at = 0; lump && at + size <= lump->data.size(); at += size) {
-          uint8_t* p = lump->data.data() + at + kind->fields[0];
+        uint8_t* data = lump ? lump->data.data() : nullptr;
+        const size_t bytes = lump ? lump->data.size() : 0;
+        for (size_t at = 0; at + size <= bytes; at += size) {
+          uint8_t* p = data + at + kind->fields[0];
           if (numbers[wad::GetU16(p)]) wad::PutU16(p, 0);
         }
         for (FindingItem& item : g.items) item.fixed = true;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
+#include <cstring>
+#include <optional>
+#include <utility>
 
 #include "games/level_slots.h"
 #include "games/specials.h"
@@ -16,36 +18,6 @@
 
 namespace varnolt {
 namespace {
-
-// Items counted by name or number, most used first.
-template <typename Key>
-std::vector<FindingItem> SortedItems(const std::map<Key, int>& counts, auto fill) {
-  std::vector<FindingItem> items;
-  for (const auto& [key, count] : counts) {
-    FindingItem item;
-    fill(item, key);
-    item.count = count;
-    items.push_back(item);
-  }
-  std::stable_sort(items.begin(), items.end(), [](const FindingItem& a, const FindingItem& b) { return a.count > b.count; });
-  return items;
-}
-
-void AddNames(LevelFindings& f, FindingGroup::Kind kind, const std::map<wad::LumpName, int>& counts) {
-  if (counts.empty()) return;
-  FindingGroup g;
-  g.kind = kind;
-  g.items = SortedItems(counts, [](FindingItem& item, const wad::LumpName& n) { item.name = n; });
-  f.groups.push_back(std::move(g));
-}
-
-void AddNumbers(LevelFindings& f, FindingGroup::Kind kind, const std::map<uint16_t, int>& counts) {
-  if (counts.empty()) return;
-  FindingGroup g;
-  g.kind = kind;
-  g.items = SortedItems(counts, [](FindingItem& item, uint16_t n) { item.number = n; });
-  f.groups.push_back(std::move(g));
-}
 
 constexpr size_t kSectorFlats[] = {wad::kSectorFloorAt, wad::kSectorCeilingAt};
 constexpr size_t kThingType[] = {wad::kThingTypeAt};
@@ -95,74 +67,6 @@ std::string ItemName(const FindingKind& kind, const FindingItem& item) {
   return std::to_string(item.number);
 }
 
-// Fields of a record that one kind reads, at most.
-constexpr size_t kMaxFields = 3;
-
-// How many records use each distinct name or number, each record counted
-// once per value.
-class ValueCounts {
- public:
-  // p: the field that holds the value, kept to ask the target about it.
-  void Add(uint64_t key, const uint8_t* p) {
-    bool added = false;
-    const uint32_t place = index_.Add(key, added);
-    if (added) [[unlikely]] NewValue(p);
-    ++values_[place].count;
-  }
-  struct Value {
-    const uint8_t* field;
-    int count;
-  };
-  const std::vector<Value>& Values() const { return values_; }
-
- private:
-  // Apart from the lookup, which stays small enough to be inlined.
-  [[gnu::noinline]] void NewValue(const uint8_t* p) { values_.push_back({p, 0}); }
-
-  wad::NameTable index_;
-  std::vector<Value> values_;
-};
-
-// The distinct names or numbers the target lacks in the records of one kind,
-// each counted once per record that uses it. The values are counted first and
-// the target asked once per distinct value: one pass over the records,
-// however much the target lacks.
-void CheckKind(LevelFindings& f, const FindingKind& kind, const ImageLump& lump, const TargetView& target) {
-  ValueCounts used;
-  for (size_t at = 0; at + kind.recordSize <= lump.data.size(); at += kind.recordSize) {
-    const uint8_t* record = lump.data.data() + at;
-    if (kind.counted != nullptr && !kind.counted(record)) continue;
-    std::array<uint64_t, kMaxFields> seen{};
-    size_t kept = 0;
-    for (size_t field : kind.fields) {
-      const uint8_t* p = record + field;
-      const uint64_t key = kind.names ? UpperNameKey(p) : wad::GetU16(p);
-      bool again = false;
-      for (size_t k = 0; k < kept; ++k) again = again || seen[k] == key;
-      if (again) continue;
-      seen[kept++] = key;
-      used.Add(key, p);
-    }
-  }
-  std::map<wad::LumpName, int> names;
-  std::map<uint16_t, int> numbers;
-  for (const ValueCounts::Value& v : used.Values()) {
-    if (!kind.lacks(target, v.field)) continue;
-    if (kind.names) names[UpperName(v.field)] += v.count;
-    else numbers[wad::GetU16(v.field)] += v.count;
-  }
-  if (kind.names) AddNames(f, kind.kind, names);
-  else AddNumbers(f, kind.kind, numbers);
-}
-
-constexpr bool FieldsFit() {
-  for (const FindingKind& k : kKinds) {
-    if (k.fields.size() > kMaxFields) return false;
-  }
-  return true;
-}
-static_assert(FieldsFit(), "a kind reads more fields than CheckKind keeps");
-
 }  // namespace
 
 std::span<const FindingKind> FindingKinds() { return kKinds; }
@@ -194,57 +98,206 @@ std::string LevelFindings::Line() const {
     }
     const FindingKind& kind = *FindingKindOf(g.kind);
     line += kind.label;
+    // Appended piece by piece: a level may lack thousands of names.
     for (size_t i = 0; i < g.items.size(); ++i) {
       const FindingItem& item = g.items[i];
-      line += (i == 0 ? " " : ", ") + ItemName(kind, item) + " (" + std::to_string(item.count) +
-              (i == 0 ? Unit(kind, item.count) : "") + ")";
-      if (!item.replacement.empty()) line += " -> " + item.replacement;
+      line += i == 0 ? " " : ", ";
+      line += ItemName(kind, item);
+      line += " (";
+      line += std::to_string(item.count);
+      if (i == 0) line += Unit(kind, item.count);
+      line += ")";
+      if (!item.replacement.empty()) {
+        line += " -> ";
+        line += item.replacement;
+      }
     }
     if (!g.fixNote.empty()) line += " " + g.fixNote;
   }
   return line;
 }
 
-std::vector<bool> TwoSidedSides(WadImage& image, const ImageLevel& level) {
-  std::vector<bool> twoSided;
-  const ImageLump* sides = LevelLump(image, level, "SIDEDEFS");
-  const ImageLump* lines = LevelLump(image, level, "LINEDEFS");
-  if (sides == nullptr || lines == nullptr) return twoSided;
-  twoSided.assign(sides->data.size() / wad::kSidedefSize, false);
-  for (size_t at = 0; at + wad::kLinedefSize <= lines->data.size(); at += wad::kLinedefSize) {
-    const uint16_t front = wad::GetU16(lines->data.data() + at + wad::kLinedefFrontSideAt);
-    const uint16_t back = wad::GetU16(lines->data.data() + at + wad::kLinedefBackSideAt);
+std::vector<uint8_t> TwoSidedSides(std::span<const uint8_t> linedefs, size_t sides) {
+  std::vector<uint8_t> twoSided(sides, 0);
+  for (size_t at = 0; at + wad::kLinedefSize <= linedefs.size(); at += wad::kLinedefSize) {
+    const uint16_t front = wad::GetU16(linedefs.data() + at + wad::kLinedefFrontSideAt);
+    const uint16_t back = wad::GetU16(linedefs.data() + at + wad::kLinedefBackSideAt);
     if (front == wad::kNoSidedef || back == wad::kNoSidedef) continue;
     for (uint16_t side : {front, back}) {
-      if (side < twoSided.size()) twoSided[side] = true;
+      if (side < twoSided.size()) twoSided[side] = 1;
     }
   }
   return twoSided;
 }
 
+// The values of one field met so far, by their bytes (eight of a name as
+// they stand, or the number): a value that counts gets a place, shared by
+// the spellings of a name (case, bytes after its end); the others none.
+// The counts are of the level at hand.
+class TargetCheck::FieldValues {
+ public:
+  static constexpr uint32_t kNone = wad::NameTable::kNone;
+
+  // The place of the field's value; counts(p) tells, once per bytes met,
+  // whether it counts at all.
+  template <typename Counts>
+  uint32_t PlaceOf(uint64_t bytes, const uint8_t* p, bool names, Counts&& counts) {
+    bool added = false;
+    const uint32_t met = met_.Add(bytes, added);
+    if (added) [[unlikely]] Judge(counts(p) ? std::optional(names ? UpperNameKey(p) : bytes) : std::nullopt);
+    return places_[met];
+  }
+  // The bytes a field held last and their place: a field often holds what
+  // it held in the record before.
+  struct Last {
+    uint64_t bytes = 0;
+    uint32_t place = kNone;
+  };
+  template <typename Counts>
+  uint32_t PlaceOf(Last& last, uint64_t bytes, const uint8_t* p, bool names, Counts&& counts) {
+    if (bytes != last.bytes) last = {bytes, PlaceOf(bytes, p, names, counts)};
+    return last.place;
+  }
+  // A Last of no bytes.
+  template <typename Counts>
+  Last First(bool names, Counts&& counts) {
+    static constexpr wad::LumpName kNoName{};
+    return {0, PlaceOf(0, kNoName.data(), names, counts)};
+  }
+
+  [[gnu::always_inline]] void Count(uint32_t place) {
+    if (counts_[place]++ == 0) [[unlikely]] FirstCounted(place);
+  }
+  // The values counted and their counts (value: the key of the upper-case
+  // name, or the number), counted again from nothing after.
+  std::vector<std::pair<uint64_t, int>> TakeCounts() {
+    std::vector<std::pair<uint64_t, int>> taken;
+    taken.reserve(counted_.size());
+    for (uint32_t place : counted_) {
+      taken.emplace_back(values_[place], counts_[place]);
+      counts_[place] = 0;
+    }
+    counted_.clear();
+    return taken;
+  }
+
+ private:
+  [[gnu::noinline]] void FirstCounted(uint32_t place) { counted_.push_back(place); }
+  [[gnu::noinline]] void Judge(std::optional<uint64_t> value) {
+    uint32_t place = kNone;
+    if (value) {
+      bool added = false;
+      place = known_.Add(*value, added);
+      if (added) {
+        values_.push_back(*value);
+        counts_.push_back(0);
+      }
+    }
+    places_.push_back(place);
+  }
+
+  wad::NameTable met_;
+  std::vector<uint32_t> places_;  // by place in met_
+  wad::NameTable known_;
+  std::vector<uint64_t> values_;  // by place
+  std::vector<int> counts_;       // by place
+  std::vector<uint32_t> counted_;
+};
+
+TargetCheck::TargetCheck(const TargetView& target, bool hold)
+    : target_(target), hold_(hold), fields_(std::size(kKinds) + 1) {}
+
+TargetCheck::~TargetCheck() = default;
+
 namespace {
+
+wad::LumpName NameOfKey(uint64_t key) {
+  wad::LumpName name;
+  std::memcpy(name.data(), &key, sizeof key);
+  return name;
+}
+
+}  // namespace
+
+// The distinct names or numbers the target lacks in the records of one kind,
+// each counted once per record that uses it, most used first and then in
+// the order of their names or numbers. One row of the kinds table at a time,
+// so that the loop knows its record, fields and tests.
+template <size_t kRow>
+void TargetCheck::CheckKind(LevelFindings& f, std::span<const uint8_t> records) {
+  static constexpr const FindingKind& kind = kKinds[kRow];
+  static constexpr size_t kFields = kind.fields.size();
+  static constexpr std::array<size_t, kFields> fields = [] {
+    std::array<size_t, kFields> a{};
+    std::copy(kind.fields.begin(), kind.fields.end(), a.begin());
+    return a;
+  }();
+  FieldValues& values = fields_[kRow];
+  auto lacks = [this](const uint8_t* p) { return kind.lacks(target_, p); };
+  std::array<FieldValues::Last, kFields> last;
+  last.fill(values.First(kind.names, lacks));
+  const uint8_t* data = records.data();
+  for (size_t at = 0; at + kind.recordSize <= records.size(); at += kind.recordSize) {
+    const uint8_t* record = data + at;
+    if constexpr (kind.counted != nullptr) {
+      if (!kind.counted(record)) continue;
+    }
+    std::array<uint32_t, kFields> seen;
+    for (size_t k = 0; k < kFields; ++k) {
+      const uint8_t* p = record + fields[k];
+      const uint64_t bytes = kind.names ? wad::LumpNameKey(p) : wad::GetU16(p);
+      seen[k] = values.PlaceOf(last[k], bytes, p, kind.names, lacks);
+      if (seen[k] == FieldValues::kNone) continue;
+      bool again = false;
+      for (size_t j = 0; j < k; ++j) again |= seen[j] == seen[k];
+      if (!again) values.Count(seen[k]);
+    }
+  }
+  std::vector<std::pair<uint64_t, int>> counts = values.TakeCounts();
+  if (counts.empty()) return;
+  FindingGroup g;
+  g.kind = kind.kind;
+  for (const auto& [value, count] : counts) {
+    FindingItem item;
+    if (kind.names) item.name = NameOfKey(value);
+    else item.number = static_cast<uint16_t>(value);
+    item.count = count;
+    g.items.push_back(item);
+  }
+  std::sort(g.items.begin(), g.items.end(), [](const FindingItem& a, const FindingItem& b) {
+    if (a.count != b.count) return a.count > b.count;
+    return a.name != b.name ? a.name < b.name : a.number < b.number;
+  });
+  f.groups.push_back(std::move(g));
+}
 
 // A warning: the level loads, but the middles of two-sided lines drawn
 // with a texture of several patches show garbage.
-void WarnOfComposedMiddles(WadImage& image, const ImageLevel& level, const TargetView& target, LevelFindings& f) {
-  const std::vector<bool> twoSided = TwoSidedSides(image, level);
-  const ImageLump* sides = LevelLump(image, level, "SIDEDEFS");
-  ValueCounts middles;
-  for (size_t k = 0; sides != nullptr && k < twoSided.size(); ++k) {
+void TargetCheck::WarnOfComposedMiddles(WadImage& image, const ImageLevel& level, LevelFindings& f) {
+  const std::optional<std::span<const uint8_t>> sides = LevelBytes(image, level, "SIDEDEFS");
+  const std::optional<std::span<const uint8_t>> lines = LevelBytes(image, level, "LINEDEFS");
+  if (!sides || !lines) return;
+  const std::vector<uint8_t> twoSided = TwoSidedSides(*lines, sides->size() / wad::kSidedefSize);
+  FieldValues& values = fields_.back();
+  auto composed = [this](const uint8_t* p) {
+    const wad::TextureDefinition* middle = target_.names.FindTexture(UpperName(p));
+    return middle != nullptr && middle->patches.size() > 1;
+  };
+  FieldValues::Last last = values.First(true, composed);
+  for (size_t k = 0; k < twoSided.size(); ++k) {
     if (!twoSided[k]) continue;
-    const uint8_t* p = sides->data.data() + k * wad::kSidedefSize + wad::kSidedefMiddleAt;
-    middles.Add(UpperNameKey(p), p);
+    const uint8_t* p = sides->data() + k * wad::kSidedefSize + wad::kSidedefMiddleAt;
+    const uint32_t place = values.PlaceOf(last, wad::LumpNameKey(p), p, true, composed);
+    if (place != FieldValues::kNone) values.Count(place);
   }
-  std::map<wad::LumpName, int> composed;
-  for (const ValueCounts::Value& v : middles.Values()) {
-    const wad::TextureDefinition* middle = target.names.FindTexture(UpperName(v.field));
-    if (middle != nullptr && middle->patches.size() > 1) composed[middle->name] += v.count;
-  }
-  if (composed.empty()) return;
+  std::vector<std::pair<wad::LumpName, int>> counts;
+  for (const auto& [value, count] : values.TakeCounts()) counts.emplace_back(NameOfKey(value), count);
+  if (counts.empty()) return;
+  std::sort(counts.begin(), counts.end());
   FindingGroup g;
   g.note = "warning: middle textures of several patches on two-sided lines ";
   bool first = true;
-  for (const auto& [name, count] : composed) {
+  for (const auto& [name, count] : counts) {
     g.note += (first ? "" : ", ") + wad::LumpNameText(name) + " (" + std::to_string(count) + (first ? (count == 1 ? " side)" : " sides)") : ")");
     first = false;
   }
@@ -253,12 +306,12 @@ void WarnOfComposedMiddles(WadImage& image, const ImageLevel& level, const Targe
 
 // HERETIC crashes drawing the view from a vertex (vertex_spots.h): spots
 // left there by rules that do not move them.
-void NameSpotsOnVertices(WadImage& image, const ImageLevel& level, const TargetView& target, LevelFindings& f) {
-  if (target.game != games::Game::kHeretic) return;
-  const ImageLump* things = LevelLump(image, level, "THINGS");
-  const ImageLump* vertexes = LevelLump(image, level, "VERTEXES");
-  if (things == nullptr || vertexes == nullptr) return;
-  const std::vector<PlayerSpot> spots = SpotsOnVertices(things->data, vertexes->data);
+void TargetCheck::NameSpotsOnVertices(WadImage& image, const ImageLevel& level, LevelFindings& f) {
+  if (target_.game != games::Game::kHeretic) return;
+  const std::optional<std::span<const uint8_t>> things = LevelBytes(image, level, "THINGS");
+  const std::optional<std::span<const uint8_t>> vertexes = LevelBytes(image, level, "VERTEXES");
+  if (!things || !vertexes) return;
+  const std::vector<PlayerSpot> spots = SpotsOnVertices(*things, *vertexes);
   if (spots.empty()) return;
   FindingGroup g;
   g.kind = FindingGroup::Kind::kVertexSpots;
@@ -268,25 +321,47 @@ void NameSpotsOnVertices(WadImage& image, const ImageLevel& level, const TargetV
   f.groups.push_back(std::move(g));
 }
 
-}  // namespace
+std::optional<std::span<const uint8_t>> TargetCheck::LevelBytes(WadImage& image, const ImageLevel& level,
+                                                                std::string_view name) {
+  auto read = std::find_if(reads_.begin(), reads_.end(), [&](const Read& r) { return r.name == name; });
+  if (read == reads_.end()) {
+    read = reads_.insert(reads_.end(), Read{});
+    read->name = name;
+  }
+  if (read->marker != level.marker) {
+    const ImageLump* lump = hold_ ? LevelLump(image, level, name) : FindLevelLump(image, level, name);
+    if (lump == nullptr) return std::nullopt;
+    read->bytes = BytesOf(*lump, read->buffer);
+    read->marker = level.marker;
+  }
+  return read->bytes;
+}
 
-LevelFindings CheckLevel(WadImage& image, const ImageLevel& level, const TargetView& target) {
+LevelFindings TargetCheck::Check(WadImage& image, const ImageLevel& level) {
+  for (Read& r : reads_) r.marker = kNoLevel;
   LevelFindings f;
   f.level = level.name;
-  for (const FindingKind& kind : kKinds) {
-    if (const ImageLump* lump = LevelLump(image, level, kind.lump)) CheckKind(f, kind, *lump, target);
-  }
-  WarnOfComposedMiddles(image, level, target, f);
-  NameSpotsOnVertices(image, level, target, f);
-  if (!games::LoadsSlot(target.game, target.extendedEdition, level.name)) {
+  [&]<size_t... kRow>(std::index_sequence<kRow...>) {
+    auto check = [&]<size_t kAt>() {
+      if (const auto bytes = LevelBytes(image, level, kKinds[kAt].lump)) CheckKind<kAt>(f, *bytes);
+    };
+    (check.template operator()<kRow>(), ...);
+  }(std::make_index_sequence<std::size(kKinds)>());
+  WarnOfComposedMiddles(image, level, f);
+  NameSpotsOnVertices(image, level, f);
+  if (!games::LoadsSlot(target_.game, target_.extendedEdition, level.name)) {
     FindingGroup g;
     g.kind = FindingGroup::Kind::kSlot;
-    g.note = "not a slot of " + std::string(games::Facts(target.game).name) + ", which loads " +
-             games::SlotRangeText(target.game, target.extendedEdition);
+    g.note = "not a slot of " + std::string(games::Facts(target_.game).name) + ", which loads " +
+             games::SlotRangeText(target_.game, target_.extendedEdition);
     g.missing = 1;
     f.groups.push_back(std::move(g));
   }
   return f;
+}
+
+LevelFindings CheckLevel(WadImage& image, const ImageLevel& level, const TargetView& target) {
+  return TargetCheck(target).Check(image, level);
 }
 
 void PrintTargetCheck(std::ostream& out, const std::vector<LevelFindings>& levels, const std::string& iwadName) {

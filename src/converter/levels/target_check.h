@@ -79,12 +79,49 @@ struct TargetView {
   const GraphicsSet& names;
 };
 
+// The check of the levels of one run against one target: what the target
+// says of each name and number is asked once and kept for the next level,
+// so a level costs one pass over its records however much it lacks.
+class TargetCheck {
+ public:
+  // hold: the lumps read are held, for the safety net that mends them next.
+  explicit TargetCheck(const TargetView& target, bool hold = false);
+  ~TargetCheck();
+  LevelFindings Check(WadImage& image, const ImageLevel& level);
+
+ private:
+  class FieldValues;
+  template <size_t kRow>
+  void CheckKind(LevelFindings& f, std::span<const uint8_t> records);
+  void WarnOfComposedMiddles(WadImage& image, const ImageLevel& level, LevelFindings& f);
+  void NameSpotsOnVertices(WadImage& image, const ImageLevel& level, LevelFindings& f);
+  // The bytes of the level's lump of that name, or nothing: those it holds,
+  // or read once for the level into a buffer that serves the next level too,
+  // so that the check alone holds no lump and zeroes no memory for it.
+  std::optional<std::span<const uint8_t>> LevelBytes(WadImage& image, const ImageLevel& level, std::string_view name);
+
+  static constexpr size_t kNoLevel = SIZE_MAX;
+  struct Read {
+    std::string_view name;
+    size_t marker = kNoLevel;  // of the level the bytes are of
+    std::vector<uint8_t> buffer;
+    std::span<const uint8_t> bytes;
+  };
+
+  TargetView target_;
+  bool hold_;
+  // One per row of FindingKinds(), then the middles of two-sided lines.
+  std::vector<FieldValues> fields_;
+  std::vector<Read> reads_;
+};
+
+// One level alone.
 LevelFindings CheckLevel(WadImage& image, const ImageLevel& level, const TargetView& target);
 
-// The sides of the level's two-sided lines (by SIDEDEFS record), whose
+// The sides of a level's two-sided lines (1 by SIDEDEFS record), whose
 // middle textures the games draw without composing their patches: one of
 // several patches shows garbage there.
-std::vector<bool> TwoSidedSides(WadImage& image, const ImageLevel& level);
+std::vector<uint8_t> TwoSidedSides(std::span<const uint8_t> linedefs, size_t sides);
 
 // The level lines and the closing line.
 void PrintTargetCheck(std::ostream& out, const std::vector<LevelFindings>& levels, const std::string& iwadName);

@@ -151,9 +151,14 @@ std::vector<PlayerSpot> SpotsOnVertices(std::span<const uint8_t> things, std::sp
   for (const PlayerSpot& spot : spots) places.push_back(PointKey(spot.x, spot.y));
   std::sort(places.begin(), places.end());
   places.erase(std::unique(places.begin(), places.end()), places.end());
+  // One bit of 64 per place: most vertexes miss them all and skip the search.
+  auto bit = [](uint32_t key) { return uint64_t{1} << ((key * 0x9E3779B1u) >> 26); };
+  uint64_t anyPlace = 0;
+  for (uint32_t key : places) anyPlace |= bit(key);
   std::vector<bool> onVertex(places.size(), false);
   for (size_t at = 0; at + wad::kVertexSize <= vertexes.size(); at += wad::kVertexSize) {
     const uint32_t key = PointKey(wad::GetS16(vertexes.data() + at), wad::GetS16(vertexes.data() + at + wad::kVertexYAt));
+    if ((anyPlace & bit(key)) == 0) continue;
     const auto it = std::lower_bound(places.begin(), places.end(), key);
     if (it != places.end() && *it == key) onVertex[static_cast<size_t>(it - places.begin())] = true;
   }

@@ -88,6 +88,17 @@ LumpBytes BytesOf(const ImageLump& lump, size_t most) {
   return LumpBytes(std::move(bytes));
 }
 
+std::span<const uint8_t> BytesOf(const ImageLump& lump, std::vector<uint8_t>& buffer) {
+  if (lump.Held()) return lump.data;
+  // The buffer never shrinks: its bytes are zeroed once, when it grows, and
+  // then only overwritten.
+  const size_t size = static_cast<size_t>(lump.stored);
+  if (buffer.size() < size) buffer.resize(size);
+  const std::span<uint8_t> bytes(buffer.data(), size);
+  lump.source->Read(lump.offset, bytes);
+  return bytes;
+}
+
 std::vector<uint8_t>& Hold(ImageLump& lump) {
   if (!lump.Held()) {
     std::vector<uint8_t> bytes(static_cast<size_t>(lump.stored));
@@ -220,15 +231,28 @@ ImageLevel LevelAt(const WadImage& image, size_t marker) {
   return level;
 }
 
-ImageLump* LevelLump(WadImage& image, const ImageLevel& level, std::string_view name) {
+namespace {
+
+std::optional<size_t> LevelLumpAt(const WadImage& image, const ImageLevel& level, std::string_view name) {
   const wad::LumpName key = wad::MakeLumpName(name);
   for (size_t i = level.marker + 1; i < level.end; ++i) {
-    if (image.lumps[i].name == key) {
-      Hold(image.lumps[i]);
-      return &image.lumps[i];
-    }
+    if (image.lumps[i].name == key) return i;
   }
-  return nullptr;
+  return std::nullopt;
+}
+
+}  // namespace
+
+const ImageLump* FindLevelLump(const WadImage& image, const ImageLevel& level, std::string_view name) {
+  const std::optional<size_t> at = LevelLumpAt(image, level, name);
+  return at ? &image.lumps[*at] : nullptr;
+}
+
+ImageLump* LevelLump(WadImage& image, const ImageLevel& level, std::string_view name) {
+  const std::optional<size_t> at = LevelLumpAt(image, level, name);
+  if (!at) return nullptr;
+  Hold(image.lumps[*at]);
+  return &image.lumps[*at];
 }
 
 void ReleaseLevel(WadImage& image, const ImageLevel& level) {

@@ -78,6 +78,9 @@ class LumpBytes {
 
 // At most the first `most` bytes of the lump.
 LumpBytes BytesOf(const ImageLump& lump, size_t most = std::numeric_limits<size_t>::max());
+// The lump's bytes: those it holds, or read into `buffer`, whose memory
+// serves the next read too.
+std::span<const uint8_t> BytesOf(const ImageLump& lump, std::vector<uint8_t>& buffer);
 // The lump's bytes, read once and kept, to be changed or read again.
 std::vector<uint8_t>& Hold(ImageLump& lump);
 // Drops the bytes of a lump its source gives again, unchanged since read.
@@ -126,7 +129,9 @@ struct ImageLevel {
   size_t end = 0;  // one past the last map lump
 };
 ImageLevel LevelAt(const WadImage& image, size_t marker);
-// The map lump of that name, its bytes held, or nullptr.
+// The map lump of that name, or nullptr.
+const ImageLump* FindLevelLump(const WadImage& image, const ImageLevel& level, std::string_view name);
+// The same, its bytes held.
 ImageLump* LevelLump(WadImage& image, const ImageLevel& level, std::string_view name);
 // Drops the level's bytes that its sources give again.
 void ReleaseLevel(WadImage& image, const ImageLevel& level);
