@@ -61,18 +61,22 @@ std::vector<uint8_t> ReadLump(platform::DosFile& file, const wad::WadDirEntry& e
 
 const uint8_t* ReadWindow::At(platform::DosFile& file, int64_t fileSize, int64_t offset, size_t n, size_t ahead) {
   if (start_ >= 0 && offset >= start_ && offset + static_cast<int64_t>(n) <= start_ + static_cast<int64_t>(length_)) {
-    return bytes_.data() + (offset - start_);
+    return bytes_.get() + (offset - start_);
   }
   // What follows comes too: the next lumps of a level mostly lie there.
   const size_t wanted = std::max({n, kBlockBytes, std::min(ahead, kWindowReadBytes)});
   const size_t length = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(wanted), fileSize - offset));
   start_ = -1;
   if (length < n) return nullptr;
-  if (bytes_.size() < length) bytes_.resize(length);
-  if (!file.ReadAt(bytes_.data(), length, offset)) return nullptr;
+  if (capacity_ < length) {
+    // Not cleared: every byte handed out is read first.
+    bytes_.reset(new uint8_t[length]);
+    capacity_ = length;
+  }
+  if (!file.ReadAt(bytes_.get(), length, offset)) return nullptr;
   start_ = offset;
   length_ = length;
-  return bytes_.data();
+  return bytes_.get();
 }
 
 bool ForEachRecordBlock(platform::DosFile& file, int64_t fileSize, const wad::WadDirEntry& entry, size_t recordSize,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -37,7 +38,8 @@ class ReadWindow {
   const uint8_t* At(platform::DosFile& file, int64_t fileSize, int64_t offset, size_t n, size_t ahead = 0);
 
  private:
-  std::vector<uint8_t> bytes_;
+  std::unique_ptr<uint8_t[]> bytes_;
+  size_t capacity_ = 0;
   int64_t start_ = -1;  // of the bytes held, -1 for none
   size_t length_ = 0;
 };
