@@ -2,11 +2,6 @@
 #include "thing_records.h"
 
 namespace varnolt {
-namespace {
-
-size_t Home(uint16_t type, size_t mask) { return (type * 0x9E3779B1u >> 16) & mask; }
-
-}  // namespace
 
 ThingRecords::ThingRecords(std::span<uint8_t> bytes)
     : bytes_(bytes), count_(static_cast<uint32_t>(bytes.size() / kThingRecordSize)), types_(count_) {
