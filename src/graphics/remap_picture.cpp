@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "translate.h"
 #include "wad/bytes.h"
 
 namespace graphics {
@@ -21,29 +22,13 @@ uint32_t NextGeneration(PictureMarks& marks, size_t size) {
   }
   return marks.generation;
 }
-// Every byte of [p, p + n) through the table, eight to a round: a big
-// floor or patch is millions of these.
-void Translate(uint8_t* p, size_t n, const ColourRemap& remap) {
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    p[i] = remap[p[i]];
-    p[i + 1] = remap[p[i + 1]];
-    p[i + 2] = remap[p[i + 2]];
-    p[i + 3] = remap[p[i + 3]];
-    p[i + 4] = remap[p[i + 4]];
-    p[i + 5] = remap[p[i + 5]];
-    p[i + 6] = remap[p[i + 6]];
-    p[i + 7] = remap[p[i + 7]];
-  }
-  for (; i < n; ++i) p[i] = remap[p[i]];
-}
-
 }  // namespace
 
 void RemapPicture(std::span<uint8_t> lump, PictureMode mode, const ColourRemap& remap, PictureMarks& marks) {
   const size_t size = lump.size();
+  const TranslateBytes translate = ChosenTranslateBytes();
   if (mode == PictureMode::kFloors) {
-    Translate(lump.data(), std::min(size, kFloorBytes), remap);
+    translate(lump.data(), std::min(size, kFloorBytes), remap);
     return;
   }
   if (size < 2) return;
@@ -77,7 +62,7 @@ void RemapPicture(std::span<uint8_t> lump, PictureMode mode, const ColourRemap& 
   size_t done = 0;  // every byte before it is translated
   for (auto [first, end] : spans) {
     const size_t from = std::max(first, done);
-    if (from < end) Translate(lump.data() + from, end - from, remap);
+    if (from < end) translate(lump.data() + from, end - from, remap);
     done = std::max(done, end);
   }
 }

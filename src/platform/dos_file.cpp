@@ -326,6 +326,10 @@ bool DosFile::TryLock(LockMode mode) {
 
 bool DosFile::Sync() { return (fd_ >= 0 && fsync(fd_) == 0) || Fail(fd_ >= 0 ? errno : 0); }
 
+void DosFile::DropCachedPages() const {
+  if (fd_ >= 0) (void)posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
+}
+
 bool DosFile::Truncate(int64_t size) { return fd_ >= 0 && size >= 0 && ftruncate(fd_, size) == 0; }
 
 bool DosFile::Close() {

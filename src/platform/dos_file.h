@@ -102,6 +102,8 @@ class DosFile {
   // Data and size on the disk.
   bool Sync();
   bool Truncate(int64_t size);
+  // Lets the system drop the file's cached pages (the file is unchanged).
+  void DropCachedPages() const;
   void SetWriteHook(WriteHook hook) { writeHook_ = std::move(hook); }
   int Descriptor() const { return fd_; }
   // Flushes nothing of its own (no user-space buffer); reports close errors.

@@ -35,6 +35,9 @@ class ReplacementFile {
                 DirectoryListings* listings = nullptr);
   bool IsCreated() const { return file_.IsOpen(); }
   DosFile& File() { return file_; }
+  // Starts the written bytes on their way to the disk every bytes written
+  // (8 MiB unless set), so that Commit's flush has less left to wait for.
+  void SetWriteBehind(int64_t bytes) { file_.writeBehind_ = bytes; }
   const std::string& FinalPath() const { return finalPath_; }
 
   // Flushes the file to the disk, renames it over the final name and

@@ -25,34 +25,28 @@ constexpr size_t kSquareStepsPerPoint = 4096;
 // The widest monster of the three games, the spider mastermind.
 constexpr int kWidestSquare = 128;
 
-using Line = LineEnds;
-
-// The cells are powers of two wide: a cell is found by a shift, and a
-// coordinate's floor without a call (they are small whole numbers and
-// crossings between them).
-int64_t FloorOf(double v) {
-  const int64_t t = static_cast<int64_t>(v);
-  return static_cast<double>(t) > v ? t - 1 : t;
+// The cells are powers of two wide: a cell is found by a shift. A crossing
+// is a fraction over the line's height, its floor taken in whole numbers:
+// the floor of its value in doubles too, as a fraction that is not whole
+// lies a part in the height or more from one, far beyond their error.
+int64_t FloorDiv(int64_t num, int64_t den) {
+  if (den < 0) {
+    num = -num;
+    den = -den;
+  }
+  return num >= 0 ? num / den : -((-num + den - 1) / den);
 }
 
-// The ends of line i, when both of its vertexes exist.
-std::optional<Line> LineAt(const LevelGeometry& level, size_t i) {
-  const size_t vertexCount = level.vertexes.size() / kVertexSize;
-  const uint8_t* line = level.linedefs.data() + i * kLinedefSize;
-  const uint16_t a = GetU16(line + kLinedefStartAt), b = GetU16(line + kLinedefEndAt);
-  if (a >= vertexCount || b >= vertexCount) return std::nullopt;
-  const uint8_t* vertexes = level.vertexes.data();
-  return Line{static_cast<double>(GetS16(vertexes + kVertexSize * a)),
-              static_cast<double>(GetS16(vertexes + kVertexSize * a + kVertexYAt)),
-              static_cast<double>(GetS16(vertexes + kVertexSize * b)),
-              static_cast<double>(GetS16(vertexes + kVertexSize * b + kVertexYAt))};
+// The floor of where a line that is not level crosses the row y.
+int64_t FloorOfCrossing(const LineEnds& l, int64_t y) {
+  return l.x1 + FloorDiv((y - l.y1) * (l.x2 - l.x1), l.y2 - l.y1);
 }
 
 // Where the line crosses the row y; a line counts its lower end and not its
 // upper one, so that a ray through a vertex crosses one of its two lines.
-std::optional<double> CrossingAt(const Line& l, int y) {
+std::optional<double> CrossingAt(const LineEnds& l, int y) {
   if ((l.y1 <= y) == (l.y2 <= y)) return std::nullopt;
-  return l.x1 + (y - l.y1) * (l.x2 - l.x1) / (l.y2 - l.y1);
+  return l.x1 + static_cast<double>(static_cast<int64_t>(y - l.y1) * (l.x2 - l.x1)) / (l.y2 - l.y1);
 }
 
 struct Crossing {
@@ -61,9 +55,9 @@ struct Crossing {
 };
 
 // Keeps the nearest crossing at or right of x, the first line on a tie.
-void Consider(std::optional<Crossing>& nearest, const std::optional<Line>& l, size_t line, int x, int y) {
-  if (!l) return;
-  const std::optional<double> at = CrossingAt(*l, y);
+void Consider(std::optional<Crossing>& nearest, const LineEnds& l, size_t line, int x, int y) {
+  if (!l.present) return;
+  const std::optional<double> at = CrossingAt(l, y);
   if (!at || *at < x) return;
   if (!nearest || *at < nearest->x || (*at == nearest->x && line < nearest->line)) nearest = Crossing{*at, line};
 }
@@ -71,43 +65,143 @@ void Consider(std::optional<Crossing>& nearest, const std::optional<Line>& l, si
 // The sector on the side of the crossed line that faces the ray's start.
 std::optional<size_t> SectorFacing(const LevelGeometry& level, const std::optional<Crossing>& crossing) {
   if (!crossing) return std::nullopt;
-  const std::optional<Line> l = LineAt(level, crossing->line);
+  const LineEnds l = EndsOfLine(level, crossing->line);
   // A line running towards +y has its front (right) side towards +x.
   const uint8_t* line = level.linedefs.data() + crossing->line * kLinedefSize;
-  const uint16_t side = GetU16(line + (l->y2 > l->y1 ? kLinedefBackSideAt : kLinedefFrontSideAt));
+  const uint16_t side = GetU16(line + (l.y2 > l.y1 ? kLinedefBackSideAt : kLinedefFrontSideAt));
   if (side >= level.sidedefs.size() / kSidedefSize) return std::nullopt;
   const size_t sector = GetU16(level.sidedefs.data() + kSidedefSize * side + kSidedefSectorAt);
   if (sector >= level.sectors.size() / kSectorSize) return std::nullopt;
   return sector;
 }
 
-// A line in the cells first up to first + count - 1 of one row.
+// A line in the cells first up to last (counted over the whole grid) of
+// the row whose first cell is rowStart.
 struct Run {
-  uint32_t line, first, count;
+  uint32_t line, rowStart, first, last;
 };
+
+// Where each cell's entries end, counting the runs that cover it, each run
+// kPad cells wider on both sides within its row of `columns`: `start` has
+// one more entry than there are cells, the total last. A run adds one where
+// it begins and takes one off past its end, so that the covers are the
+// running sum of those.
+template <uint32_t kPad>
+void CountIntoCells(const std::vector<Run>& runs, size_t cells, uint32_t columns, std::vector<uint32_t>& start) {
+  start.assign(cells + 1, 0);
+  for (const Run& r : runs) {
+    if constexpr (kPad == 0) {
+      ++start[r.first];
+      --start[r.last + 1];  // wraps below zero and back: the sums come out whole
+    } else {
+      ++start[std::max(r.first, r.rowStart + kPad) - kPad];
+      --start[std::min(r.last + kPad, r.rowStart + columns - 1) + 1];
+    }
+  }
+  uint32_t cover = 0, end = 0;
+  for (size_t c = 0; c < cells; ++c) {
+    cover += start[c];
+    end += cover;
+    start[c] = end;
+  }
+  start[cells] = end;
+}
 
 // The runs' lines by cell, each cell's lines in file order (the runs come in
 // file order): cell c holds lines[start[c]] up to lines[start[c + 1]].
 void SortIntoCells(const std::vector<Run>& runs, size_t cells, std::vector<uint32_t>& start,
                    std::vector<uint32_t>& lines) {
-  start.assign(cells + 1, 0);
-  for (const Run& r : runs) {
-    for (uint32_t c = r.first; c < r.first + r.count; ++c) ++start[c];
-  }
-  for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
-  // start[c] is now where cell c ends: filled backwards, it ends up where
-  // the cell begins.
+  CountIntoCells<0>(runs, cells, 0, start);  // unpadded: the rows' width is not asked
+  // start[c] is where cell c ends: filled backwards, it ends up where the
+  // cell begins.
   lines.resize(start[cells]);
   for (auto r = runs.rbegin(); r != runs.rend(); ++r) {
-    for (uint32_t c = r->first; c < r->first + r->count; ++c) lines[--start[c]] = r->line;
+    for (uint32_t c = r->first; c <= r->last; ++c) lines[--start[c]] = r->line;
   }
+}
+
+// The ends of line i, read from the records.
+inline LineEnds ReadLineEnds(const LevelGeometry& level, size_t line, size_t vertexCount) {
+  const uint8_t* record = level.linedefs.data() + line * kLinedefSize;
+  const uint16_t a = GetU16(record + kLinedefStartAt), b = GetU16(record + kLinedefEndAt);
+  if (a >= vertexCount || b >= vertexCount) return LineEnds();
+  const uint8_t* va = level.vertexes.data() + kVertexSize * a;
+  const uint8_t* vb = level.vertexes.data() + kVertexSize * b;
+  return LineEnds{GetS16(va), GetS16(va + kVertexYAt), GetS16(vb), GetS16(vb + kVertexYAt), true};
+}
+
+// The floor of the line's x at row y (between its ends): an end's own x
+// there, without a division.
+int64_t FloorOfX(const LineEnds& l, int y) {
+  if (y == l.y1) return l.x1;
+  if (y == l.y2) return l.x2;
+  return FloorOfCrossing(l, y);
+}
+
+// The grid over the box of `lines` lines: cells this wide at least, a power
+// of two, and about as many as there are lines, or fewer.
+CellGrid GridOver(const LineBox& box, size_t lines) {
+  int64_t size = kSmallestCell;
+  auto cellsOf = [&](int64_t s) {
+    return (static_cast<int64_t>(box.maxX - box.minX) / s + 1) * (static_cast<int64_t>(box.maxY - box.minY) / s + 1);
+  };
+  while (cellsOf(size) > kCellsPerLine * static_cast<int64_t>(lines) + 64) size *= 2;
+  return CellGrid{box.minX, box.minY, static_cast<int>(size), std::countr_zero(static_cast<uint64_t>(size)),
+                  static_cast<int>((box.maxX - box.minX) / size + 1),
+                  static_cast<int>((box.maxY - box.minY) / size + 1)};
+}
+
+// In each row of cells that a line spans it goes into the cells from its x
+// at the row's lowest y to that at its highest: the line's points in between
+// lie between those two, as they move steadily along it. A level line has
+// its ends' x (where kLevel takes level lines). kTop is 1 where a line leaves
+// out its highest y, as a ray counts it (and the rows and each row's highest
+// y lose one); each run costs a step more than its cells, kPad cells wider on
+// each side, and false comes back once `budget` cannot pay.
+template <bool kLevel, int kTop, int kPad>
+bool RunsOf(const std::vector<LineEnds>& ends, const CellGrid& grid, size_t& budget, std::vector<Run>& runs) {
+  // Copied out of the structures the runs' writes would make the loop reread.
+  const CellGrid g = grid;
+  const size_t lines = ends.size();
+  size_t left = budget;
+  auto column = [&](int64_t floorX) {
+    return static_cast<int>(std::clamp<int64_t>((floorX - g.minX) >> g.shift, 0, g.columns - 1));
+  };
+  for (size_t i = 0; i < lines; ++i) {
+    const LineEnds& l = ends[i];
+    if (!l.present || (!kLevel && l.y1 == l.y2)) continue;
+    const int low = std::min(l.y1, l.y2), high = std::max(l.y1, l.y2) - kTop;
+    // A line whose ends share a column stays there.
+    const int column1 = column(l.x1), column2 = column(l.x2);
+    const int lastRow = (high - g.minY) >> g.shift;
+    for (int row = (low - g.minY) >> g.shift; row <= lastRow; ++row) {
+      int at = std::min(column1, column2), to = std::max(column1, column2);
+      if (column1 != column2 && l.y1 != l.y2) {
+        const int ca = column(FloorOfX(l, std::max(low, g.minY + row * g.size)));
+        const int cb = column(FloorOfX(l, std::min(high, g.minY + (row + 1) * g.size - kTop)));
+        at = std::min(ca, cb);
+        to = std::max(ca, cb);
+      }
+      const size_t steps = static_cast<size_t>(std::min(to + kPad, g.columns - 1) - std::max(at - kPad, 0)) + 2;
+      if (steps > left) return false;
+      left -= steps;
+      const uint32_t rowStart = static_cast<uint32_t>(row * g.columns);
+      runs.push_back({static_cast<uint32_t>(i), rowStart, rowStart + at, rowStart + to});
+    }
+  }
+  budget = left;
+  return true;
 }
 
 }  // namespace
 
+LineEnds EndsOfLine(const LevelGeometry& level, size_t line) {
+  return ReadLineEnds(level, line, level.vertexes.size() / kVertexSize);
+}
+
 std::optional<size_t> SectorAt(const LevelGeometry& level, int x, int y) {
   std::optional<Crossing> nearest;
-  for (size_t i = 0; i < level.linedefs.size() / kLinedefSize; ++i) Consider(nearest, LineAt(level, i), i, x, y);
+  for (size_t i = 0; i < level.linedefs.size() / kLinedefSize; ++i) Consider(nearest, EndsOfLine(level, i), i, x, y);
   return SectorFacing(level, nearest);
 }
 
@@ -120,8 +214,19 @@ SectorLocator::SectorLocator(const LevelGeometry& level, size_t points)
 void SectorLocator::ReadEnds() {
   endsRead_ = true;
   const size_t lineCount = level_.linedefs.size() / kLinedefSize;
+  const size_t vertexCount = level_.vertexes.size() / kVertexSize;
   ends_.resize(lineCount);
-  for (size_t i = 0; i < lineCount; ++i) ends_[i] = LineAt(level_, i);
+  // Kept apart from the members while the ends are written.
+  LineBox present, crossing;
+  for (size_t i = 0; i < lineCount; ++i) {
+    const LineEnds l = ReadLineEnds(level_, i, vertexCount);
+    ends_[i] = l;
+    if (!l.present) continue;
+    present.Add(l);
+    if (l.y1 != l.y2) crossing.Add(l);
+  }
+  presentBox_ = present;
+  crossingBox_ = crossing;
 }
 
 bool SectorLocator::Spend(size_t steps) { return SpendFrom(budget_, steps); }
@@ -136,57 +241,23 @@ bool SectorLocator::SpendFrom(size_t& budget, size_t steps) {
 }
 
 // The grid holds the lines that can cross a ray: both ends present, not
-// level. In each row of cells that a line spans it goes into the cells from
-// its crossing at the row's lowest y to that at its highest: the crossings in
-// between lie between those two, as they move steadily along the line.
+// level.
 bool SectorLocator::Build() {
   built_ = true;
   const size_t lineCount = level_.linedefs.size() / kLinedefSize;
   if (!Spend(lineCount)) return false;
   if (!endsRead_) ReadEnds();
-  size_t crossing = 0;  // lines that can cross a ray
-  int minX = 0, maxX = 0, minY = 0, maxY = 0;
-  for (size_t i = 0; i < lineCount; ++i) {
-    const std::optional<Line>& l = ends_[i];
-    if (!l || l->y1 == l->y2) continue;
-    const int lowX = static_cast<int>(std::min(l->x1, l->x2)), highX = static_cast<int>(std::max(l->x1, l->x2));
-    const int lowY = static_cast<int>(std::min(l->y1, l->y2)), highY = static_cast<int>(std::max(l->y1, l->y2));
-    const bool first = crossing++ == 0;
-    minX = first ? lowX : std::min(minX, lowX);
-    maxX = first ? highX : std::max(maxX, highX);
-    minY = first ? lowY : std::min(minY, lowY);
-    maxY = first ? highY : std::max(maxY, highY);
-  }
-  if (crossing == 0) return true;  // no rows: no line crosses any ray
-  int64_t size = kSmallestCell;
-  auto cellsOf = [&](int64_t s) { return ((maxX - minX) / s + 1) * ((maxY - minY) / s + 1); };
-  while (cellsOf(size) > kCellsPerLine * static_cast<int64_t>(lineCount) + 64) size *= 2;
-  minX_ = minX;
-  minY_ = minY;
-  cellSize_ = static_cast<int>(size);
-  cellShift_ = std::countr_zero(static_cast<uint64_t>(size));
-  columns_ = static_cast<int>((maxX - minX) / size + 1);
-  rows_ = static_cast<int>((maxY - minY) / size + 1);
-  if (!Spend(static_cast<size_t>(columns_) * static_cast<size_t>(rows_))) return false;
-
-  auto column = [&](double v) {
-    return static_cast<int>(std::clamp<int64_t>((FloorOf(v) - minX_) >> cellShift_, 0, columns_ - 1));
-  };
+  if (crossingBox_.lines == 0) return true;  // no rows: no line crosses any ray
+  rays_ = GridOver(crossingBox_, lineCount);
+  const size_t cells = static_cast<size_t>(rays_.columns) * static_cast<size_t>(rays_.rows);
+  if (!Spend(cells)) return false;
   std::vector<Run> runs;
-  runs.reserve(2 * crossing);
-  for (uint32_t i = 0; i < lineCount; ++i) {
-    if (!ends_[i] || ends_[i]->y1 == ends_[i]->y2) continue;
-    const Line& l = *ends_[i];
-    const int low = static_cast<int>(std::min(l.y1, l.y2)), high = static_cast<int>(std::max(l.y1, l.y2)) - 1;
-    for (int row = (low - minY_) >> cellShift_; row <= (high - minY_) >> cellShift_; ++row) {
-      const int ya = std::max(low, minY_ + row * cellSize_), yb = std::min(high, minY_ + (row + 1) * cellSize_ - 1);
-      const double xa = *CrossingAt(l, ya), xb = *CrossingAt(l, yb);
-      const int first = column(std::min(xa, xb)), last = column(std::max(xa, xb));
-      if (!Spend(static_cast<size_t>(last - first) + 2)) return false;
-      runs.push_back({i, static_cast<uint32_t>(row * columns_ + first), static_cast<uint32_t>(last - first + 1)});
-    }
+  runs.reserve(2 * crossingBox_.lines);
+  if (!RunsOf<false, 1, 0>(ends_, rays_, budget_, runs)) {
+    crowded_ = true;
+    return false;
   }
-  SortIntoCells(runs, static_cast<size_t>(columns_) * rows_, cellStart_, cellLines_);
+  SortIntoCells(runs, cells, cellStart_, cellLines_);
   return true;
 }
 
@@ -203,118 +274,110 @@ std::optional<size_t> SectorLocator::SectorAt(int x, int y) {
 
 std::optional<size_t> SectorLocator::Locate(int x, int y) {
   if (!built_ && !Build()) return std::nullopt;
-  if (rows_ == 0 || y < minY_ || (y - minY_) >> cellShift_ >= rows_) return std::nullopt;
-  const int row = (y - minY_) >> cellShift_;
+  if (rays_.rows == 0 || y < rays_.minY || (y - rays_.minY) >> rays_.shift >= rays_.rows) return std::nullopt;
+  const int row = (y - rays_.minY) >> rays_.shift;
   std::optional<Crossing> nearest;
-  for (int c = x < minX_ ? 0 : (x - minX_) >> cellShift_; c < columns_; ++c) {
-    const size_t cell = static_cast<size_t>(row) * columns_ + c;
+  for (int c = x < rays_.minX ? 0 : (x - rays_.minX) >> rays_.shift; c < rays_.columns; ++c) {
+    const size_t cell = static_cast<size_t>(row) * rays_.columns + c;
     if (!Spend(1 + cellStart_[cell + 1] - cellStart_[cell])) return std::nullopt;
     for (uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
       Consider(nearest, ends_[cellLines_[k]], cellLines_[k], x, y);
     }
-    if (nearest && nearest->x < minX_ + static_cast<double>(c + 1) * cellSize_) break;
+    if (nearest && nearest->x < rays_.minX + static_cast<double>(c + 1) * rays_.size) break;
   }
   return SectorFacing(level_, nearest);
 }
 
-// Each line goes into the cells of every row it spans, from its x at the
-// row's lower edge to that at its upper edge, one cell more on each side, so
-// that every point of the line lies in a cell that holds it.
+// Every line with both ends, level ones too, goes into the cells it passes.
 bool SectorLocator::BuildSquares() {
   squaresBuilt_ = true;
   const size_t lineCount = level_.linedefs.size() / kLinedefSize;
   if (!SpendFrom(squareBudget_, lineCount)) return false;
   if (!endsRead_) ReadEnds();
-  size_t present = 0;  // lines with both ends
-  double minX = 0, maxX = 0, minY = 0, maxY = 0;
-  for (size_t i = 0; i < lineCount; ++i) {
-    const std::optional<Line>& l = ends_[i];
-    if (!l) continue;
-    const bool first = present++ == 0;
-    minX = first ? std::min(l->x1, l->x2) : std::min({minX, l->x1, l->x2});
-    maxX = first ? std::max(l->x1, l->x2) : std::max({maxX, l->x1, l->x2});
-    minY = first ? std::min(l->y1, l->y2) : std::min({minY, l->y1, l->y2});
-    maxY = first ? std::max(l->y1, l->y2) : std::max({maxY, l->y1, l->y2});
-  }
-  if (present == 0) return true;
-  int64_t size = kSmallestCell;
-  auto cellsOf = [&](int64_t s) {
-    return (static_cast<int64_t>(maxX - minX) / s + 1) * (static_cast<int64_t>(maxY - minY) / s + 1);
-  };
-  while (cellsOf(size) > kCellsPerLine * static_cast<int64_t>(lineCount) + 64) size *= 2;
-  squareMinX_ = static_cast<int>(minX);
-  squareMinY_ = static_cast<int>(minY);
-  squareColumns_ = static_cast<int>(static_cast<int64_t>(maxX - minX) / size + 1);
-  squareRows_ = static_cast<int>(static_cast<int64_t>(maxY - minY) / size + 1);
-  squareSize_ = static_cast<int>(size);
-  squareShift_ = std::countr_zero(static_cast<uint64_t>(size));
-  const double perCell = 1.0 / static_cast<double>(size);  // exact: a power of two
-  if (!SpendFrom(squareBudget_, static_cast<size_t>(squareColumns_) * static_cast<size_t>(squareRows_))) return false;
-  auto clampColumn = [&](int64_t c) { return static_cast<int>(std::clamp<int64_t>(c, 0, squareColumns_ - 1)); };
+  if (presentBox_.lines == 0) return true;
+  squares_ = GridOver(presentBox_, lineCount);
+  const size_t cells = static_cast<size_t>(squares_.columns) * static_cast<size_t>(squares_.rows);
+  if (!SpendFrom(squareBudget_, cells)) return false;
   std::vector<Run> runs;
-  runs.reserve(2 * present);
-  for (uint32_t i = 0; i < lineCount; ++i) {
-    if (!ends_[i]) continue;
-    const Line& l = *ends_[i];
-    const double low = std::min(l.y1, l.y2), high = std::max(l.y1, l.y2);
-    const int firstRow = static_cast<int>((static_cast<int64_t>(low) - squareMinY_) >> squareShift_);
-    const int lastRow = static_cast<int>((static_cast<int64_t>(high) - squareMinY_) >> squareShift_);
-    for (int row = firstRow; row <= lastRow; ++row) {
-      const double ya = std::max(low, static_cast<double>(squareMinY_) + static_cast<double>(row) * size);
-      const double yb = std::min(high, static_cast<double>(squareMinY_) + static_cast<double>(row + 1) * size);
-      double xa = l.x1, xb = l.x2;
-      if (l.y1 != l.y2) {
-        xa = l.x1 + (ya - l.y1) * (l.x2 - l.x1) / (l.y2 - l.y1);
-        xb = l.x1 + (yb - l.y1) * (l.x2 - l.x1) / (l.y2 - l.y1);
-      }
-      const int first = clampColumn(FloorOf((std::min(xa, xb) - squareMinX_) * perCell) - 1);
-      const int last = clampColumn(FloorOf((std::max(xa, xb) - squareMinX_) * perCell) + 1);
-      if (!SpendFrom(squareBudget_, static_cast<size_t>(last - first) + 2)) return false;
-      runs.push_back({i, static_cast<uint32_t>(row * squareColumns_ + first), static_cast<uint32_t>(last - first + 1)});
-    }
+  runs.reserve(2 * presentBox_.lines);
+  // The steps count each line one cell wider on each side.
+  if (!RunsOf<true, 0, 1>(ends_, squares_, squareBudget_, runs)) {
+    crowded_ = true;
+    return false;
   }
-  SortIntoCells(runs, static_cast<size_t>(squareColumns_) * squareRows_, squareStart_, squareLines_);
+  SortIntoCells(runs, cells, squareStart_, squareLines_);
+  // Where each cell's entries would begin were every line one cell wider.
+  CountIntoCells<1>(runs, cells, squares_.columns, squareCounted_);
+  for (size_t c = cells; c > 0; --c) squareCounted_[c] = squareCounted_[c - 1];
+  squareCounted_[0] = 0;
   seen_.assign(lineCount, 0);
   return true;
 }
 
-const std::vector<uint32_t>* SectorLocator::LinesNear(int x, int y, int radius) {
-  if (crowded_) return nullptr;
-  if (!squaresBuilt_ && !BuildSquares()) return nullptr;
-  // A spot is asked of for several radii in a row: the lines near it for
-  // the widest monster's serve them all.
+SectorLocator::CellBox SectorLocator::SquareCells(int x, int y, int radius) const {
+  auto cellOf = [&](int64_t v, int origin, int count) {
+    return static_cast<int>(std::clamp<int64_t>((v - origin) >= 0 ? (v - origin) >> squares_.shift : -1, -1, count));
+  };
+  return CellBox{std::max(0, cellOf(static_cast<int64_t>(x) - radius, squares_.minX, squares_.columns)),
+                 std::min(squares_.columns - 1, cellOf(static_cast<int64_t>(x) + radius, squares_.minX, squares_.columns)),
+                 std::max(0, cellOf(static_cast<int64_t>(y) - radius, squares_.minY, squares_.rows)),
+                 std::min(squares_.rows - 1, cellOf(static_cast<int64_t>(y) + radius, squares_.minY, squares_.rows))};
+}
+
+// A spot is asked of for several radii in a row: the steps of the widest
+// monster's square serve them all. Each of its cells costs a step and one
+// for every line that reaches into it or into the cells beside it in its row.
+bool SectorLocator::SpendNear(int x, int y, int radius) {
   radius = std::max(radius, kWidestSquare);
-  if (nearSpot_ && nearSpot_->first == x && nearSpot_->second == y && radius <= nearRadius_) return &near_;
+  if (nearSpot_ && nearSpot_->first == x && nearSpot_->second == y && radius <= nearRadius_) return true;
   // Forgotten first: a crowded level leaves no spot behind.
   nearSpot_.reset();
+  const CellBox box = SquareCells(x, y, radius);
+  for (int row = box.firstRow; row <= box.lastRow && box.firstColumn <= box.lastColumn; ++row) {
+    const size_t cells = static_cast<size_t>(row) * squares_.columns;
+    const size_t steps = static_cast<size_t>(box.lastColumn - box.firstColumn + 1) +
+                         squareCounted_[cells + box.lastColumn + 1] - squareCounted_[cells + box.firstColumn];
+    if (!SpendFrom(squareBudget_, steps)) return false;
+  }
+  nearSpot_ = {x, y};
+  nearRadius_ = radius;
+  return true;
+}
+
+const std::vector<uint32_t>* SectorLocator::Collect(int x, int y, int radius, int widen) {
   near_.clear();
-  if (squareRows_ == 0) return &near_;
-  auto cellOf = [&](int64_t v, int origin, int count) {
-    return static_cast<int>(std::clamp<int64_t>((v - origin) >= 0 ? (v - origin) >> squareShift_ : -1, -1, count));
-  };
-  const int firstColumn = std::max(0, cellOf(static_cast<int64_t>(x) - radius, squareMinX_, squareColumns_));
-  const int lastColumn = std::min(squareColumns_ - 1, cellOf(static_cast<int64_t>(x) + radius, squareMinX_, squareColumns_));
-  const int firstRow = std::max(0, cellOf(static_cast<int64_t>(y) - radius, squareMinY_, squareRows_));
-  const int lastRow = std::min(squareRows_ - 1, cellOf(static_cast<int64_t>(y) + radius, squareMinY_, squareRows_));
+  const CellBox box = SquareCells(x, y, radius);
+  if (box.firstColumn > box.lastColumn) return &near_;
   if (++query_ == 0) {
     std::fill(seen_.begin(), seen_.end(), 0);
     query_ = 1;
   }
-  for (int row = firstRow; row <= lastRow; ++row) {
-    for (int c = firstColumn; c <= lastColumn; ++c) {
-      const size_t cell = static_cast<size_t>(row) * squareColumns_ + c;
-      if (!SpendFrom(squareBudget_, 1 + squareStart_[cell + 1] - squareStart_[cell])) return nullptr;
-      for (uint32_t k = squareStart_[cell]; k < squareStart_[cell + 1]; ++k) {
-        const uint32_t line = squareLines_[k];
-        if (seen_[line] == query_) continue;
-        seen_[line] = query_;
-        near_.push_back(line);
-      }
+  const int from = std::max(0, box.firstColumn - widen), to = std::min(squares_.columns - 1, box.lastColumn + widen);
+  for (int row = box.firstRow; row <= box.lastRow; ++row) {
+    const size_t cells = static_cast<size_t>(row) * squares_.columns;
+    for (uint32_t k = squareStart_[cells + from]; k < squareStart_[cells + to + 1]; ++k) {
+      const uint32_t line = squareLines_[k];
+      if (seen_[line] == query_) continue;
+      seen_[line] = query_;
+      near_.push_back(line);
     }
   }
-  nearSpot_ = {x, y};
-  nearRadius_ = radius;
   return &near_;
+}
+
+const std::vector<uint32_t>* SectorLocator::LinesNear(int x, int y, int radius) { return Lines(x, y, radius, true); }
+
+const std::vector<uint32_t>* SectorLocator::LinesOver(int x, int y, int radius) { return Lines(x, y, radius, false); }
+
+const std::vector<uint32_t>* SectorLocator::Lines(int x, int y, int radius, bool widest) {
+  if (crowded_) return nullptr;
+  if (!squaresBuilt_ && !BuildSquares()) return nullptr;
+  near_.clear();
+  if (squares_.rows == 0) return &near_;
+  if (!SpendNear(x, y, radius)) return nullptr;
+  // Each cell holds the lines that pass it: with those of the cells beside
+  // the widest square, these are the lines its steps counted.
+  return widest ? Collect(x, y, nearRadius_, 1) : Collect(x, y, radius, 0);
 }
 
 int SectorOpening(const LevelGeometry& level, size_t sector) {

@@ -13,32 +13,27 @@ namespace {
 constexpr uint16_t kBlocksEverything = 0x0001, kBlocksMonsters = 0x0002;
 
 struct Box {
-  double left, right, bottom, top;
+  int64_t left, right, bottom, top;
 };
 
-// Whether the line through (x1, y1)-(x2, y2) crosses the box: their bounding
-// boxes overlap (touching is no contact) and the box has corners on both
-// sides of the line.
-bool Crosses(const Box& box, double x1, double y1, double x2, double y2) {
-  if (box.right <= std::min(x1, x2) || box.left >= std::max(x1, x2) || box.top <= std::min(y1, y2) ||
-      box.bottom >= std::max(y1, y2)) {
+// Whether the line crosses the box: their bounding boxes overlap (touching
+// is no contact) and the box has corners on both sides of the line.
+bool Crosses(const Box& box, const LineEnds& l) {
+  if (box.right <= std::min(l.x1, l.x2) || box.left >= std::max(l.x1, l.x2) || box.top <= std::min(l.y1, l.y2) ||
+      box.bottom >= std::max(l.y1, l.y2)) {
     return false;
   }
-  bool front = false, back = false;
-  for (double cx : {box.left, box.right}) {
-    for (double cy : {box.bottom, box.top}) {
-      const double side = (x2 - x1) * (cy - y1) - (y2 - y1) * (cx - x1);
-      front |= side > 0;
-      back |= side < 0;
-    }
-  }
-  return front && back;
+  const int64_t dx = l.x2 - l.x1, dy = l.y2 - l.y1;
+  auto side = [&](int64_t cx, int64_t cy) { return dx * (cy - l.y1) - dy * (cx - l.x1); };
+  const int64_t a = side(box.left, box.bottom), b = side(box.right, box.bottom);
+  const int64_t c = side(box.left, box.top), d = side(box.right, box.top);
+  return (a > 0 || b > 0 || c > 0 || d > 0) && (a < 0 || b < 0 || c < 0 || d < 0);
 }
 
-// The room around (x, y) in `home`, from the lines `forEachLine` hands over.
+// The room around (x, y) in `home`, from the lines `forEachLine` hands over
+// with their ends.
 template <typename ForEachLine>
 ThingRoom MeasureRoom(const LevelGeometry& level, size_t home, int x, int y, int radius, ForEachLine forEachLine) {
-  const size_t vertexCount = level.vertexes.size() / kVertexSize;
   const size_t sectorCount = level.sectors.size() / kSectorSize;
   ThingRoom room;
   auto include = [&](size_t sector) {
@@ -50,17 +45,10 @@ ThingRoom MeasureRoom(const LevelGeometry& level, size_t home, int x, int y, int
   room.floor = GetS16(homeRecord + kSectorFloorHeightAt);
   room.ceiling = GetS16(homeRecord + kSectorCeilingHeightAt);
   auto sectorOf = [&](uint16_t side) { return SectorOfSide(level.sidedefs, sectorCount, side); };
-  const Box box{static_cast<double>(x) - radius, static_cast<double>(x) + radius, static_cast<double>(y) - radius,
-                static_cast<double>(y) + radius};
-  const uint8_t* vertexes = level.vertexes.data();
-  forEachLine([&](size_t index) {
+  const Box box{int64_t{x} - radius, int64_t{x} + radius, int64_t{y} - radius, int64_t{y} + radius};
+  forEachLine([&](size_t index, const LineEnds& ends) {
+    if (!ends.present || !Crosses(box, ends)) return;
     const uint8_t* line = level.linedefs.data() + index * kLinedefSize;
-    const uint16_t a = GetU16(line + kLinedefStartAt), b = GetU16(line + kLinedefEndAt);
-    if (a >= vertexCount || b >= vertexCount) return;
-    if (!Crosses(box, GetS16(vertexes + kVertexSize * a), GetS16(vertexes + kVertexSize * a + kVertexYAt),
-                 GetS16(vertexes + kVertexSize * b), GetS16(vertexes + kVertexSize * b + kVertexYAt))) {
-      return;
-    }
     const std::optional<size_t> front = sectorOf(GetU16(line + kLinedefFrontSideAt));
     const std::optional<size_t> back = sectorOf(GetU16(line + kLinedefBackSideAt));
     if (!front || !back || (GetU16(line + kLinedefFlagsAt) & (kBlocksEverything | kBlocksMonsters)) != 0) {
@@ -79,17 +67,18 @@ std::optional<ThingRoom> RoomAt(const LevelGeometry& level, int x, int y, int ra
   const std::optional<size_t> home = SectorAt(level, x, y);
   if (!home) return std::nullopt;
   return MeasureRoom(level, *home, x, y, radius, [&](auto visit) {
-    for (size_t i = 0; i < level.linedefs.size() / kLinedefSize; ++i) visit(i);
+    for (size_t i = 0; i < level.linedefs.size() / kLinedefSize; ++i) visit(i, EndsOfLine(level, i));
   });
 }
 
 std::optional<ThingRoom> RoomAt(SectorLocator& locator, int x, int y, int radius) {
   const std::optional<size_t> home = locator.SectorAt(x, y);
   if (!home) return std::nullopt;
-  const std::vector<uint32_t>* near = locator.LinesNear(x, y, radius);
+  const std::vector<uint32_t>* near = locator.LinesOver(x, y, radius);
   if (near == nullptr) return std::nullopt;
+  const std::vector<LineEnds>& ends = locator.Ends();
   return MeasureRoom(locator.Level(), *home, x, y, radius, [&](auto visit) {
-    for (uint32_t i : *near) visit(i);
+    for (uint32_t i : *near) visit(i, ends[i]);
   });
 }
 

@@ -245,6 +245,14 @@ TEST(MergeRun, DirectoryAtOffsetZeroIsReadAfterTheHeader) {
   EXPECT_EQ(r.status, 0) << r.output;
 }
 
+// A DOOM II merge of the three fixture games, beside DOOM II's WAD.
+void SetDoom2Merge(merger::MergeRun& run, FixtureGames& g) {
+  run.settings.target = merger::kDoom2;
+  run.settings.sourceDirectory = {{g.dir / "doom", g.dir / "doom2", g.dir / "heretic"}};
+  run.settings.destinationDirectory = g.dir / "doom2";
+  run.settings.outputName = "GFXD2_DH";
+}
+
 TEST(MergeRun, LumpsLargerThanTheWorkBufferAndTooSmallABuffer) {
   for (size_t capacity : {size_t{65535}, size_t{65534}}) {
     SCOPED_TRACE(capacity);
@@ -255,10 +263,7 @@ TEST(MergeRun, LumpsLargerThanTheWorkBufferAndTooSmallABuffer) {
     merger::BatchView view(text);
     merger::NeverAbort never;
     merger::MergeRun run(view, never);
-    run.settings.target = merger::kDoom2;
-    run.settings.sourceDirectory = {{g.dir / "doom", g.dir / "doom2", g.dir / "heretic"}};
-    run.settings.destinationDirectory = g.dir / "doom2";
-    run.settings.outputName = "GFXD2_DH";
+    SetDoom2Merge(run, g);
     run.workBufferCapacity = capacity;
     try {
       merger::RunMerge(run);
@@ -289,10 +294,7 @@ struct DirectRun {
 
   explicit DirectRun(FixtureGames& g) {
     g.Args("DOOM2", true, true, true);
-    run.settings.target = merger::kDoom2;
-    run.settings.sourceDirectory = {{g.dir / "doom", g.dir / "doom2", g.dir / "heretic"}};
-    run.settings.destinationDirectory = g.dir / "doom2";
-    run.settings.outputName = "GFXD2_DH";
+    SetDoom2Merge(run, g);
   }
   // The finish code.
   int Merge() {
@@ -568,6 +570,63 @@ TEST(BatchMode, RepeatedRunsInOneProcessAreIndependent) {
 }  // namespace
 
 namespace {
+
+// Counts the polls of a run that is never stopped.
+class CountingPoll : public merger::AbortPoll {
+ public:
+  bool AbortRequested() override { return ++polls, false; }
+  int polls = 0;
+};
+
+// The same WAD with every lump between start and end moved apart to the
+// end of the file, one byte between each, so that none follows another.
+Bytes SpreadLumps(Bytes image, const std::string& start, const std::string& end) {
+  bool inside = false;
+  for (const testsupport::WadEntry& e : testsupport::Directory(image)) {
+    if (e.name == start || e.name == end) inside = e.name == start;
+    if (!inside || e.size <= 0) continue;
+    const Bytes data = testsupport::LumpBytes(image, e);
+    image.push_back(0x5A);
+    testsupport::SetEntry(image, e, static_cast<int32_t>(image.size()), e.size);
+    image.insert(image.end(), data.begin(), data.end());
+  }
+  return image;
+}
+
+// Lumps that follow each other in a source are read together; spread
+// apart, each is read alone. Both give the same patch WAD after the same
+// number of polls, with a work buffer that holds all of a run or cuts it.
+TEST(MergeRun, LumpsReadTogetherOrAloneGiveOneResult) {
+  for (size_t capacity : {merger::kWorkBufferBytes, size_t{70000}}) {
+    std::vector<std::pair<Bytes, int>> results;
+    for (bool spread : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "capacity " << capacity << (spread ? ", spread" : ", in a row"));
+      FixtureGames g;
+      for (int k = 0; k < 6; ++k) {
+        g.heretic.patches.push_back({"BIG" + std::to_string(k), mergerfix::PatchPicture(static_cast<uint8_t>(k), 90, 120)});
+      }
+      g.Args("DOOM2", true, true, true);
+      Bytes heretic = mergerfix::BuildGameWad(g.heretic);
+      Bytes doom = mergerfix::BuildGameWad(g.doom);
+      if (spread) {
+        heretic = SpreadLumps(SpreadLumps(heretic, "P_START", "P_END"), "F_START", "F_END");
+        doom = SpreadLumps(SpreadLumps(doom, "P_START", "P_END"), "F_START", "F_END");
+      }
+      wadgen::WriteFile(g.dir / "heretic/HERETIC.WAD", heretic);
+      wadgen::WriteFile(g.dir / "doom/DOOM.WAD", doom);
+      std::ostringstream text;
+      merger::BatchView view(text);
+      CountingPoll poll;
+      merger::MergeRun run(view, poll);
+      SetDoom2Merge(run, g);
+      run.workBufferCapacity = capacity;
+      ASSERT_EQ(merger::CompleteRun(run), merger::kSuccess) << text.str();
+      results.emplace_back(wadgen::ReadFile(g.dir / "doom2/GFXD2_DH.WAD"), poll.polls);
+    }
+    EXPECT_EQ(results[0].first, results[1].first);
+    EXPECT_EQ(results[0].second, results[1].second);
+  }
+}
 
 TEST(SourceWad, FindTakesTheLastEntryAndComparesAllEightBytes) {
   std::ostringstream text;

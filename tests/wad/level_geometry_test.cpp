@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -234,6 +236,73 @@ TEST(SectorLocator, LinesInOnePlaceAreCrowded) {
     for (int i = 0; i < lines; ++i) locator.SectorAt(i % 4096, i % 100);
     EXPECT_TRUE(locator.Crowded()) << top;
     EXPECT_EQ(locator.SectorAt(0, 10), std::nullopt);
+  }
+}
+
+// A tangle made by a fixed sequence of numbers: lines of every length and
+// slant, a sixth of them level, over sectors of the sidedefs; and spots
+// over it and past it.
+Level TangleLevel() {
+  uint32_t state = 12345;
+  auto next = [&](int range) {
+    state = state * 1103515245u + 12345u;
+    return static_cast<int>((state >> 8) % static_cast<uint32_t>(range));
+  };
+  Level l;
+  constexpr int kLines = 3000;
+  for (int i = 0; i < kLines; ++i) {
+    const int x = next(6000) - 3000, y = next(6000) - 3000, reach = i % 7 == 0 ? 2000 : 200;
+    const int x2 = std::clamp(x + next(2 * reach) - reach, -32768, 32767);
+    const int y2 = i % 6 == 0 ? y : std::clamp(y + next(2 * reach) - reach, -32768, 32767);
+    for (int v : {x, y, x2, y2}) AppendS16(l.vertexes, static_cast<int16_t>(v));
+    for (int v : {2 * i, 2 * i + 1, 0, 0, 0, i % 40, i % 3 == 0 ? 0xFFFF : (i + 7) % 40}) {
+      AppendU16(l.linedefs, static_cast<uint16_t>(v));
+    }
+  }
+  for (int i = 0; i < 40; ++i) {
+    l.sidedefs.resize(l.sidedefs.size() + wad::kSidedefSectorAt);
+    AppendU16(l.sidedefs, static_cast<uint16_t>(i % 20));
+  }
+  l.sectors.resize(wad::kSectorSize * 20);
+  return l;
+}
+
+std::vector<Point> TangleSpots() {
+  std::vector<Point> spots;
+  for (int i = 0; i < 12000; ++i) spots.push_back({(i * 7919) % 7000 - 3500, (i * 104729) % 7000 - 3500});
+  return spots;
+}
+
+// The steps a level's questions cost decide which levels are crowded, so
+// they stay as they are however the locator finds its answers: the fewest
+// points a locator must be made for to answer each series on this tangle,
+// and one fewer.
+TEST(SectorLocator, TheStepsOfEachKindOfQuestionStayTheSame) {
+  const Level l = TangleLevel();
+  const std::vector<Point> spots = TangleSpots();
+  struct Case {
+    const char* what;
+    size_t fewestPoints;
+    std::function<void(wad::SectorLocator&, Point)> ask;
+    size_t spots;
+  };
+  const Case cases[] = {
+      {"sectors", 482, [](wad::SectorLocator& s, Point p) { s.SectorAt(p.x, p.y); }, spots.size()},
+      {"rooms of two radii", 54,
+       [](wad::SectorLocator& s, Point p) {
+         wad::RoomAt(s, p.x, p.y, 20);
+         wad::RoomAt(s, p.x, p.y, 64);
+       },
+       4000},
+      {"lines near", 261, [](wad::SectorLocator& s, Point p) { s.LinesNear(p.x, p.y, 4); }, spots.size()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (size_t points : {c.fewestPoints - 1, c.fewestPoints}) {
+      wad::SectorLocator locator(l.Geometry(), points);
+      for (size_t i = 0; i < c.spots; ++i) c.ask(locator, spots[i]);
+      EXPECT_EQ(locator.Crowded(), points < c.fewestPoints) << points;
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <span>
 
 #include "wad/bytes.h"
 #include "wad/map_records.h"
@@ -32,11 +33,19 @@ uint8_t SkillsHolding(std::span<const uint8_t> things, uint16_t type) {
   return skills;
 }
 
-// Which sectors touch which, through two-sided lines.
+// Which sectors touch which, through two-sided lines: per sector, a span of
+// one list each, in the lines' order.
 struct Adjacency {
-  std::vector<std::vector<size_t>> neighbours;
-  // Per sector: the sidedefs of its two-sided lines, both sides.
-  std::vector<std::vector<size_t>> twoSidedSides;
+  std::vector<uint32_t> neighbourStart, sideStart;  // one more than there are sectors
+  std::vector<uint32_t> neighbours;
+  // The sidedefs of the sector's two-sided lines, both sides.
+  std::vector<uint16_t> twoSidedSides;
+  std::span<const uint32_t> NeighboursOf(size_t s) const {
+    return std::span(neighbours).subspan(neighbourStart[s], neighbourStart[s + 1] - neighbourStart[s]);
+  }
+  std::span<const uint16_t> SidesOf(size_t s) const {
+    return std::span(twoSidedSides).subspan(sideStart[s], sideStart[s + 1] - sideStart[s]);
+  }
 };
 
 struct Geometry {
@@ -62,22 +71,44 @@ Geometry ReadSectors(const BossLevel& level) {
 }
 
 Adjacency ReadAdjacency(const BossLevel& level, size_t sectorCount) {
-  Adjacency g;
-  g.neighbours.resize(sectorCount);
-  g.twoSidedSides.resize(sectorCount);
+  struct TwoSided {
+    uint32_t a, b;
+    uint16_t right, left;
+  };
+  std::vector<TwoSided> lines;
   auto sectorOf = [&](uint16_t side) { return wad::SectorOfSide(level.sidedefs, sectorCount, side); };
   for (size_t p = 0; p + wad::kLinedefSize <= level.linedefs.size(); p += wad::kLinedefSize) {
     const uint16_t right = wad::GetU16(level.linedefs.data() + p + wad::kLinedefFrontSideAt);
     const uint16_t left = wad::GetU16(level.linedefs.data() + p + wad::kLinedefBackSideAt);
     std::optional<size_t> a = sectorOf(right), b = sectorOf(left);
-    if (!a || !b) continue;
-    for (size_t s : {*a, *b}) {
-      g.twoSidedSides[s].push_back(right);
-      g.twoSidedSides[s].push_back(left);
+    if (a && b) lines.push_back({static_cast<uint32_t>(*a), static_cast<uint32_t>(*b), right, left});
+  }
+  // Counted first, where each list ends; then each filled from its end
+  // backwards, the lines taken last to first.
+  Adjacency g;
+  g.neighbourStart.assign(sectorCount + 1, 0);
+  g.sideStart.assign(sectorCount + 1, 0);
+  for (const TwoSided& l : lines) {
+    g.sideStart[l.a] += 2;
+    g.sideStart[l.b] += 2;
+    if (l.a == l.b) continue;
+    ++g.neighbourStart[l.a];
+    ++g.neighbourStart[l.b];
+  }
+  for (size_t s = 1; s <= sectorCount; ++s) {
+    g.neighbourStart[s] += g.neighbourStart[s - 1];
+    g.sideStart[s] += g.sideStart[s - 1];
+  }
+  g.neighbours.resize(g.neighbourStart[sectorCount]);
+  g.twoSidedSides.resize(g.sideStart[sectorCount]);
+  for (auto l = lines.rbegin(); l != lines.rend(); ++l) {
+    for (uint32_t s : {l->b, l->a}) {
+      g.twoSidedSides[--g.sideStart[s]] = l->left;
+      g.twoSidedSides[--g.sideStart[s]] = l->right;
     }
-    if (*a == *b) continue;
-    g.neighbours[*a].push_back(*b);
-    g.neighbours[*b].push_back(*a);
+    if (l->a == l->b) continue;
+    g.neighbours[--g.neighbourStart[l->b]] = l->a;
+    g.neighbours[--g.neighbourStart[l->a]] = l->b;
   }
   return g;
 }
@@ -86,14 +117,14 @@ Adjacency ReadAdjacency(const BossLevel& level, size_t sectorCount) {
 // value when a texture height it needs is unknown.
 std::optional<SectorHeights> HeightsAfter(BossAction action, const Geometry& g, size_t s, const BossLevel& level) {
   SectorHeights h{s, g.floors[s], g.ceilings[s]};
-  const std::vector<size_t>& around = g.around->neighbours[s];
+  const std::span<const uint32_t> around = g.around->NeighboursOf(s);
   switch (action) {
     case BossAction::kLowerFloorToLowest:
-      for (size_t n : around) h.floor = std::min(h.floor, g.floors[n]);
+      for (uint32_t n : around) h.floor = std::min(h.floor, g.floors[n]);
       break;
     case BossAction::kHereticLowerFloor: {
       std::optional<int16_t> highestBelow;
-      for (size_t n : around) {
+      for (uint32_t n : around) {
         if (g.floors[n] < g.floors[s] && (!highestBelow || g.floors[n] > *highestBelow)) highestBelow = g.floors[n];
       }
       if (highestBelow) h.floor = *highestBelow;
@@ -101,8 +132,8 @@ std::optional<SectorHeights> HeightsAfter(BossAction action, const Geometry& g, 
     }
     case BossAction::kRaiseFloorToTexture: {
       std::optional<int> shortest;
-      for (size_t side : g.around->twoSidedSides[s]) {
-        const uint8_t* lower = level.sidedefs.data() + side * wad::kSidedefSize + wad::kSidedefLowerAt;
+      for (uint16_t side : g.around->SidesOf(s)) {
+        const uint8_t* lower = level.sidedefs.data() + size_t{side} * wad::kSidedefSize + wad::kSidedefLowerAt;
         if (lower[0] == '-' && lower[1] == 0) continue;  // no texture
         std::optional<int> height = level.textureHeight ? level.textureHeight(lower) : std::nullopt;
         if (!height) return std::nullopt;
@@ -114,7 +145,7 @@ std::optional<SectorHeights> HeightsAfter(BossAction action, const Geometry& g, 
     case BossAction::kOpenDoor:
       if (!around.empty()) {
         int16_t lowest = std::numeric_limits<int16_t>::max();
-        for (size_t n : around) lowest = std::min(lowest, g.ceilings[n]);
+        for (uint32_t n : around) lowest = std::min(lowest, g.ceilings[n]);
         h.ceiling = static_cast<int16_t>(lowest - kDoorLip);
       }
       break;

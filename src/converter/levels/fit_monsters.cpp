@@ -1,10 +1,11 @@
 // The monsters of a level that the thing rules made too big for their rooms.
 #include "fit_monsters.h"
 
+#include <array>
 #include <cstdlib>
-#include <functional>
-#include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "games/things.h"
 #include "wad/bytes.h"
@@ -21,8 +22,8 @@ constexpr int kCorridorRadius = 32;
 // Of the target's monsters that `allowed` takes, the one with the hit points
 // nearest to `chosen`'s; the first in type order on a tie. Only kills: a
 // lost soul is no stand-in.
-std::optional<uint16_t> NearestType(games::Game to, const games::ThingType& chosen,
-                                    const std::function<bool(const games::ThingType&)>& allowed) {
+template <typename Allowed>
+std::optional<uint16_t> NearestType(games::Game to, const games::ThingType& chosen, Allowed allowed) {
   std::optional<uint16_t> best;
   int bestDistance = 0;
   for (const games::ThingType& t : games::ThingTable(to)) {
@@ -38,6 +39,27 @@ std::optional<uint16_t> NearestType(games::Game to, const games::ThingType& chos
   return best;
 }
 
+// The thing types of one game as a level's records name them: a level holds
+// a few dozen types over thousands of things.
+class TypeLookup {
+ public:
+  explicit TypeLookup(games::Game game) : game_(game) {}
+  const games::ThingType* operator()(uint16_t type) {
+    Slot& slot = slots_[type % slots_.size()];
+    if (!slot.filled || slot.type != type) slot = Slot{type, true, games::FindThingType(game_, type)};
+    return slot.found;
+  }
+
+ private:
+  struct Slot {
+    uint16_t type = 0;
+    bool filled = false;
+    const games::ThingType* found = nullptr;
+  };
+  games::Game game_;
+  std::array<Slot, 128> slots_{};
+};
+
 }  // namespace
 
 FitReport FitMonsters(games::Game from, games::Game to, std::span<const uint8_t> things,
@@ -45,12 +67,15 @@ FitReport FitMonsters(games::Game from, games::Game to, std::span<const uint8_t>
   FitReport report;
   const size_t count = std::min(things.size(), converted.size()) / wad::kThingSize;
   wad::SectorLocator rooms(geometry, count);
+  TypeLookup fromType(from), toType(to);
+  // Per radius tried at one spot, its room: monsters share a few radii.
+  std::vector<std::pair<int, std::optional<wad::ThingRoom>>> squares;
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* was = things.data() + i * wad::kThingSize;
     const uint8_t* now = converted.data() + i * wad::kThingSize;
     if ((wad::GetU16(now + wad::kThingOptionsAt) & wad::kThingSkillBits) == 0) continue;  // spawned at no skill
-    const games::ThingType* original = games::FindThingType(from, wad::GetU16(was + wad::kThingTypeAt));
-    const games::ThingType* chosen = games::FindThingType(to, wad::GetU16(now + wad::kThingTypeAt));
+    const games::ThingType* original = fromType(wad::GetU16(was + wad::kThingTypeAt));
+    const games::ThingType* chosen = toType(wad::GetU16(now + wad::kThingTypeAt));
     if (original == nullptr || chosen == nullptr || !games::IsMonster(*original) || !games::IsMonster(*chosen)) continue;
     // No bigger: it fits wherever the original did.
     if (chosen->height <= original->height && chosen->radius <= original->radius) continue;
@@ -58,13 +83,16 @@ FitReport FitMonsters(games::Game from, games::Game to, std::span<const uint8_t>
     const std::optional<wad::ThingRoom> home = wad::RoomAt(rooms, x, y, original->radius);
     if (!home) continue;
     // A monster fits when its square meets no wall the original's did not
-    // and the room over it is tall enough. Monsters share a few radii: each
-    // square is measured once.
-    std::map<int, std::optional<wad::ThingRoom>> squares{{original->radius, home}};
+    // and the room over it is tall enough. Each square is measured once.
+    squares.assign(1, {original->radius, home});
+    auto roomOf = [&](int radius) {
+      for (const auto& [r, room] : squares) {
+        if (r == radius) return room;
+      }
+      return squares.emplace_back(radius, wad::RoomAt(rooms, x, y, radius)).second;
+    };
     auto fits = [&](const games::ThingType& t) {
-      auto at = squares.find(t.radius);
-      if (at == squares.end()) at = squares.emplace(t.radius, wad::RoomAt(rooms, x, y, t.radius)).first;
-      const std::optional<wad::ThingRoom>& room = at->second;
+      const std::optional<wad::ThingRoom> room = roomOf(t.radius);
       return room && room->walls <= home->walls && t.height <= room->Height();
     };
     if (fits(*chosen)) continue;

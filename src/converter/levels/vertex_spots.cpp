@@ -2,6 +2,7 @@
 #include "vertex_spots.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -151,20 +152,22 @@ std::vector<PlayerSpot> SpotsOnVertices(std::span<const uint8_t> things, std::sp
   for (const PlayerSpot& spot : spots) places.push_back(PointKey(spot.x, spot.y));
   std::sort(places.begin(), places.end());
   places.erase(std::unique(places.begin(), places.end()), places.end());
-  // One bit of 64 per place: most vertexes miss them all and skip the search.
-  auto bit = [](uint32_t key) { return uint64_t{1} << ((key * 0x9E3779B1u) >> 26); };
-  uint64_t anyPlace = 0;
-  for (uint32_t key : places) anyPlace |= bit(key);
-  std::vector<bool> onVertex(places.size(), false);
+  // A bit per hash of the places: nearly every vertex misses it and needs
+  // no search.
+  constexpr uint32_t kFilterBits = 4096;
+  auto bitOf = [](uint32_t key) { return (key * 0x9E3779B1u) >> 20; };
+  std::array<uint64_t, kFilterBits / 64> filter{};
+  for (uint32_t key : places) filter[bitOf(key) >> 6] |= uint64_t{1} << (bitOf(key) & 63);
+  std::vector<uint8_t> onVertex(places.size(), 0);
   for (size_t at = 0; at + wad::kVertexSize <= vertexes.size(); at += wad::kVertexSize) {
     const uint32_t key = PointKey(wad::GetS16(vertexes.data() + at), wad::GetS16(vertexes.data() + at + wad::kVertexYAt));
-    if ((anyPlace & bit(key)) == 0) continue;
+    if ((filter[bitOf(key) >> 6] >> (bitOf(key) & 63) & 1) == 0) continue;
     const auto it = std::lower_bound(places.begin(), places.end(), key);
-    if (it != places.end() && *it == key) onVertex[static_cast<size_t>(it - places.begin())] = true;
+    if (it != places.end() && *it == key) onVertex[static_cast<size_t>(it - places.begin())] = 1;
   }
   std::erase_if(spots, [&](const PlayerSpot& spot) {
     const uint32_t key = PointKey(spot.x, spot.y);
-    return !onVertex[static_cast<size_t>(std::lower_bound(places.begin(), places.end(), key) - places.begin())];
+    return onVertex[static_cast<size_t>(std::lower_bound(places.begin(), places.end(), key) - places.begin())] == 0;
   });
   return spots;
 }

@@ -88,6 +88,7 @@ std::vector<ClosingLine> ClosingText(const MergeRun& run, FinishCode code, std::
 void FinishRun(MergeRun& run, FinishCode code, std::string_view name) {
   // An unfinished patch WAD goes; its name keeps what it held.
   if (code != kSuccess) run.output.Discard();
+  if (run.earlierRelease.joinable()) run.earlierRelease.join();
   run.earlierOutput.Close();
   run.interrupts.reset();
   run.view.Finish(run.stepPending, ClosingText(run, code, name));

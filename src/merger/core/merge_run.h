@@ -10,11 +10,12 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <thread>
 #include <vector>
 
 #include "abort_poll.h"
 #include "graphics/graphics.h"
+#include "last_index.h"
 #include "platform/dos_file.h"
 #include "platform/interrupts.h"
 #include "platform/replacement_file.h"
@@ -60,7 +61,7 @@ struct SourceWad {
   // lastEntry in step.
   std::vector<wad::WadDirEntry> directory;
   // The last entry of each name (by its 8-byte key).
-  std::unordered_map<uint64_t, size_t> lastEntry;
+  LastIndex lastEntry;
   int LumpCount() const { return static_cast<int>(directory.size()); }
   void SetDirectory(std::vector<wad::WadDirEntry> entries);
   // The index of the last entry named name, compared on all 8 bytes.
@@ -119,6 +120,10 @@ struct MergeRun {
   platform::ReplacementFile output;
   int64_t outputAt = 0;  // bytes written to output: where the next lump starts
   platform::DosFile earlierOutput;
+  // Drops the earlier patch WAD's cached pages while the work goes on;
+  // left to the close after the rename, their freeing would hold up the end.
+  // Joined before earlierOutput closes.
+  std::jthread earlierRelease;
   platform::WriteHook writeHook;  // on the output, for tests
   // Ctrl-C, SIGTERM and SIGHUP during the work end it as ESC does.
   std::optional<platform::InterruptGuard> interrupts;

@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <new>
 #include <optional>
-#include <unordered_set>
+#include <system_error>
 
 #include "finish.h"
 #include "palette.h"
 #include "source_wad.h"
 #include "textures.h"
 #include "wad/bytes.h"
+#include "wad/name_table.h"
 
 namespace merger {
 
@@ -66,9 +67,9 @@ struct OutputEntry {
 struct OutputBlock {
   graphics::PictureMode mode = graphics::PictureMode::kPatches;
   std::vector<OutputEntry> entries;
-  std::unordered_set<uint64_t> names;  // of entries
+  wad::NameTable names;  // of entries
   // The target's own lumps of the block's kind: their names are left out.
-  std::unordered_set<uint64_t> leftOut;
+  wad::NameTable leftOut;
 };
 
 OutputEntry Marker(std::string_view name) {
@@ -79,7 +80,7 @@ OutputEntry Marker(std::string_view name) {
 
 void AddMarker(OutputBlock& block, std::string_view name) {
   block.entries.push_back(Marker(name));
-  block.names.insert(wad::LumpNameKey(block.entries.back().entry.name));
+  block.names.Insert(wad::LumpNameKey(block.entries.back().entry.name));
 }
 
 // The lumps of entries first to last of game's directory, but for empty ones
@@ -90,7 +91,7 @@ void AddLumps(const MergeRun& run, OutputBlock& block, GameId game, size_t first
     const wad::WadDirEntry& e = dir[i];
     if (e.size <= 0) continue;  // markers and empty lumps
     const uint64_t key = wad::LumpNameKey(e.name);
-    if (!block.leftOut.contains(key) && block.names.insert(key).second) block.entries.push_back({e, game});
+    if (block.leftOut.Find(key) == wad::NameTable::kNone && block.names.Insert(key)) block.entries.push_back({e, game});
   }
 }
 
@@ -119,7 +120,7 @@ void AddStrayPatches(const MergeRun& run, OutputBlock& block) {
   const GameId target = run.settings.target;
   for (const wad::LumpName& name : run.textures.patchNames) {
     const uint64_t key = wad::LumpNameKey(name);
-    if (block.names.contains(key) || run.sources[target].Find(name)) continue;
+    if (block.names.Find(key) != wad::NameTable::kNone || run.sources[target].Find(name)) continue;
     for (GameId g : kGames) {
       if (g == target || !run.settings.Included(g)) continue;
       std::optional<size_t> i = run.sources[g].Find(name);
@@ -127,7 +128,7 @@ void AddStrayPatches(const MergeRun& run, OutputBlock& block) {
       const wad::WadDirEntry& e = run.sources[g].directory[*i];
       if (e.size <= 0) continue;
       block.entries.push_back({e, g});
-      block.names.insert(key);
+      block.names.Insert(key);
       break;
     }
   }
@@ -142,7 +143,7 @@ OutputBlock PatchBlock(MergeRun& run) {
   const std::vector<wad::WadDirEntry>& own = run.sources[target].directory;
   const size_t ownBegin = RequiredMarker(run, target, "P_START") + 1;
   const size_t ownEnd = RequiredMarker(run, target, "P_END");
-  for (size_t k = ownBegin; k < ownEnd && k < own.size(); ++k) block.leftOut.insert(wad::LumpNameKey(own[k].name));
+  for (size_t k = ownBegin; k < ownEnd && k < own.size(); ++k) block.leftOut.Insert(wad::LumpNameKey(own[k].name));
   AddMarker(block, "P_START");
   AddMarker(block, "P1_START");
   AddBlockFromOthers(run, block, "P_START", "P_END");
@@ -177,24 +178,64 @@ void FlushWorkBuffer(MergeRun& run) {
   run.workBufferFill = 0;
 }
 
-// Reads the lump into the work buffer, translated when it crosses palette
-// families; the entry then holds its offset in the output.
-void CopyLump(MergeRun& run, OutputEntry& e, graphics::PictureMode mode) {
+// Written out well before the buffer is full: the pages in use stay few,
+// and the buffer's size still bounds the largest lump.
+size_t FlushLimit(const MergeRun& run) {
+  constexpr size_t kFlushBytes = size_t{1} << 20;
+  return std::min(kFlushBytes, run.workBuffer.size());
+}
+
+bool InsideSource(const MergeRun& run, const OutputEntry& e) {
+  return e.entry.offset >= 0 && int64_t{e.entry.offset} + e.entry.size <= run.sources[e.game].fileSize;
+}
+
+// The lumps after entries[first] that lie right behind it in its source
+// and fit before the next flush join its read; gives the end of the run.
+size_t ReadRun(MergeRun& run, std::span<const OutputEntry> entries, size_t first) {
+  const OutputEntry& head = entries[first];
+  const size_t room = FlushLimit(run) - run.workBufferFill;
+  int64_t end = int64_t{head.entry.offset} + head.entry.size;
+  size_t bytes = static_cast<size_t>(head.entry.size);
+  size_t next = first + 1;
+  // A lump at offset 0 is read from where the last read ended: alone.
+  for (; head.entry.offset > 0 && next < entries.size(); ++next) {
+    const OutputEntry& e = entries[next];
+    if (e.game != head.game || e.entry.size <= 0 || e.entry.offset != end || !InsideSource(run, e) ||
+        bytes + static_cast<size_t>(e.entry.size) > room) {
+      break;
+    }
+    bytes += static_cast<size_t>(e.entry.size);
+    end += e.entry.size;
+  }
+  std::span<uint8_t> destination(run.workBuffer.data() + run.workBufferFill, bytes);
+  if (next == first + 1) {
+    ReadSourceAt(run, head.game, head.entry.offset, destination);
+  } else {
+    ReadSourceSpan(run, head.game, head.entry.offset, destination);
+    PollAsRead(run, head.entry.offset, static_cast<size_t>(head.entry.size));
+  }
+  return next;
+}
+
+// Puts the lump into the work buffer, translated when it crosses palette
+// families; the entry then holds its offset in the output. Lumps that
+// follow each other in their source are read together: readEnd is the end
+// of those already read.
+void CopyLump(MergeRun& run, std::span<OutputEntry> entries, size_t k, size_t& readEnd, graphics::PictureMode mode) {
+  OutputEntry& e = entries[k];
   const GameId game = e.game;
   const int32_t sourceOffset = e.entry.offset;
   const int32_t size = e.entry.size;
+  if (size > 0 && k >= readEnd) {
+    if (run.workBufferFill + static_cast<size_t>(size) > FlushLimit(run)) FlushWorkBuffer(run);
+    if (!InsideSource(run, e)) SourceFailed(run, game, kCannotRead);
+    readEnd = ReadRun(run, entries, k);
+  } else if (size > 0) {
+    PollAsRead(run, sourceOffset, static_cast<size_t>(size));
+  }
   e.entry.offset = static_cast<int32_t>(OutputPosition(run) + static_cast<int64_t>(run.workBufferFill));
   if (size <= 0) return;
-  // Written out well before the buffer is full: the pages in use stay few,
-  // and the buffer's size still bounds the largest lump.
-  constexpr size_t kFlushBytes = size_t{1} << 20;
-  if (run.workBufferFill + static_cast<size_t>(size) > std::min(kFlushBytes, run.workBuffer.size())) {
-    FlushWorkBuffer(run);
-  }
-  const SourceWad& source = run.sources[game];
-  if (sourceOffset < 0 || int64_t{sourceOffset} + size > source.fileSize) SourceFailed(run, game, kCannotRead);
   std::span<uint8_t> bytes(run.workBuffer.data() + run.workBufferFill, static_cast<size_t>(size));
-  ReadSourceAt(run, game, sourceOffset, bytes);
   if ((run.settings.target == kHeretic) != (game == kHeretic)) {
     graphics::RemapPicture(bytes, mode, run.colourRemap, run.pictureMarks);
   }
@@ -211,11 +252,13 @@ void CopyBlock(MergeRun& run, OutputBlock& block, std::vector<wad::WadDirEntry>&
   }
   if (largest > static_cast<int64_t>(run.workBuffer.size())) FinishRun(run, kNoMemory);
   int64_t done = 0;
-  for (OutputEntry& e : block.entries) {
+  size_t readEnd = 0;
+  for (size_t k = 0; k < block.entries.size(); ++k) {
+    const OutputEntry& e = block.entries[k];
     done += int64_t{e.entry.size} + 1;
     run.view.ShowCopyProgress(e.entry.name, static_cast<int>(done * 100 / total));
-    CopyLump(run, e, block.mode);
-    directory.push_back(e.entry);
+    CopyLump(run, block.entries, k, readEnd, block.mode);
+    directory.push_back(block.entries[k].entry);
   }
   run.view.ClearCopyProgress();
   StepEnd(run);
@@ -239,9 +282,21 @@ void OpenOutput(MergeRun& run) {
                                            platform::IdentityOf(path) != run.earlierOutput.Identity())) {
     FinishRun(run, kInUse, path);
   }
+  if (run.earlierOutput.IsOpen()) {
+    try {
+      run.earlierRelease = std::jthread([&file = run.earlierOutput] { file.DropCachedPages(); });
+    } catch (const std::system_error&) {
+      // No thread to spare: the pages go at the close, as they would.
+    }
+  }
   if (run.output.Create(path, "vellumar", run.writeHook) != platform::ReplacementFile::Status::kCreated) {
     OutputFailed(run);
   }
+  // The whole merge takes about as long as the disk needs for the patch
+  // WAD: its write-back starts early and often, so the flush at the end
+  // waits for little more than the last piece.
+  constexpr int64_t kWriteBehindBytes = 512 << 10;
+  run.output.SetWriteBehind(kWriteBehindBytes);
   run.outputAt = 0;
   std::array<uint8_t, wad::kWadHeaderSize> header{'P', 'W', 'A', 'D'};
   WriteOutput(run, header);

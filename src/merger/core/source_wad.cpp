@@ -97,6 +97,22 @@ void ReadSourceOn(MergeRun& run, GameId game, std::span<uint8_t> destination) {
   }
 }
 
+void ReadSourceSpan(MergeRun& run, GameId game, int64_t offset, std::span<uint8_t> destination) {
+  SourceWad& source = run.sources[game];
+  if (offset <= 0 || (offset != source.at && !source.file.Seek(offset))) SourceFailed(run, game, kCannotRead);
+  source.at = offset;
+  if (!source.file.Read(destination.data(), destination.size())) {
+    source.at = -1;
+    SourceFailed(run, game, kCannotRead);
+  }
+  source.at += static_cast<int64_t>(destination.size());
+}
+
+void PollAsRead(MergeRun& run, int64_t offset, size_t size) {
+  if (offset != 0) CheckEsc(run);
+  for (size_t done = 0; done < size; done += kPieceBytes) CheckEsc(run);
+}
+
 void WriteOutput(MergeRun& run, std::span<const uint8_t> source) {
   size_t done = 0;
   while (done < source.size()) {
@@ -114,15 +130,12 @@ void OutputFailed(MergeRun& run) { FinishRun(run, kCannotWrite, run.outputPath);
 
 void SourceWad::SetDirectory(std::vector<wad::WadDirEntry> entries) {
   directory = std::move(entries);
-  lastEntry.clear();
-  lastEntry.reserve(directory.size());
-  for (size_t i = 0; i < directory.size(); ++i) lastEntry[wad::LumpNameKey(directory[i].name)] = i;
+  lastEntry = LastIndex();
+  for (size_t i = 0; i < directory.size(); ++i) lastEntry.Note(wad::LumpNameKey(directory[i].name), i);
 }
 
 std::optional<size_t> SourceWad::Find(const wad::LumpName& name) const {
-  auto found = lastEntry.find(wad::LumpNameKey(name));
-  if (found == lastEntry.end()) return std::nullopt;
-  return found->second;
+  return lastEntry.Find(wad::LumpNameKey(name));
 }
 
 const wad::WadDirEntry& CheckedLump(MergeRun& run, GameId game, size_t entry) {

@@ -31,6 +31,11 @@ void OpenSource(MergeRun& run, GameId game);
 void ReadSourceAt(MergeRun& run, GameId game, int64_t offset, std::span<uint8_t> destination);
 // Reads on from where the last read ended.
 void ReadSourceOn(MergeRun& run, GameId game, std::span<uint8_t> destination);
+// Reads the bytes of lumps that follow each other from offset (above 0) in
+// one go, polling nothing; PollAsRead then polls for each lump as
+// ReadSourceAt would have for it alone, so ESC is seen at the same points.
+void ReadSourceSpan(MergeRun& run, GameId game, int64_t offset, std::span<uint8_t> destination);
+void PollAsRead(MergeRun& run, int64_t offset, size_t size);
 void WriteOutput(MergeRun& run, std::span<const uint8_t> source);
 int64_t OutputPosition(MergeRun& run);
 // Ends the run with kCannotWrite, naming the output.

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 
 #include "finish.h"
+#include "last_index.h"
 #include "source_wad.h"
 #include "wad/bytes.h"
 #include "wad/graphics.h"
@@ -99,13 +99,13 @@ void MergeTextures(MergeRun& run, size_t oldPatchCount, size_t oldTextureCount, 
   size_t kept = oldPatchCount;
   t.patchIndexMap.assign(names.size() - oldPatchCount, 0);
   // The highest old entry of each name is the one a new name refers to.
-  std::unordered_map<uint64_t, size_t> oldNames;
-  for (size_t m = 0; m < oldPatchCount; ++m) oldNames[wad::LumpNameKey(names[m].data())] = m;
+  LastIndex oldNames;
+  for (size_t m = 0; m < oldPatchCount; ++m) oldNames.Note(wad::LumpNameKey(names[m].data()), m);
   for (size_t j = oldPatchCount; j < names.size(); ++j) {
-    auto found = oldNames.find(wad::LumpNameKey(names[j].data()));
+    std::optional<size_t> found = oldNames.Find(wad::LumpNameKey(names[j].data()));
     size_t k = 0;
-    if (found != oldNames.end()) {
-      k = found->second;
+    if (found) {
+      k = *found;
     } else {
       names[kept] = names[j];
       k = kept++;
@@ -137,21 +137,21 @@ void MergeTextures(MergeRun& run, size_t oldPatchCount, size_t oldTextureCount, 
   };
   // The highest old entry of each texture name; a replaced record keeps
   // its name, so the map holds through the phase.
-  std::unordered_map<uint64_t, size_t> oldTextures;
-  for (size_t m = 0; m < oldTextureCount; ++m) oldTextures[wad::LumpNameKey(data + offsets[m])] = m;
+  LastIndex oldTextures;
+  for (size_t m = 0; m < oldTextureCount; ++m) oldTextures.Note(wad::LumpNameKey(data + offsets[m]), m);
   kept = oldTextureCount;
   const size_t total = offsets.size();
   for (size_t j = oldTextureCount; j < total; ++j) {
     const uint8_t* r = data + offsets[j];
-    auto found = oldTextures.find(wad::LumpNameKey(r));
+    std::optional<size_t> found = oldTextures.Find(wad::LumpNameKey(r));
     uint32_t destination = oldDataSize + static_cast<uint32_t>(fresh.size());
-    if (found != oldTextures.end()) {
-      const uint8_t* old = oldRecord(offsets[found->second]);
+    if (found) {
+      const uint8_t* old = oldRecord(offsets[*found]);
       if (wad::GetU16(old + wad::kTextureWidthAt) == wad::GetU16(r + wad::kTextureWidthAt) &&
           wad::GetU16(old + wad::kTextureHeightAt) == wad::GetU16(r + wad::kTextureHeightAt)) {
         continue;  // the earlier game's record stays
       }
-      offsets[found->second] = destination;
+      offsets[*found] = destination;
     } else {
       offsets[kept++] = destination;
     }
