@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine.h"
@@ -97,6 +98,11 @@ struct RunFiles {
   // The run's listings: the names' directories are scanned once, however
   // often the names are looked up.
   platform::DirectoryListings* listings = nullptr;
+  // A flush of the output begun early, while the rest was still to be
+  // written (write_through_copy.cpp): it may run on while the run finishes
+  // its work, and is joined before the output is committed or given up,
+  // being declared after it.
+  std::jthread headStart;
 };
 
 // The work WAD's directory as read, renamed in memory.

@@ -74,6 +74,7 @@ void PassPointOfNoReturn(RunFiles& f) {
 
 void CommitOutput(RunFiles& f) {
   PassPointOfNoReturn(f);
+  if (f.headStart.joinable()) f.headStart.join();
   if (!f.output.Commit()) FatalFileError(ErrorCode::kCannotWrite, f.destName, f.output.LastError());
 }
 

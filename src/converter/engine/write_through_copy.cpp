@@ -259,7 +259,8 @@ class Stream {
 // whole first: a thread copies it inside the kernel and starts its flush
 // while the levels are judged, and only the blocks the passes change are
 // written again after it, so that the last flush waits for little more.
-// Until Copied() the run touches neither the output nor its file handle.
+// Until Copied() the run touches neither the output nor its file handle;
+// the flush runs on, in the run's files, once the conversion is written.
 class CopyAhead {
  public:
   CopyAhead(EngineState& s, int64_t fileSize) : copied_(promise_.get_future()) {
@@ -276,6 +277,8 @@ class CopyAhead {
 
   // Whether the output holds the whole source; waits for the copy.
   bool Copied() { return copied_.get(); }
+  // The thread, left to finish its flush beside what follows.
+  void HandOver(RunFiles& files) { files.headStart = std::move(thread_); }
 
  private:
   void Copy(RunFiles& files, int64_t fileSize) {
@@ -291,7 +294,7 @@ class CopyAhead {
       done += n;
     }
     const int fd = files.work.file->Descriptor();
-    promise_.set_value(true);
+    promise_.set_value(true);  // the last of this object the thread touches
     // Only a head start: the output's own flush comes after its last write.
     (void)fsync(fd);
   }
@@ -337,6 +340,7 @@ std::vector<LevelNote> WriteThroughCopy(EngineState& s, int64_t fileSize) {
     for (const HandledLump& l : plan.lumps) stream.Convert(converter, l);
     stream.Finish();
   }
+  ahead.HandOver(s.files);
   return std::move(plan.fixes.notes);
 }
 
