@@ -270,6 +270,22 @@ bool DosFile::ReadPieces(std::span<const std::span<uint8_t>> pieces) {
   return true;
 }
 
+bool DosFile::ReadAt(void* buffer, size_t n, int64_t offset) {
+  if (fd_ < 0 || offset < 0) return Fail(EINVAL);
+  size_t done = 0;
+  auto* p = static_cast<unsigned char*>(buffer);
+  while (done < n) {
+    ssize_t r = pread(fd_, p + done, n - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return Fail(errno);
+    }
+    if (r == 0) return Fail(0);
+    done += static_cast<size_t>(r);
+  }
+  return true;
+}
+
 bool DosFile::Write(const void* buffer, size_t n) {
   if (fd_ < 0) return false;
   size_t done = 0;

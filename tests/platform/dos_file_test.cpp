@@ -123,6 +123,13 @@ TEST(DosFile, ReadWriteSeekAndIdentity) {
   EXPECT_EQ(f.Position().value(), 5);
   EXPECT_FALSE(f.Read(buf, 2));  // only one byte left
   EXPECT_EQ(f.Identity(), platform::IdentityOf(dir / "DATA.BIN"));
+  // A read at an offset leaves the position where it was.
+  ASSERT_TRUE(f.Seek(1));
+  ASSERT_TRUE(f.ReadAt(buf, 2, 4));
+  EXPECT_EQ(std::string(buf, 2), "ef");
+  EXPECT_EQ(f.Position().value(), 1);
+  EXPECT_FALSE(f.ReadAt(buf, 2, 5));  // past the end
+  EXPECT_FALSE(f.ReadAt(buf, 1, -1));
 }
 
 // One read into many pieces: empty ones skipped, more pieces than one

@@ -80,6 +80,7 @@ std::optional<ErrorCode> ReadDirectory(WadDirectory& dir, platform::DosFile& fil
     }
   }
   dir.entryCount = static_cast<int16_t>(directory.entries.size());
+  dir.bytes.assign(directory.entries.size() * wad::kWadDirEntrySize, 0);
   dir.directoryOffset = directory.offset;
   dir.sourceIsIwad = directory.iwad;
   for (size_t i = 0; i < directory.entries.size(); ++i) {
