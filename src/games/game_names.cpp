@@ -3,7 +3,8 @@
 #include "game_names.h"
 
 #include <algorithm>
-#include <span>
+#include <array>
+#include <cstdint>
 
 namespace games {
 
@@ -278,15 +279,46 @@ constexpr NamedIn kFlatNames[] = {
     {"WOODSLF5", 16}, {"WOODSLF6", 16}, {"WOODSLF7", 16}, {"WOODSLF8", 16}, {"WOODSLF9", 16},
 };
 
-uint8_t ListsOf(std::span<const NamedIn> table, std::string_view name) {
-  auto it = std::lower_bound(table.begin(), table.end(), name,
-                             [](const NamedIn& n, std::string_view v) { return n.name < v; });
-  return it != table.end() && it->name == name ? it->lists : 0;
+// A name of at most 8 bytes as one word whose order is the names' byte
+// order: its first byte highest, NUL bytes after it.
+constexpr uint64_t OrderKey(std::string_view name) {
+  uint64_t key = 0;
+  for (size_t i = 0; i < 8; ++i) key = key << 8 | (i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
+  return key;
+}
+
+// The names' keys, in the same order as the names: a search compares words.
+template <size_t N>
+constexpr std::array<uint64_t, N> KeysOf(const NamedIn (&table)[N]) {
+  std::array<uint64_t, N> keys{};
+  for (size_t i = 0; i < N; ++i) keys[i] = OrderKey(table[i].name);
+  return keys;
+}
+
+template <size_t N>
+constexpr bool SortedLumpNames(const NamedIn (&table)[N]) {
+  for (size_t i = 0; i < N; ++i) {
+    if (table[i].name.empty() || table[i].name.size() > 8) return false;
+    if (i > 0 && !(OrderKey(table[i - 1].name) < OrderKey(table[i].name))) return false;
+  }
+  return true;
+}
+static_assert(SortedLumpNames(kTextureNames) && SortedLumpNames(kFlatNames), "lump names in byte order, each once");
+
+constexpr auto kTextureKeys = KeysOf(kTextureNames);
+constexpr auto kFlatKeys = KeysOf(kFlatNames);
+
+template <size_t N>
+uint8_t ListsOf(const NamedIn (&table)[N], const std::array<uint64_t, N>& keys, std::string_view name) {
+  if (name.empty() || name.size() > 8 || name.find('\0') != std::string_view::npos) return 0;
+  const uint64_t key = OrderKey(name);
+  const auto it = std::lower_bound(keys.begin(), keys.end(), key);
+  return it != keys.end() && *it == key ? table[it - keys.begin()].lists : 0;
 }
 
 }  // namespace
 
-uint8_t TextureLists(std::string_view name) { return ListsOf(kTextureNames, name); }
-uint8_t FlatLists(std::string_view name) { return ListsOf(kFlatNames, name); }
+uint8_t TextureLists(std::string_view name) { return ListsOf(kTextureNames, kTextureKeys, name); }
+uint8_t FlatLists(std::string_view name) { return ListsOf(kFlatNames, kFlatKeys, name); }
 
 }  // namespace games

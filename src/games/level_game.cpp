@@ -26,6 +26,13 @@ enum class Side { kNone, kDoom, kHeretic };
 
 Side SideOf(Game game) { return game == Game::kHeretic ? Side::kHeretic : Side::kDoom; }
 
+// A directory entry's name up to its first NUL byte, read in place: every
+// entry of the directory is looked at.
+std::string_view NameOf(const wad::LumpName& name) {
+  const auto end = std::find(name.begin(), name.end(), 0);
+  return {reinterpret_cast<const char*>(name.data()), static_cast<size_t>(end - name.begin())};
+}
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsEpisodeMarker(std::string_view n) {
@@ -69,11 +76,17 @@ void CountNewName(Gathering& g, const uint8_t* p, bool flat) {
 }
 
 // Every name of the records at the fields: each raw spelling judged once.
-template <size_t kFields>
-void CountNames(Gathering& g, std::span<const uint8_t> records, size_t recordSize, const size_t (&fields)[kFields],
-                bool flat) {
-  (flat ? g.rawFlats : g.rawTextures).InsertNames(records, recordSize, fields,
-                                                  [&](const uint8_t* name) { CountNewName(g, name, flat); });
+// The fields are constants, so that the loop over records keeps the table
+// in registers.
+template <size_t kRecordSize, size_t... kFieldsAt>
+void CountNames(Gathering& g, std::span<const uint8_t> records, bool flat) {
+  wad::NameTable& seen = flat ? g.rawFlats : g.rawTextures;
+  auto see = [&](const uint8_t* name) {
+    const uint64_t key = wad::LumpNameKey(name);
+    if (key != 0 && seen.Insert(key)) CountNewName(g, name, flat);
+  };
+  const uint8_t* end = records.data() + records.size() / kRecordSize * kRecordSize;
+  for (const uint8_t* r = records.data(); r != end; r += kRecordSize) (see(r + kFieldsAt), ...);
 }
 
 void CountMusic(LevelEvidence& e, std::string_view n) {
@@ -122,18 +135,17 @@ void CountThings(Gathering& g, platform::DosFile& file, const wad::WadDirEntry& 
 bool GatherLevel(Gathering& g, platform::DosFile& file, const WadContents& wad, size_t marker) {
   bool records = false;
   for (size_t i = marker + 1; i < wad.entries.size() && i <= marker + 10; ++i) {
-    const std::string name = wad::LumpNameText(wad.entries[i].name);
+    const std::string_view name = NameOf(wad.entries[i].name);
     records |= name == "THINGS" || name == "SIDEDEFS" || name == "SECTORS";
     if (name == "THINGS") {
       CountThings(g, file, wad.entries[i]);
     } else if (name == "SIDEDEFS") {
       ForEachRecordBlock(file, g.fileSize, wad.entries[i], wad::kSidedefSize, g.window, [&](std::span<const uint8_t> sides) {
-        CountNames(g, sides, wad::kSidedefSize, wad::kSideTextureAt, false);
+        CountNames<wad::kSidedefSize, wad::kSideTextureAt[0], wad::kSideTextureAt[1], wad::kSideTextureAt[2]>(g, sides, false);
       });
     } else if (name == "SECTORS") {
       ForEachRecordBlock(file, g.fileSize, wad.entries[i], wad::kSectorSize, g.window, [&](std::span<const uint8_t> sectors) {
-        constexpr size_t kFlatsAt[] = {wad::kSectorFloorAt, wad::kSectorCeilingAt};
-        CountNames(g, sectors, wad::kSectorSize, kFlatsAt, true);
+        CountNames<wad::kSectorSize, wad::kSectorFloorAt, wad::kSectorCeilingAt>(g, sectors, true);
       });
     } else if (IsEpisodeMarker(name) || IsMapMarker(name)) {
       break;
@@ -188,7 +200,7 @@ std::optional<LevelEvidence> GatherLevelEvidence(platform::DosFile& file) {
   if (!size) return std::nullopt;
   g.fileSize = *size;
   for (size_t i = 0; i < wad->entries.size(); ++i) {
-    const std::string name = wad::LumpNameText(wad->entries[i].name);
+    const std::string_view name = NameOf(wad->entries[i].name);
     const bool episode = IsEpisodeMarker(name), map = IsMapMarker(name);
     if (!episode && !map) {
       CountMusic(g.evidence, name);

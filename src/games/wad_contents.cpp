@@ -11,6 +11,8 @@ namespace {
 // 65536 entries: far above any IWAD; a larger count is a broken header.
 constexpr int32_t kMaxEntries = 65536;
 constexpr size_t kBlockBytes = 64 * 1024;
+// A window read takes at most this much of a long lump at once.
+constexpr size_t kWindowReadBytes = 1 << 20;
 
 }  // namespace
 
@@ -57,19 +59,24 @@ std::vector<uint8_t> ReadLump(platform::DosFile& file, const wad::WadDirEntry& e
   return bytes;
 }
 
-const uint8_t* ReadWindow::At(platform::DosFile& file, int64_t fileSize, int64_t offset, size_t n) {
+const uint8_t* ReadWindow::At(platform::DosFile& file, int64_t fileSize, int64_t offset, size_t n, size_t ahead) {
   if (start_ >= 0 && offset >= start_ && offset + static_cast<int64_t>(n) <= start_ + static_cast<int64_t>(length_)) {
-    return bytes_.data() + (offset - start_);
+    return bytes_.get() + (offset - start_);
   }
   // What follows comes too: the next lumps of a level mostly lie there.
-  const size_t length = static_cast<size_t>(std::min<int64_t>(std::max(n, kBlockBytes), fileSize - offset));
+  const size_t wanted = std::max({n, kBlockBytes, std::min(ahead, kWindowReadBytes)});
+  const size_t length = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(wanted), fileSize - offset));
   start_ = -1;
   if (length < n) return nullptr;
-  if (bytes_.size() < length) bytes_.resize(length);
-  if (!file.Seek(offset) || !file.Read(bytes_.data(), length)) return nullptr;
+  if (capacity_ < length) {
+    // Not cleared: every byte handed out is read first.
+    bytes_.reset(new uint8_t[length]);
+    capacity_ = length;
+  }
+  if (!file.ReadAt(bytes_.get(), length, offset)) return nullptr;
   start_ = offset;
   length_ = length;
-  return bytes_.data();
+  return bytes_.get();
 }
 
 bool ForEachRecordBlock(platform::DosFile& file, int64_t fileSize, const wad::WadDirEntry& entry, size_t recordSize,
@@ -80,7 +87,7 @@ bool ForEachRecordBlock(platform::DosFile& file, int64_t fileSize, const wad::Wa
   int64_t at = entry.offset;
   for (size_t left = static_cast<size_t>(entry.size) / recordSize * recordSize; left > 0;) {
     const size_t n = std::min(left, blockBytes);
-    const uint8_t* records = window.At(file, fileSize, at, n);
+    const uint8_t* records = window.At(file, fileSize, at, n, left);
     if (records == nullptr) return false;
     visit(std::span<const uint8_t>(records, n));
     at += static_cast<int64_t>(n);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -27,15 +28,18 @@ std::optional<WadContents> ReadWadContents(std::string_view path);
 // The bytes of one lump; empty where it lies outside the file.
 std::vector<uint8_t> ReadLump(platform::DosFile& file, const wad::WadDirEntry& entry);
 // A window of the file kept from read to read: lumps that follow each other
-// in the file, as a level's do, come from one read of the window.
+// in the file, as a level's do, come from one read of the window, which
+// leaves the file's position alone.
 class ReadWindow {
  public:
   // The n bytes at offset, which lie inside the file of fileSize bytes;
-  // null where a read fails.
-  const uint8_t* At(platform::DosFile& file, int64_t fileSize, int64_t offset, size_t n);
+  // null where a read fails. `ahead`: the bytes from offset on that will be
+  // asked for next, read with them up to a limit.
+  const uint8_t* At(platform::DosFile& file, int64_t fileSize, int64_t offset, size_t n, size_t ahead = 0);
 
  private:
-  std::vector<uint8_t> bytes_;
+  std::unique_ptr<uint8_t[]> bytes_;
+  size_t capacity_ = 0;
   int64_t start_ = -1;  // of the bytes held, -1 for none
   size_t length_ = 0;
 };

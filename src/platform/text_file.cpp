@@ -1,6 +1,9 @@
 // Buffered line reader over a DosFile or a text read once for the run.
 #include "text_file.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace platform {
 
 std::shared_ptr<const TextFiles::Text> TextFiles::Find(const std::string& path) const {
@@ -67,6 +70,7 @@ int TextReader::NextByte() {
 
 TextReader::Result TextReader::ReadLine(std::string& line, size_t maxChars) {
   line.clear();
+  if (text_ != nullptr) return ReadKeptLine(line, maxChars);
   if (!IsOpen()) return Result::Failed;
   size_t length = 0;  // characters of the line, kept or not
   bool any = false;
@@ -80,6 +84,23 @@ TextReader::Result TextReader::ReadLine(std::string& line, size_t maxChars) {
     ++length;
   }
   if (!line.empty() && line.back() == '\r' && length <= maxChars) line.pop_back();
+  return Result::Line;
+}
+
+// ReadLine on a kept text: the line found at once, not byte by byte.
+TextReader::Result TextReader::ReadKeptLine(std::string& line, size_t maxChars) {
+  const std::string& bytes = text_->bytes;
+  if (textPos_ >= bytes.size()) return text_->failed ? Result::Failed : Result::End;
+  const size_t start = textPos_;
+  const void* newline = std::memchr(bytes.data() + start, '\n', bytes.size() - start);
+  const size_t end = newline != nullptr ? static_cast<size_t>(static_cast<const char*>(newline) - bytes.data()) : bytes.size();
+  textPos_ = newline != nullptr ? end + 1 : end;
+  // A last line cut short by a read error is no line.
+  if (newline == nullptr && text_->failed) return Result::Failed;
+  const size_t length = end - start;
+  line.assign(bytes, start, std::min(length, maxChars));
+  // Only a line end takes its "\r" with it.
+  if (newline != nullptr && length <= maxChars && !line.empty() && line.back() == '\r') line.pop_back();
   return Result::Line;
 }
 

@@ -56,6 +56,7 @@ class TextReader {
   Result ReadLine(std::string& line, size_t maxChars);
 
  private:
+  Result ReadKeptLine(std::string& line, size_t maxChars);
   // Next byte, or -1 at the end, or -2 on a read error.
   int NextByte();
 

@@ -198,6 +198,55 @@ TEST(NewFile, SameResultAsTheCopyConvertedInPlace) {
   EXPECT_GT(kernelBytes, 6 << 17);
 }
 
+// Each level's first thing made a player 1 start on the level's first
+// vertex, where OFFVERTEX moves it: a level fix whose fields are set after
+// the passes.
+Bytes StartsOnVertices(Bytes w) {
+  for (int level = 0;; ++level) {
+    const std::optional<testsupport::WadEntry> things = FindEntry(w, "THINGS", level);
+    const std::optional<testsupport::WadEntry> vertexes = FindEntry(w, "VERTEXES", level);
+    if (!things || !vertexes) return w;
+    const auto inside = [&w](const testsupport::WadEntry& e, int32_t n) {
+      return e.offset >= 0 && e.size >= n && static_cast<size_t>(e.offset) + static_cast<size_t>(n) <= w.size();
+    };
+    if (!inside(*things, 10) || !inside(*vertexes, 4)) continue;
+    std::copy_n(w.data() + vertexes->offset, 4, w.data() + things->offset);
+    wad::PutU16(w.data() + things->offset + 6, 1);
+  }
+}
+
+// The fields the level fixes set go over the converted records on their way
+// through the copy, or over bytes no pass reads: the file that the
+// conversion held in memory gives, whatever the layout.
+TEST(NewFile, LevelFixesOnTheWayTheSameFile) {
+  Conversion withThings = AllTables();
+  Conversion withoutThings = AllTables();  // the THINGS lumps lie between the converted ones
+  withoutThings.rules->things = {};
+  int moved = 0;
+  for (Conversion* conv : {&withThings, &withoutThings}) {
+    SCOPED_TRACE(conv == &withThings ? "THINGS converted" : "THINGS copied");
+    conv->settings.offVertex = true;
+    for (const Case& layout : Layouts()) {
+      SCOPED_TRACE(layout.what);
+      const Bytes wad = StartsOnVertices(layout.wad);
+      TempDir dir;
+      wadgen::WriteFile(dir / "src.wad", wad);
+      // SAFE with no target to check against: held, nothing to mend.
+      conv->settings.target.safe = true;
+      const RunResult held = conv->Run(dir / "src.wad", dir / "held.wad");
+      conv->settings.target.safe = false;
+      const RunResult copied = conv->Run(dir / "src.wad", dir / "new.wad");
+      EXPECT_EQ(copied.code, held.code);
+      EXPECT_EQ(copied.output, held.output);
+      if (held.code == 0) {
+        EXPECT_EQ(wadgen::ReadFile(dir / "new.wad"), wadgen::ReadFile(dir / "held.wad"));
+      }
+      moved += held.output.find("moved off a vertex") != std::string::npos;
+    }
+  }
+  EXPECT_GT(moved, 4) << "the fixes set fields in most layouts";
+}
+
 // A conversion held until it is checked keeps in memory only what the
 // passes change and copies the rest from the source when it writes: with
 // nothing to cut or mend, the same file as the plain conversion, whatever

@@ -34,6 +34,8 @@ TEST(TextReader, LineEnds) {
       {"\n\n", {"", ""}},
       {"abcdef\nxy\r\n", {"abc", "xy"}},  // cut at 3, the rest skipped
       {"abc\r\n", {"abc"}},
+      {"ab\r\r\n", {"ab\r"}},  // cut before its line end: the kept "\r" stays
+      {"ab\r", {"ab\r"}},  // no line end, so no "\r\n" either
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);

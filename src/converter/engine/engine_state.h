@@ -110,7 +110,7 @@ struct WadDirectory {
   int16_t entryCount = 0;
   int32_t directoryOffset = 0;
   bool sourceIsIwad = false;  // the work WAD's magic is IWAD
-  std::vector<uint8_t> bytes = std::vector<uint8_t>(kDirectoryBufferSize);
+  std::vector<uint8_t> bytes;  // the entries read, at most kDirectoryBufferSize bytes
   bool directoryChanged = false;  // a marker or music lump renamed
 
   // The 8 name bytes of directory entry i.
@@ -152,8 +152,9 @@ struct EngineState {
   // forms: it is converted in memory and they are planned before it is
   // written.
   bool ownResources = false;
-  // Grows only for a THINGS lump larger than the buffer.
-  std::vector<uint8_t> lumpBuffer = std::vector<uint8_t>(kLumpBufferSize);
+  // The passes in place take kLumpBufferSize bytes, and more only for a
+  // THINGS lump larger than that; the other ways need none.
+  std::vector<uint8_t> lumpBuffer;
 
   EngineState(const ConvertWadInput& in, ConversionResult& res)
       : input(in), result(res), settings(in.settings), files(in) {}
@@ -164,6 +165,8 @@ struct EngineState {
 // rewritten. Its errors name the file it touched.
 void CheckInterrupt(RunFiles& f);
 void ReadBlock(RunFiles& f, const WorkFile& file, uint8_t* buffer, size_t byteCount);
+// The next bytes of the file into the pieces in turn.
+void ReadPieces(RunFiles& f, const WorkFile& file, std::span<const std::span<uint8_t>> pieces);
 void WriteBlock(RunFiles& f, const WorkFile& file, const uint8_t* buffer, size_t byteCount);
 void SeekTo(RunFiles& f, const WorkFile& file, int64_t position);
 int64_t CurrentPosition(RunFiles& f, const WorkFile& file);

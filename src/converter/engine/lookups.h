@@ -194,15 +194,17 @@ class SpecialLookupCache {
 
     // MapSpecial on the little-endian special at field: 1 when mapped.
     int Map(uint8_t* field) const {
-      const uint16_t value = static_cast<uint16_t>(field[0] | field[1] << 8);
+      // One little-endian word, as the names are read.
+      uint16_t value;
+      std::memcpy(&value, field, 2);
       uint32_t& k = known[value];
       if (k == 0) {
         uint16_t mapped = value;
         int hit = MapSpecial(*table, mapped);
         k = kKnown | (static_cast<uint32_t>(hit) << 16) | mapped;
       }
-      field[0] = static_cast<uint8_t>(k);
-      field[1] = static_cast<uint8_t>(k >> 8);
+      const uint16_t result = static_cast<uint16_t>(k);
+      std::memcpy(field, &result, 2);
       return static_cast<int>((k >> 16) & 1);
     }
   };

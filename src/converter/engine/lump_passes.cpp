@@ -37,6 +37,7 @@ void ChunkedPass(EngineState& s, LumpConverter& converter, const HandledLump& lu
   SeekTo(s.files, work, lump.offset);
   const size_t recordSize = RecordSize(lump.pass);
   int64_t remaining = lump.recordBytes / static_cast<int64_t>(recordSize);
+  if (s.lumpBuffer.size() < kLumpBufferSize) s.lumpBuffer.resize(kLumpBufferSize);
   uint8_t* buffer = s.lumpBuffer.data();
   while (remaining > 0) {
     int64_t p = CurrentPosition(s.files, work);

@@ -1,7 +1,8 @@
 // Into a new file: the source copied front to back through one window,
-// every handled lump converted on its way through where the layout allows,
-// which gives the same file as the copy followed by the passes on it, with
-// half the I/O. Every byte of the source reaches the output here.
+// every handled lump converted and the level fixes' fields set on their way
+// through where the layout allows, which gives the same file as the copy
+// followed by the passes and the fixes on it, with half the I/O. Every byte
+// of the source reaches the output here.
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,10 +11,13 @@
 #include <future>
 #include <memory>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "strategies.h"
+#include "wad/bytes.h"
 #include "wad/wad.h"
 
 namespace varnolt {
@@ -148,22 +152,45 @@ class SequentialWindow {
   int64_t done_ = 0;    // file offset before which every byte is final
 };
 
+// The level fixes' patches in file order, when the stream can lay them over
+// the bytes the passes left as the fixes after the passes do: each inside
+// the file and off the directory written back, and two of them either on
+// the same bytes (the later one wins, as it is written last) or apart.
+std::optional<std::vector<WordPatch>> StreamablePatches(const EngineState& s, std::vector<WordPatch> patches,
+                                                        int64_t fileSize, bool writeBack) {
+  const int64_t dirStart = s.dir.directoryOffset;
+  const int64_t dirEnd = dirStart + static_cast<int64_t>(s.dir.entryCount) * static_cast<int64_t>(wad::kWadDirEntrySize);
+  const bool directory = writeBack && s.dir.entryCount > 0;
+  std::stable_sort(patches.begin(), patches.end(),
+                   [](const WordPatch& a, const WordPatch& b) { return a.offset < b.offset; });
+  for (size_t k = 0; k < patches.size(); ++k) {
+    const int64_t q = patches[k].offset;
+    if (q < 0 || q + 2 > fileSize) return std::nullopt;
+    if (directory && q < dirEnd && dirStart < q + 2) return std::nullopt;
+    if (k > 0 && q != patches[k - 1].offset && q < patches[k - 1].offset + 2) return std::nullopt;
+  }
+  return patches;
+}
+
 class Stream {
  public:
+  // patches: in file order, as StreamablePatches gives them.
   Stream(EngineState& s, const WorkFile& source, const WorkFile& dest, int64_t fileSize, bool writeBack,
-         bool copiedAhead)
+         bool copiedAhead, std::vector<WordPatch> patches)
       : s_(s), window_(s.files, source, dest, fileSize, copiedAhead),
-        directoryPending_(writeBack && s.dir.entryCount > 0) {}
+        directoryPending_(writeBack && s.dir.entryCount > 0), patches_(std::move(patches)) {}
 
   void Convert(LumpConverter& converter, const HandledLump& l) {
     if (l.recordBytes == 0) {
       if (l.pass == Pass::kThings) converter.Things(s_.lumpBuffer.data(), 0, l.offset);
       return;
     }
-    PlaceDirectoryBefore(l.offset);
+    PlaceBefore(l.offset);
     if (l.pass == Pass::kThings) {
       size_t bytes = static_cast<size_t>(l.recordBytes);
-      converter.Things(window_.At(l.offset, bytes), bytes, l.offset);
+      uint8_t* records = window_.At(l.offset, bytes);
+      converter.Things(records, bytes, l.offset);
+      Patch(records, l.offset, l.offset + l.recordBytes);
       return;
     }
     const size_t recordSize = RecordSize(l.pass);
@@ -172,29 +199,60 @@ class Stream {
     while (remaining > 0) {
       int64_t k = std::min(remaining, RecordsPerChunk(l.pass));
       size_t bytes = static_cast<size_t>(k) * recordSize;
-      converter.Records(l.pass, window_.At(p, bytes), k);
+      uint8_t* records = window_.At(p, bytes);
+      converter.Records(l.pass, records, k);
+      Patch(records, p, p + static_cast<int64_t>(bytes));
       p += static_cast<int64_t>(bytes);
       remaining -= k;
     }
   }
 
   void Finish() {
-    PlaceDirectoryBefore(INT64_MAX);
+    PlaceBefore(INT64_MAX);
     window_.Finish();
   }
 
  private:
-  // The directory written back goes out from memory where it lies.
-  void PlaceDirectoryBefore(int64_t offset) {
-    if (!directoryPending_ || s_.dir.directoryOffset >= offset) return;
-    const size_t bytes = static_cast<size_t>(s_.dir.entryCount) * wad::kWadDirEntrySize;
-    std::memcpy(window_.At(s_.dir.directoryOffset, bytes), s_.dir.bytes.data(), bytes);
-    directoryPending_ = false;
+  // The directory written back and the patches off the converted records
+  // that lie before offset, in file order: the window only moves forward.
+  void PlaceBefore(int64_t offset) {
+    for (;;) {
+      const int64_t patchAt = next_ < patches_.size() ? std::max(patches_[next_].offset, patched_) : INT64_MAX;
+      const int64_t directoryAt = directoryPending_ ? s_.dir.directoryOffset : INT64_MAX;
+      if (std::min(patchAt, directoryAt) >= offset) return;
+      if (directoryAt < patchAt) {
+        const size_t bytes = static_cast<size_t>(s_.dir.entryCount) * wad::kWadDirEntrySize;
+        std::memcpy(window_.At(directoryAt, bytes), s_.dir.bytes.data(), bytes);
+        directoryPending_ = false;
+        continue;
+      }
+      // A patch whose second byte lies in the records at offset gets it there.
+      const int64_t end = std::min(patches_[next_].offset + 2, offset);
+      const size_t before = next_;
+      Patch(window_.At(patchAt, static_cast<size_t>(end - patchAt)), patchAt, end);
+      if (next_ == before) return;
+    }
+  }
+
+  // The patches' bytes inside [from, to), which bytes holds, after the
+  // passes on them; the patches of these bytes that end inside are done.
+  void Patch(uint8_t* bytes, int64_t from, int64_t to) {
+    for (size_t k = next_; k < patches_.size() && patches_[k].offset < to; ++k) {
+      uint8_t word[2];
+      wad::PutU16(word, patches_[k].value);
+      for (int64_t at = std::max(patches_[k].offset, from); at < std::min(patches_[k].offset + 2, to); ++at)
+        bytes[at - from] = word[at - patches_[k].offset];
+    }
+    while (next_ < patches_.size() && patches_[next_].offset + 2 <= to) ++next_;
+    patched_ = to;
   }
 
   EngineState& s_;
   SequentialWindow window_;
   bool directoryPending_;
+  std::vector<WordPatch> patches_;
+  size_t next_ = 0;       // the first patch not wholly written
+  int64_t patched_ = 0;   // the bytes before this offset have their patches
 };
 
 // A large file of which the passes change a small part goes to the disk
@@ -267,15 +325,17 @@ std::vector<LevelNote> WriteThroughCopy(EngineState& s, int64_t fileSize) {
   const bool copiedAhead = ahead.Copied();
   SeekTo(s.files, source, 0);
 
-  // Level fixes are written after the passes, in place.
-  if (!plan.fixes.patches.empty() || !IsStreamable(s, plan.lumps, plan.writeBack)) {
-    // The copy, then the passes on it.
+  std::optional<std::vector<WordPatch>> patches;
+  if (IsStreamable(s, plan.lumps, plan.writeBack))
+    patches = StreamablePatches(s, plan.fixes.patches, fileSize, plan.writeBack);
+  if (!patches) {
+    // The copy, then the passes and the level fixes on it, in place.
     if (!copiedAhead) SequentialWindow(s.files, source, s.files.work, fileSize, false).Finish();
     RemapLevelLumps(s, plan.lumps, plan.fixes.listing);
     ApplyLevelFixes(s, plan.fixes.patches);
     if (plan.writeBack) WriteDirectory(s.files, s.dir);
   } else {
-    Stream stream(s, source, s.files.work, fileSize, plan.writeBack, copiedAhead);
+    Stream stream(s, source, s.files.work, fileSize, plan.writeBack, copiedAhead, std::move(*patches));
     LumpConverter converter(s, plan.fixes.listing);
     for (const HandledLump& l : plan.lumps) stream.Convert(converter, l);
     stream.Finish();

@@ -70,7 +70,7 @@ std::optional<StreamText> NextStreamText(VarnoltState& state) {
 
 std::string ReadResponseLine(VarnoltState& state) {
   ResponseFrame& frame = state.Innermost();
-  std::string line;
+  std::string& line = frame.line;
   platform::TextReader::Result result = frame.file.ReadLine(line, kShortStringLength);
   if (result == platform::TextReader::Result::End) {
     CloseResponseFile(state);
@@ -148,12 +148,11 @@ void OpenResponseFile(VarnoltState& state, std::string_view reference) {
                              "Label " + label + " not found in " + opened->shown + "; labels: " +
                                  (labels.empty() ? std::string("none") : JoinNames(labels, " "))};
     }
+    // The line comes trimmed: only one that starts with ":" holds a label.
+    if (line.empty() || line[0] != ':') continue;
     std::string token = UpperCase(NextToken(line));
     if (token == label) return;
-    if (!token.empty() && token[0] == ':' &&
-        std::find(labels.begin(), labels.end(), token) == labels.end()) {
-      labels.push_back(token);
-    }
+    if (std::find(labels.begin(), labels.end(), token) == labels.end()) labels.push_back(token);
   }
 }
 

@@ -27,6 +27,7 @@ struct ResponseFrame {
   std::string path;    // as opened, in the user's spelling
   int ifDepth = 0;     // IFDEF/IFNDEF blocks open in this file; -1 after a stray ELSE
   int lineNumber = 0;  // lines read so far, the one being handled included
+  std::string line;    // the last line as read: its memory kept from line to line
 };
 
 struct VarnoltState {

@@ -26,6 +26,19 @@ bool StartsWith(const std::string& text, char c) { return !text.empty() && text[
 // keeps a damaged count from reaching outside the table.
 int UsedEntries(int16_t count, int capacity) { return std::clamp<int>(count, 0, capacity); }
 
+// The first of the count entries whose source is the name with this key,
+// or count. Four entries to a step: a rule section adds hundreds of names,
+// each looked for among those before it.
+int FindSource(const ReplaceTable& table, int count, uint64_t key) {
+  auto is = [&](int k) { return wad::LumpNameKey(table.entries[static_cast<size_t>(k)].source) == key; };
+  int k = 0;
+  for (; k + 4 <= count; k += 4) {
+    if (is(k) | is(k + 1) | is(k + 2) | is(k + 3)) break;
+  }
+  while (k < count && !is(k)) ++k;
+  return k;
+}
+
 }  // namespace
 
 void AddReplaceEntry(std::string_view entry, size_t equalsPos, ReplaceTable& table) {
@@ -37,8 +50,7 @@ void AddReplaceEntry(std::string_view entry, size_t equalsPos, ReplaceTable& tab
   added.target = NameFrom(entry.substr(equalsPos));
 
   const int count = UsedEntries(table.count, kReplaceTableEntries);
-  int found = 0;
-  while (found < count && table.entries[found].source != added.source) ++found;
+  const int found = FindSource(table, count, wad::LumpNameKey(added.source));
 
   if (IsEmptyName(added.target)) {
     // SOURCE= forgets SOURCE; the last entry fills the gap.
@@ -94,14 +106,11 @@ int ReplaceName(const ReplaceTable& table, uint8_t* name) {
     name[i] = ended ? 0 : UpperCased(static_cast<char>(name[i]));
   }
   const int count = UsedEntries(table.count, kReplaceTableEntries);
-  for (int k = 0; k < count; ++k) {
-    const ReplaceEntry& e = table.entries[k];
-    if (std::equal(e.source.begin(), e.source.end(), name)) {
-      std::copy(e.target.begin(), e.target.end(), name);
-      return 1;
-    }
-  }
-  return 0;
+  const int k = FindSource(table, count, wad::LumpNameKey(name));
+  if (k == count) return 0;
+  const ReplaceEntry& e = table.entries[static_cast<size_t>(k)];
+  std::copy(e.target.begin(), e.target.end(), name);
+  return 1;
 }
 
 int MapSpecial(const ActionTable& table, uint16_t& value) {

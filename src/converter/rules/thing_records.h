@@ -53,7 +53,17 @@ class ThingRecords {
   };
   static constexpr uint32_t kIndexedFrom = 256;  // records
   bool Indexed() const { return count_ >= kIndexedFrom; }
+  static size_t Home(uint16_t type, size_t mask) { return (type * 0x9E3779B1u >> 16) & mask; }
   Group& GroupOf(uint16_t type);
+  // The group of a type, or null; none is made.
+  Group* FindGroup(uint16_t type) {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = Home(type, mask);; i = (i + 1) & mask) {
+      if (slots_[i].group == kNoGroup) return nullptr;
+      if (slots_[i].type == type) return &groups_[slots_[i].group];
+    }
+  }
+  uint32_t AddGroup(uint16_t type, size_t slot);
   void TypeChanged(uint32_t record, uint16_t type);
   void Seen(uint16_t type) { seen_[(type >> 6) & 15] |= uint64_t{1} << (type & 63); }
   // In record order, each record once, only those still of the group's type.
@@ -66,9 +76,15 @@ class ThingRecords {
   std::array<uint64_t, 16> seen_{};
   std::vector<Group> groups_;
   static constexpr uint32_t kNoGroup = UINT32_MAX;
-  // Open addressing from a type to its group's index, kNoGroup in a free slot.
-  std::vector<uint32_t> slots_;
+  // Open addressing from a type to its group's index, kNoGroup in a free
+  // slot; the type kept beside it, so that a probe reads no group.
+  struct Slot {
+    uint16_t type = 0;
+    uint32_t group = kNoGroup;
+  };
+  std::vector<Slot> slots_;
   uint32_t lastGroup_ = kNoGroup;  // the group last asked for
+  uint16_t lastType_ = 0;
 };
 
 template <typename Keep>
@@ -84,9 +100,8 @@ void ThingRecords::Gather(uint16_t lo, uint16_t hi, std::vector<uint32_t>& out, 
     }
     return;
   }
-  int contributing = 0;
-  for (Group& g : groups_) {
-    if (g.type < lo || g.type > hi) continue;
+  // The group's records still of its type that keep holds, in order.
+  auto take = [&](Group& g) {
     if (!g.sorted) Tidy(g);
     // Every candidate is written and kept or overwritten: no branch on the
     // record's own data.
@@ -100,7 +115,16 @@ void ThingRecords::Gather(uint16_t lo, uint16_t hi, std::vector<uint32_t>& out, 
       n += (types[record] == type) & keep(type, record);
     }
     out.resize(at + n);
-    contributing += n > 0;
+    return n > 0;
+  };
+  // One type: its group found through the slots, not among all groups.
+  if (lo == hi) {
+    if (Group* g = FindGroup(lo)) take(*g);
+    return;
+  }
+  int contributing = 0;
+  for (Group& g : groups_) {
+    if (g.type >= lo && g.type <= hi) contributing += take(g);
   }
   if (contributing > 1) std::sort(out.begin() + static_cast<std::ptrdiff_t>(before), out.end());
 }
