@@ -1,11 +1,14 @@
 // Case-insensitive resolution of DOS-style names, and POSIX binary files.
 #include "dos_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <vector>
@@ -242,6 +245,33 @@ long DosFile::ReadSome(void* buffer, size_t n) {
 bool DosFile::Read(void* buffer, size_t n) {
   const long got = ReadSome(buffer, n);
   return got == static_cast<long>(n) || (got >= 0 && Fail(0));
+}
+
+bool DosFile::ReadPieces(std::span<const std::span<uint8_t>> pieces) {
+  if (fd_ < 0) return false;
+  std::vector<iovec> rest;
+  rest.reserve(pieces.size());
+  for (std::span<uint8_t> p : pieces) {
+    if (!p.empty()) rest.push_back({p.data(), p.size()});
+  }
+  size_t first = 0;
+  while (first < rest.size()) {
+    const int count = static_cast<int>(std::min<size_t>(rest.size() - first, IOV_MAX));
+    const ssize_t r = readv(fd_, rest.data() + first, count);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return Fail(errno);
+    }
+    if (r == 0) return Fail(0);
+    // The pieces filled are done; one filled in part goes on where it stopped.
+    size_t got = static_cast<size_t>(r);
+    while (first < rest.size() && got >= rest[first].iov_len) got -= rest[first++].iov_len;
+    if (got > 0) {
+      rest[first].iov_base = static_cast<uint8_t*>(rest[first].iov_base) + got;
+      rest[first].iov_len -= got;
+    }
+  }
+  return true;
 }
 
 bool DosFile::ReadAt(void* buffer, size_t n, int64_t offset) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -83,6 +84,9 @@ class DosFile {
   bool IsOpen() const { return fd_ >= 0; }
   // Reads exactly n bytes; false on a short read or an I/O error.
   bool Read(void* buffer, size_t n);
+  // Reads the pieces in turn, exactly, as one run of the file's bytes; false
+  // on a short read or an I/O error.
+  bool ReadPieces(std::span<const std::span<uint8_t>> pieces);
   // Reads exactly n bytes at offset, leaving the file's position where it
   // was; false on a short read or an I/O error.
   bool ReadAt(void* buffer, size_t n, int64_t offset);

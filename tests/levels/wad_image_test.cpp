@@ -1,8 +1,11 @@
 // The WAD image reads its directory when opened and a lump's bytes only when
 // they are asked for; a file that is broken, or shrinks after its directory
 // was read, ends the run with the error of that file and its name.
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +39,57 @@ std::optional<FatalErrorSignal> FailureOf(const std::function<void()>& call) {
 }
 
 std::vector<uint8_t> Contents(const varnolt::LumpBytes& b) { return {b.Span().begin(), b.Span().end()}; }
+
+// A source with bytes 0..99 in memory (the value of each is its offset) and
+// the rest read, each read counted.
+class PartlyInMemory : public varnolt::LumpSource {
+ public:
+  PartlyInMemory() {
+    for (size_t i = 0; i < kAll; ++i) bytes_[i] = static_cast<uint8_t>(i);
+  }
+  const std::string& Name() const override { return name_; }
+  int64_t Size() const override { return kAll; }
+  bool TryRead(int64_t offset, std::span<uint8_t> into) const override {
+    ++reads;
+    std::copy_n(bytes_.begin() + offset, into.size(), into.begin());
+    return true;
+  }
+  const uint8_t* InMemory(int64_t offset, int64_t count) const override {
+    return offset + count <= kKept ? bytes_.data() + offset : nullptr;
+  }
+  mutable int reads = 0;
+
+ private:
+  static constexpr int64_t kKept = 100, kAll = 200;
+  std::array<uint8_t, kAll> bytes_{};
+  std::string name_ = "KEPT.WAD";
+};
+
+// Lumps inside the kept bytes are looked at and held without a read; one
+// that runs past them is read. A held copy changed leaves a lump over the
+// same bytes as they were.
+TEST(WadImage, BytesTheSourceKeepsAreNotReadAgain) {
+  auto source = std::make_shared<PartlyInMemory>();
+  wad::WadDirectory directory;
+  directory.entries = {{10, 20, wad::MakeLumpName("INSIDE")},
+                       {10, 20, wad::MakeLumpName("SAME")},
+                       {90, 20, wad::MakeLumpName("ACROSS")}};
+  WadImage image;
+  ASSERT_FALSE(varnolt::ImageOfDirectory(directory, source, image));
+  const Bytes inside = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29};
+  std::vector<uint8_t> buffer;
+  EXPECT_EQ(Contents(varnolt::BytesOf(image.lumps[0])), inside);
+  const std::span<const uint8_t> looked = varnolt::BytesOf(image.lumps[0], buffer);
+  EXPECT_EQ(Bytes(looked.begin(), looked.end()), inside);
+  varnolt::Hold(image.lumps[0])[0] = 99;
+  EXPECT_EQ(source->reads, 0);
+  EXPECT_EQ(Contents(varnolt::BytesOf(image.lumps[1])), inside) << "the kept bytes are unchanged";
+
+  Bytes across(20);
+  for (size_t i = 0; i < across.size(); ++i) across[i] = static_cast<uint8_t>(90 + i);
+  EXPECT_EQ(varnolt::Hold(image.lumps[2]), across);
+  EXPECT_EQ(source->reads, 1);
+}
 
 TEST(WadImage, ReadsALumpWhenAskedAndAgainAfterItsBytesAreDropped) {
   TempDir dir;

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <span>
+#include <vector>
 
 #include "platform/directory_listings.h"
 #include "temp_dir.h"
@@ -130,6 +132,50 @@ TEST(DosFile, ReadWriteSeekAndIdentity) {
   EXPECT_EQ(f.Position().value(), 1);
   EXPECT_FALSE(f.ReadAt(buf, 2, 5));  // past the end
   EXPECT_FALSE(f.ReadAt(buf, 1, -1));
+}
+
+// One read into many pieces: empty ones skipped, more pieces than one
+// system call takes, and a short file refused.
+TEST(DosFile, ReadPiecesFillsEachInTurn) {
+  TempDir dir;
+  std::vector<uint8_t> bytes(3000);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 % 251);
+  {
+    platform::DosFile f;
+    ASSERT_TRUE(f.Create(dir / "DATA.BIN"));
+    ASSERT_TRUE(f.Write(bytes.data(), bytes.size()));
+  }
+  struct Case {
+    const char* name;
+    int64_t from;
+    std::vector<size_t> sizes;
+    bool fits;
+  };
+  const std::vector<Case> cases = {
+      {"a few, one empty", 3, {10, 0, 5, 100}, true},
+      {"more than one call takes", 0, std::vector<size_t>(2500, 1), true},
+      {"to the last byte", 2990, {4, 6}, true},
+      {"past the end", 2990, {4, 7}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::DosFile f;
+    ASSERT_TRUE(f.OpenRead(dir / "DATA.BIN"));
+    ASSERT_TRUE(f.Seek(c.from));
+    size_t total = 0;
+    for (size_t n : c.sizes) total += n;
+    std::vector<uint8_t> into(total);
+    std::vector<std::span<uint8_t>> pieces;
+    size_t at = 0;
+    for (size_t n : c.sizes) {
+      pieces.emplace_back(into.data() + at, n);
+      at += n;
+    }
+    ASSERT_EQ(f.ReadPieces(pieces), c.fits);
+    if (!c.fits) continue;
+    EXPECT_EQ(into, std::vector<uint8_t>(bytes.begin() + c.from, bytes.begin() + c.from + static_cast<int64_t>(total)));
+    EXPECT_EQ(f.Position().value(), c.from + static_cast<int64_t>(total));
+  }
 }
 
 }  // namespace

@@ -165,6 +165,8 @@ struct EngineState {
 // rewritten. Its errors name the file it touched.
 void CheckInterrupt(RunFiles& f);
 void ReadBlock(RunFiles& f, const WorkFile& file, uint8_t* buffer, size_t byteCount);
+// The next bytes of the file into the pieces in turn.
+void ReadPieces(RunFiles& f, const WorkFile& file, std::span<const std::span<uint8_t>> pieces);
 void WriteBlock(RunFiles& f, const WorkFile& file, const uint8_t* buffer, size_t byteCount);
 void SeekTo(RunFiles& f, const WorkFile& file, int64_t position);
 int64_t CurrentPosition(RunFiles& f, const WorkFile& file);

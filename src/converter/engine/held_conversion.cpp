@@ -4,6 +4,7 @@
 // out (or not, under DRYRUN) once those steps are done, the unchanged spans
 // copied from the source.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "lump_regions.h"
@@ -38,6 +39,11 @@ class ConvertedSource : public LumpSource {
         });
     return read;
   }
+  const uint8_t* InMemory(int64_t offset, int64_t count) const override {
+    const auto r = EndingAfter(offset);
+    if (r == regions_.end() || r->offset > offset || count > r->End() - offset) return nullptr;
+    return r->bytes.get() + (offset - r->offset);
+  }
 
   // The pieces of [offset, offset + count) in file order: spans the file
   // holds as they are, and bytes held in memory.
@@ -45,21 +51,25 @@ class ConvertedSource : public LumpSource {
   void ForEachPiece(int64_t offset, int64_t count, InFile inFile, Held held) const {
     const int64_t end = offset + count;
     int64_t at = offset;
-    auto r = std::upper_bound(regions_.begin(), regions_.end(), at,
-                              [](int64_t o, const Region& region) { return o < region.End(); });
-    for (; r != regions_.end() && r->offset < end; ++r) {
+    for (auto r = EndingAfter(at); r != regions_.end() && r->offset < end; ++r) {
       if (at < r->offset) {
         inFile(at, r->offset - at);
         at = r->offset;
       }
       const int64_t stop = std::min(end, r->End());
-      held(at, std::span<const uint8_t>(r->bytes.data() + (at - r->offset), static_cast<size_t>(stop - at)));
+      held(at, std::span<const uint8_t>(r->bytes.get() + (at - r->offset), static_cast<size_t>(stop - at)));
       at = stop;
     }
     if (at < end) inFile(at, end - at);
   }
 
  private:
+  // The first region that ends after offset.
+  std::vector<Region>::const_iterator EndingAfter(int64_t offset) const {
+    return std::upper_bound(regions_.begin(), regions_.end(), offset,
+                            [](int64_t o, const Region& region) { return o < region.End(); });
+  }
+
   platform::DosFile& file_;
   std::string name_;
   int64_t size_;
@@ -191,14 +201,22 @@ class OutputStream {
       }
       return;
     }
-    // One read over the pieces and the gaps between them, the gaps then
-    // squeezed out.
-    (void)ReadInto(source, from, pieces.back().offset + pieces.back().count - from);
+    // One read over the pieces and the gaps between them: the pieces land
+    // side by side, each gap in the same scratch block.
     size_t kept = 0;
+    for (const Piece& p : pieces) kept += static_cast<size_t>(p.count);
+    if (buffer_.size() < kept) buffer_.resize(kept);
+    std::vector<std::span<uint8_t>> into;
+    into.reserve(2 * pieces.size());
+    kept = 0;
     for (const Piece& p : pieces) {
-      std::memmove(buffer_.data() + kept, buffer_.data() + (p.offset - from), static_cast<size_t>(p.count));
+      if (p.offset > from) into.emplace_back(gap_.data(), static_cast<size_t>(p.offset - from));
+      into.emplace_back(buffer_.data() + kept, static_cast<size_t>(p.count));
       kept += static_cast<size_t>(p.count);
+      from = p.offset + p.count;
     }
+    SeekTo(s_.files, source, pieces.front().offset);
+    ReadPieces(s_.files, source, into);
     Write(std::span<const uint8_t>(buffer_.data(), kept));
   }
 
@@ -217,6 +235,7 @@ class OutputStream {
   bool moved_ = false;  // the kernel wrote past the file's position
   std::vector<Piece> pending_;  // spans of the source not yet copied
   std::vector<uint8_t> buffer_;
+  std::array<uint8_t, kNearGap> gap_;  // the bytes between pieces, read and dropped
 };
 
 // The image as the conversion left it, or changed: its lumps from memory,

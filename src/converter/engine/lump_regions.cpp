@@ -26,9 +26,10 @@ std::vector<Region> ReadRegions(RunFiles& f, const WorkFile& file, std::vector<S
   std::vector<Region> regions(merged.size());
   for (size_t i = 0; i < merged.size(); ++i) {
     regions[i].offset = merged[i].first;
-    regions[i].bytes.resize(static_cast<size_t>(merged[i].second - merged[i].first));
+    regions[i].size = merged[i].second - merged[i].first;
+    regions[i].bytes = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(regions[i].size));
     SeekTo(f, file, regions[i].offset);
-    ReadBlock(f, file, regions[i].bytes.data(), regions[i].bytes.size());
+    ReadBlock(f, file, regions[i].bytes.get(), static_cast<size_t>(regions[i].size));
   }
   return regions;
 }
@@ -37,7 +38,7 @@ uint8_t* At(std::vector<Region>& regions, int64_t offset) {
   auto after = std::upper_bound(regions.begin(), regions.end(), offset,
                                 [](int64_t o, const Region& r) { return o < r.offset; });
   Region& r = *(after - 1);
-  return r.bytes.data() + (offset - r.offset);
+  return r.bytes.get() + (offset - r.offset);
 }
 
 }  // namespace varnolt

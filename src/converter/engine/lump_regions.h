@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -14,8 +15,9 @@ namespace varnolt {
 
 struct Region {
   int64_t offset = 0;
-  std::vector<uint8_t> bytes;
-  int64_t End() const { return offset + static_cast<int64_t>(bytes.size()); }
+  int64_t size = 0;
+  std::unique_ptr<uint8_t[]> bytes;  // filled by the read, never zeroed first
+  int64_t End() const { return offset + size; }
 };
 
 // A span [first, second) of a file.

@@ -17,7 +17,7 @@ std::vector<LevelNote> RewriteSource(EngineState& s, int64_t fileSize) {
   PassPointOfNoReturn(s.files);
   for (const Region& r : regions) {
     SeekTo(s.files, s.files.work, r.offset);
-    WriteBlock(s.files, s.files.work, r.bytes.data(), r.bytes.size());
+    WriteBlock(s.files, s.files.work, r.bytes.get(), static_cast<size_t>(r.size));
   }
   ApplyLevelFixes(s, plan.fixes.patches);
   if (plan.writeBack) WriteDirectory(s.files, s.dir);

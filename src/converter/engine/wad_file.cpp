@@ -18,6 +18,11 @@ void ReadBlock(RunFiles& f, const WorkFile& file, uint8_t* buffer, size_t byteCo
     FatalFileError(ErrorCode::kCannotRead, file.name, file.file->LastError());
 }
 
+void ReadPieces(RunFiles& f, const WorkFile& file, std::span<const std::span<uint8_t>> pieces) {
+  CheckInterrupt(f);
+  if (!file.file->ReadPieces(pieces)) FatalFileError(ErrorCode::kCannotRead, file.name, file.file->LastError());
+}
+
 void WriteBlock(RunFiles& f, const WorkFile& file, const uint8_t* buffer, size_t byteCount) {
   CheckInterrupt(f);
   if (byteCount == 0) return;

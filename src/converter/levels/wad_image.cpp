@@ -14,6 +14,8 @@ void LumpSource::Read(int64_t offset, std::span<uint8_t> into) const {
   if (!TryRead(offset, into)) FatalError(ErrorCode::kCannotRead, Name());
 }
 
+const uint8_t* LumpSource::InMemory(int64_t, int64_t) const { return nullptr; }
+
 namespace {
 
 // An open file, the image's own or one the run holds.
@@ -83,6 +85,9 @@ std::shared_ptr<const LumpSource> LumpsInFile(platform::DosFile& file, std::stri
 LumpBytes BytesOf(const ImageLump& lump, size_t most) {
   const size_t n = std::min(most, lump.Size());
   if (lump.Held()) return LumpBytes(std::span<const uint8_t>(lump.data.data(), n));
+  if (const uint8_t* kept = lump.source->InMemory(lump.offset, static_cast<int64_t>(n))) {
+    return LumpBytes(std::span<const uint8_t>(kept, n));
+  }
   std::vector<uint8_t> bytes(n);
   lump.source->Read(lump.offset, bytes);
   return LumpBytes(std::move(bytes));
@@ -90,9 +95,10 @@ LumpBytes BytesOf(const ImageLump& lump, size_t most) {
 
 std::span<const uint8_t> BytesOf(const ImageLump& lump, std::vector<uint8_t>& buffer) {
   if (lump.Held()) return lump.data;
+  const size_t size = static_cast<size_t>(lump.stored);
+  if (const uint8_t* kept = lump.source->InMemory(lump.offset, lump.stored)) return {kept, size};
   // The buffer never shrinks: its bytes are zeroed once, when it grows, and
   // then only overwritten.
-  const size_t size = static_cast<size_t>(lump.stored);
   if (buffer.size() < size) buffer.resize(size);
   const std::span<uint8_t> bytes(buffer.data(), size);
   lump.source->Read(lump.offset, bytes);
@@ -101,9 +107,13 @@ std::span<const uint8_t> BytesOf(const ImageLump& lump, std::vector<uint8_t>& bu
 
 std::vector<uint8_t>& Hold(ImageLump& lump) {
   if (!lump.Held()) {
-    std::vector<uint8_t> bytes(static_cast<size_t>(lump.stored));
-    lump.source->Read(lump.offset, bytes);
-    lump.data = std::move(bytes);
+    if (const uint8_t* kept = lump.source->InMemory(lump.offset, lump.stored)) {
+      lump.data.assign(kept, kept + lump.stored);  // copied, not zeroed first
+    } else {
+      std::vector<uint8_t> bytes(static_cast<size_t>(lump.stored));
+      lump.source->Read(lump.offset, bytes);
+      lump.data = std::move(bytes);
+    }
     lump.stored = 0;
   }
   return lump.data;

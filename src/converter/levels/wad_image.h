@@ -36,6 +36,9 @@ class LumpSource {
   virtual bool TryRead(int64_t offset, std::span<uint8_t> into) const = 0;
   // The same; a failure ends the run with error 18 naming the file.
   void Read(int64_t offset, std::span<uint8_t> into) const;
+  // The bytes where the source keeps them in memory, all in one run; or
+  // nullptr when they must be read.
+  virtual const uint8_t* InMemory(int64_t offset, int64_t count) const;
 };
 
 // A file the run holds open, read where it stands; it must outlive the
