@@ -2,7 +2,6 @@
 #include "resource_plan.h"
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <regex>
 #include <set>
@@ -96,13 +95,6 @@ Kind KindOfName(std::string_view n) {
     default:
       return Kind::kKept;
   }
-}
-
-// The characters before the first NUL, without a string built for them.
-std::string_view NameView(const wad::LumpName& name) {
-  const void* nul = std::memchr(name.data(), 0, name.size());
-  const size_t length = nul == nullptr ? name.size() : static_cast<size_t>(static_cast<const uint8_t*>(nul) - name.data());
-  return std::string_view(reinterpret_cast<const char*>(name.data()), length);
 }
 
 // The kind of every lump: levels and their GL nodes, music, the lumps
@@ -499,7 +491,7 @@ class Planner {
 bool HoldsOwnResources(const std::vector<wad::LumpName>& names) {
   for (const wad::LumpName& n : names) {
     const wad::LumpName upper = UpperName(n.data());
-    if (KindOfName(NameView(upper)) != Kind::kKept) return true;
+    if (KindOfName(wad::LumpNameView(upper)) != Kind::kKept) return true;
   }
   return false;
 }
@@ -507,7 +499,7 @@ bool HoldsOwnResources(const std::vector<wad::LumpName>& names) {
 bool HoldsBothLevelForms(const std::vector<wad::LumpName>& names) {
   bool maps = false, episodes = false;
   for (const wad::LumpName& n : names) {
-    const std::string_view t = NameView(n);
+    const std::string_view t = wad::LumpNameView(n);
     maps = maps || IsMapMarker(t);
     episodes = episodes || IsEpisodeMarker(t);
     if (maps && episodes) return true;
