@@ -26,13 +26,6 @@ enum class Side { kNone, kDoom, kHeretic };
 
 Side SideOf(Game game) { return game == Game::kHeretic ? Side::kHeretic : Side::kDoom; }
 
-// A directory entry's name up to its first NUL byte, read in place: every
-// entry of the directory is looked at.
-std::string_view NameOf(const wad::LumpName& name) {
-  const auto end = std::find(name.begin(), name.end(), 0);
-  return {reinterpret_cast<const char*>(name.data()), static_cast<size_t>(end - name.begin())};
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsEpisodeMarker(std::string_view n) {
@@ -135,7 +128,7 @@ void CountThings(Gathering& g, platform::DosFile& file, const wad::WadDirEntry& 
 bool GatherLevel(Gathering& g, platform::DosFile& file, const WadContents& wad, size_t marker) {
   bool records = false;
   for (size_t i = marker + 1; i < wad.entries.size() && i <= marker + 10; ++i) {
-    const std::string_view name = NameOf(wad.entries[i].name);
+    const std::string_view name = wad::LumpNameView(wad.entries[i].name);
     records |= name == "THINGS" || name == "SIDEDEFS" || name == "SECTORS";
     if (name == "THINGS") {
       CountThings(g, file, wad.entries[i]);
@@ -200,7 +193,7 @@ std::optional<LevelEvidence> GatherLevelEvidence(platform::DosFile& file) {
   if (!size) return std::nullopt;
   g.fileSize = *size;
   for (size_t i = 0; i < wad->entries.size(); ++i) {
-    const std::string_view name = NameOf(wad->entries[i].name);
+    const std::string_view name = wad::LumpNameView(wad->entries[i].name);
     const bool episode = IsEpisodeMarker(name), map = IsMapMarker(name);
     if (!episode && !map) {
       CountMusic(g.evidence, name);

@@ -2,6 +2,7 @@
 #include "directory_listings.h"
 
 #include <dirent.h>
+#include <strings.h>
 
 namespace platform {
 
@@ -18,6 +19,21 @@ const std::vector<std::string>* DirectoryListings::Names(const std::string& dire
   auto it = listings_.find(directory);
   if (it == listings_.end()) it = listings_.emplace(directory, ReadDirectory(directory)).first;
   return it->second ? &*it->second : nullptr;
+}
+
+const std::optional<std::string>& DirectoryListings::FindIgnoringCase(const std::string& directory,
+                                                                     const std::string& name) {
+  auto [it, added] = found_.try_emplace({directory, name});
+  if (!added) return it->second;
+  if (const std::vector<std::string>* names = Names(directory)) {
+    for (const std::string& entry : *names) {
+      if (strcasecmp(entry.c_str(), name.c_str()) == 0) {
+        it->second = entry;
+        break;
+      }
+    }
+  }
+  return it->second;
 }
 
 }  // namespace platform

@@ -70,6 +70,10 @@ std::optional<std::string> FindComponent(const std::string& dir, const std::stri
                                          DirectoryListings* listings) {
   std::string exact = Join(dir, part);
   if (part == "." || part == ".." || Exists(exact)) return exact;
+  if (listings != nullptr) {
+    const std::optional<std::string>& found = listings->FindIgnoringCase(dir, part);
+    return found ? std::optional(Join(dir, *found)) : std::nullopt;
+  }
   std::optional<std::vector<std::string>> scratch;
   const std::vector<std::string>* names = Listing(dir, listings, scratch);
   if (names == nullptr) return std::nullopt;

@@ -45,6 +45,12 @@ class NameTable {
 
   uint32_t Size() const { return count_; }
 
+  // Room for `count` names without a regrowth on the way: a directory's
+  // names would otherwise rebuild the table some eight times.
+  void Reserve(size_t count) {
+    if (2 * count > keys_.size()) Rehash(std::bit_ceil(2 * count));
+  }
+
   // The names at `fields` of each record, the empty ones left out;
   // onNew(name) for each not met before. The table stays in registers
   // between two new names.
@@ -92,12 +98,13 @@ class NameTable {
     if (2 * ++filled_ > keys_.size()) Grow();
     return place;
   }
-  void Grow() {
-    std::vector<uint64_t> oldKeys(2 * keys_.size(), 0);
-    std::vector<uint32_t> oldPlaces(2 * places_.size(), 0);
+  void Grow() { Rehash(2 * keys_.size()); }
+  void Rehash(size_t slots) {
+    std::vector<uint64_t> oldKeys(slots, 0);
+    std::vector<uint32_t> oldPlaces(slots, 0);
     oldKeys.swap(keys_);
     oldPlaces.swap(places_);
-    --shift_;
+    shift_ = 64 - std::countr_zero(slots);
     for (size_t k = 0; k < oldKeys.size(); ++k) {
       if (oldKeys[k] == 0) continue;
       size_t i = SlotOf(oldKeys[k]);

@@ -11,12 +11,7 @@ LumpName MakeLumpName(std::string_view text) {
   return name;
 }
 
-std::string LumpNameText(const LumpName& name) {
-  // Built at its length in one step: every name of a directory comes here.
-  const void* nul = std::memchr(name.data(), 0, name.size());
-  const size_t length = nul == nullptr ? name.size() : static_cast<size_t>(static_cast<const uint8_t*>(nul) - name.data());
-  return std::string(reinterpret_cast<const char*>(name.data()), length);
-}
+std::string LumpNameText(const LumpName& name) { return std::string(LumpNameView(name)); }
 
 LumpName ReadLumpName(const uint8_t* p) {
   LumpName name;

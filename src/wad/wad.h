@@ -19,7 +19,13 @@ using LumpName = std::array<uint8_t, 8>;
 
 // A name cut to 8 characters and padded with NUL bytes.
 LumpName MakeLumpName(std::string_view text);
-// The characters before the first NUL byte.
+// The characters before the first NUL byte, as a view of the name's own
+// bytes (every name of a directory may be asked) or as a string.
+inline std::string_view LumpNameView(const LumpName& name) {
+  const void* nul = std::memchr(name.data(), 0, name.size());
+  const size_t length = nul == nullptr ? name.size() : static_cast<size_t>(static_cast<const uint8_t*>(nul) - name.data());
+  return std::string_view(reinterpret_cast<const char*>(name.data()), length);
+}
 std::string LumpNameText(const LumpName& name);
 LumpName ReadLumpName(const uint8_t* p);
 // The 8 name bytes at p as one number, for maps and sets of names.

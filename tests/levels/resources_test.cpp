@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "converter/interpreter/varnolt.h"
+#include "converter/levels/resource_plan.h"
 #include "merger/merger_fixtures.h"
 #include "support/typed_names.h"
 #include "support/wad_directory.h"
@@ -204,6 +205,35 @@ INSTANTIATE_TEST_SUITE_P(EveryDirection, Resources, testing::ValuesIn(Directions
 // An own texture whose patch is in neither WAD is not added: the check
 // names it missing instead of the game stopping at start-up; a table the
 // output keeps (an IWAD's) is checked for patches no WAD holds.
+// Whether a WAD is held for its resources, from one name of its directory
+// (in any letter case) beside a level's lumps.
+TEST(ResourceNames, EachKindIsSeenAndALevelsLumpsAreNot) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"TEXTURE1", true},  {"texture2", true}, {"PNAMES", true},    {"P_START", true},   {"PP_END", true},
+      {"P3_START", true},  {"F_END", true},    {"FF_START", true},  {"S_START", true},   {"SS_END", true},
+      {"DEHACKED", true},  {"UMAPINFO", true}, {"MAPINFO", true},   {"ZMAPINFO", true},  {"EMAPINFO", true},
+      {"DEMO1", true},     {"PLAYPAL", true},  {"colormap", true},  {"GL_MAP01", true},  {"TEXTURE3", false},
+      {"PX_START", false}, {"P_MIDDLE", false}, {"S_STARTX", false}, {"DEMO", false},    {"DEMOX", false},
+      {"GLMAP01", false},  {"D_RUNNIN", false}, {"PLAYPALS", false}, {"SSECTORS", false}, {"E1M1", false},
+  };
+  const std::vector<std::string> level = {"MAP01", "THINGS", "LINEDEFS", "SIDEDEFS", "SECTORS", "REJECT"};
+  for (const auto& [name, holds] : cases) {
+    SCOPED_TRACE(name);
+    std::vector<wad::LumpName> names;
+    for (const std::string& n : level) names.push_back(wad::MakeLumpName(n));
+    names.push_back(wad::MakeLumpName(name));
+    EXPECT_EQ(varnolt::HoldsOwnResources(names), holds);
+  }
+  auto both = [](std::vector<std::string> texts) {
+    std::vector<wad::LumpName> names;
+    for (const std::string& n : texts) names.push_back(wad::MakeLumpName(n));
+    return varnolt::HoldsBothLevelForms(names);
+  };
+  EXPECT_TRUE(both({"MAP01", "THINGS", "E1M1", "THINGS"}));
+  EXPECT_FALSE(both({"MAP01", "THINGS", "MAP02", "E1M"}));
+  EXPECT_FALSE(both({"E1M1", "E2M9"}));
+}
+
 TEST(ResourcesCheck, TheCheckSeesTheTableTheGameLoads) {
   TempDir dir;
   const std::string games = dir / "games";

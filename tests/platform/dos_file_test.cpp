@@ -60,6 +60,8 @@ TEST(DirectoryListings, ScannedOncePerRun) {
   ASSERT_TRUE(platform::ResolveExisting(dir / "DEFAULT.RSP", &listings));
   Touch(dir / "Later.Wad");
   EXPECT_FALSE(platform::ResolveExisting(dir / "LATER.WAD", &listings));
+  EXPECT_FALSE(platform::ResolveExisting(dir / "LATER.WAD", &listings));  // asked again, the same answer
+  EXPECT_EQ(platform::ResolveExisting(dir / "default.rsp", &listings), dir / "Default.Rsp");
   EXPECT_TRUE(platform::ResolveExisting(dir / "Later.Wad", &listings));
   EXPECT_TRUE(platform::ResolveExisting(dir / "LATER.WAD"));
   std::filesystem::create_directories(dir / "iwads");

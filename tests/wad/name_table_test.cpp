@@ -27,6 +27,21 @@ TEST(NameTable, PlacesInOrderThroughGrowth) {
   EXPECT_EQ(table.Size(), 1000u);
 }
 
+// Room made ahead, on an empty table and on one holding names, keeps the
+// places and the lookups.
+TEST(NameTable, ReserveKeepsPlaces) {
+  for (uint32_t before : {0u, 5u, 40u}) {
+    SCOPED_TRACE(before);
+    wad::NameTable table;
+    for (uint32_t n = 0; n < before; ++n) table.Insert(KeyOf("N" + std::to_string(n)));
+    table.Reserve(3000);
+    table.Reserve(10);  // never shrinks
+    for (uint32_t n = before; n < 3000; ++n) EXPECT_TRUE(table.Insert(KeyOf("N" + std::to_string(n))));
+    for (uint32_t n = 0; n < 3000; n += 7) EXPECT_EQ(table.Find(KeyOf("N" + std::to_string(n))), n);
+    EXPECT_EQ(table.Find(KeyOf("N3000")), wad::NameTable::kNone);
+  }
+}
+
 TEST(NameTable, EmptyNameIsAKeyLikeAnother) {
   wad::NameTable table;
   EXPECT_EQ(table.Find(0), wad::NameTable::kNone);

@@ -19,6 +19,10 @@ double ColourDistance(const MeanColour& a, const MeanColour& b) {
 
 GraphicsSet::GraphicsSet(std::vector<const WadImage*> wads, const std::array<uint8_t, 768>* fallbackPalette)
     : palette_(fallbackPalette) {
+  size_t count = 0;
+  for (const WadImage* w : wads) count += w->lumps.size();
+  lumpNames_.Reserve(count);
+  lumps_.reserve(count);
   for (const WadImage* w : wads) {
     for (const ImageLump& l : w->lumps) {
       bool added = false;

@@ -66,20 +66,35 @@ std::string List(const std::vector<wad::LumpName>& names) {
   return List(texts);
 }
 
-// On a view: every name of a directory is asked, and a view compares its
-// size before its bytes.
+// On a view: every name of a directory is asked, so its first letter picks
+// the few names it can be, and a view compares its size before its bytes.
 Kind KindOfName(std::string_view n) {
-  if (n == "TEXTURE1" || n == "TEXTURE2" || n == "PNAMES") return Kind::kTable;
-  if (IsPatchMarker(n)) return Kind::kPatchMarker;
-  if (IsFlatMarker(n)) return Kind::kFlatMarker;
-  if (IsSpriteMarker(n)) return Kind::kSpriteMarker;
-  if (n == "DEHACKED") return Kind::kDehacked;
-  if (n == "UMAPINFO") return Kind::kUmapinfo;
-  if (n == "MAPINFO" || n == "ZMAPINFO" || n == "EMAPINFO") return Kind::kMapinfo;
-  if (IsDemo(n)) return Kind::kDemo;
-  if (n == "PLAYPAL" || n == "COLORMAP") return Kind::kPalette;
-  if (n.starts_with("GL_")) return Kind::kGlNodes;
-  return Kind::kKept;
+  if (n.empty()) return Kind::kKept;
+  switch (n[0]) {
+    case 'T':
+      return n == "TEXTURE1" || n == "TEXTURE2" ? Kind::kTable : Kind::kKept;
+    case 'P':
+      if (n == "PNAMES") return Kind::kTable;
+      if (IsPatchMarker(n)) return Kind::kPatchMarker;
+      return n == "PLAYPAL" ? Kind::kPalette : Kind::kKept;
+    case 'F':
+      return IsFlatMarker(n) ? Kind::kFlatMarker : Kind::kKept;
+    case 'S':
+      return IsSpriteMarker(n) ? Kind::kSpriteMarker : Kind::kKept;
+    case 'D':
+      if (n == "DEHACKED") return Kind::kDehacked;
+      return IsDemo(n) ? Kind::kDemo : Kind::kKept;
+    case 'U':
+      return n == "UMAPINFO" ? Kind::kUmapinfo : Kind::kKept;
+    case 'M': case 'Z': case 'E':
+      return n == "MAPINFO" || n == "ZMAPINFO" || n == "EMAPINFO" ? Kind::kMapinfo : Kind::kKept;
+    case 'C':
+      return n == "COLORMAP" ? Kind::kPalette : Kind::kKept;
+    case 'G':
+      return n.starts_with("GL_") ? Kind::kGlNodes : Kind::kKept;
+    default:
+      return Kind::kKept;
+  }
 }
 
 // The kind of every lump: levels and their GL nodes, music, the lumps
@@ -475,7 +490,8 @@ class Planner {
 
 bool HoldsOwnResources(const std::vector<wad::LumpName>& names) {
   for (const wad::LumpName& n : names) {
-    if (KindOfName(wad::LumpNameText(UpperName(n.data()))) != Kind::kKept) return true;
+    const wad::LumpName upper = UpperName(n.data());
+    if (KindOfName(wad::LumpNameView(upper)) != Kind::kKept) return true;
   }
   return false;
 }
@@ -483,11 +499,12 @@ bool HoldsOwnResources(const std::vector<wad::LumpName>& names) {
 bool HoldsBothLevelForms(const std::vector<wad::LumpName>& names) {
   bool maps = false, episodes = false;
   for (const wad::LumpName& n : names) {
-    const std::string t = wad::LumpNameText(n);
+    const std::string_view t = wad::LumpNameView(n);
     maps = maps || IsMapMarker(t);
     episodes = episodes || IsEpisodeMarker(t);
+    if (maps && episodes) return true;
   }
-  return maps && episodes;
+  return false;
 }
 
 ResourceOutcome ApplyResourcePlan(WadImage& image, const std::vector<size_t>& markers, const std::vector<int>& foreign,
