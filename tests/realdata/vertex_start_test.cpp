@@ -75,10 +75,15 @@ TEST(VertexStartInHeretic, TheStartMovedOffItsVertexLoads) {
     words += " @:D2TOH";
     for (const std::string& w : c.after) words += " " + w;
     SCOPED_TRACE(words);
-    const PlayedLevel p = ConvertAndPlay(dir, dir / "CORNER.WAD", c.extra, c.after);
+    PlayedLevel p = ConvertAndPlay(dir, dir / "CORNER.WAD", c.extra, c.after);
     ASSERT_EQ(p.conversion.code, 0) << p.conversion.output;
     if (!p.run.ran) GTEST_SKIP() << p.run.skipReason;
     EXPECT_NE(p.conversion.output.find(c.line), std::string::npos) << p.conversion.output;
+    // The read far past the table that the fault makes lands, now and then,
+    // in memory the engine has mapped: a crash is asked of one of three runs.
+    for (int tries = 1; !c.loads && p.run.success && tries < 3; ++tries) {
+      p = ConvertAndPlay(dir, dir / "CORNER.WAD", c.extra, c.after);
+    }
     EXPECT_EQ(p.run.success, c.loads) << Tail(p.run.output);
     if (!c.loads) EXPECT_NE(p.run.output.find("Segmentation fault"), std::string::npos) << Tail(p.run.output);
   }
