@@ -270,6 +270,69 @@ TEST(ResourcesCheck, TheCheckSeesTheTableTheGameLoads) {
   EXPECT_EQ(code, 26);
 }
 
+// The names the game looks up at start-up: a table of the output that hides
+// the target's switches, or an animation's last frame, stops the game, and
+// the check says so; a table rebuilt on the target's, or levels alone, keep
+// them.
+TEST(ResourcesCheck, WhatTheGameLooksUpAtStartUpIsInTheTablesItSees) {
+  TempDir dir;
+  const std::string games = dir / "games";
+  mergerfix::GameWad heretic = mergerfix::HereticFixture();
+  for (const char* name : {"SW1OFF", "SW1ON", "SW2OFF", "SW2ON", "LAVAFL1", "LAVAFL2", "LAVAFL3"}) {
+    heretic.texture2.push_back({name, 64, 64, {0}});
+  }
+  mergerfix::WriteGame(games, "HERETIC.WAD", heretic);
+  auto run = [&](const Bytes& wad, const std::vector<std::string>& extra) {
+    wadgen::WriteFile(dir / "IN.WAD", wad);
+    std::filesystem::remove(dir / "OUT.WAD");
+    platform::Environment env({}, "/NOWHERE/VARNOLT");
+    std::ostringstream out;
+    std::vector<std::string> args = {Typed(dir / "IN.WAD"), Typed(dir / "OUT.WAD"), "/FROM=D2", "/TO=H", "/STRICT"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    varnolt::VarnoltInvocation inv{args, env, out};
+    inv.gameDirectories = {games};
+    const int code = varnolt::RunVarnolt(inv);
+    return std::make_pair(code, out.str());
+  };
+  // A DOOM II IWAD converted whole: its TEXTURE1 and TEXTURE2 hide the
+  // target's; one of them starts the lava's animation and lacks its end.
+  mergerfix::GameWad doom2 = mergerfix::Doom2Fixture();
+  doom2.texture2 = {{"LAVAFL1", 64, 64, {0}}};
+  doom2.hasTexture2 = true;
+  wadgen::WadBuilder level;
+  wadgen::AddLevel(level, "MAP01", wadgen::LevelStyle{"REDWALL", "FLOOR1", "F_SKY1", 160}, {});
+  for (const wadgen::Lump& l : level.Lumps()) doom2.extra.push_back({l.name, l.data});
+  const Bytes iwad = mergerfix::BuildGameWad(doom2);
+  const std::string switches =
+      "Target check: HERETIC's switch textures SW1OFF, SW1ON, SW2OFF, SW2ON are in no texture table: the game stops "
+      "at start-up\n";
+  const std::string lava =
+      "Target check: texture LAVAFL3, the last frame of LAVAFL1's animation, is in no texture table: the game stops "
+      "at start-up\n";
+  const wadgen::MapPackPlan pack{{"MAP01"}, {}, {"REDWALL", "FLOOR1", "F_SKY1", 160}, mergerfix::PnamesLump({"WALL1"}),
+                                 mergerfix::TextureLump({{"PKWALL1", 64, 64, {0}}})};
+  struct Case {
+    const char* what;
+    Bytes wad;
+    std::vector<std::string> extra;
+    bool stops;
+  };
+  const Case cases[] = {
+      {"an IWAD converted whole", iwad, {}, true},
+      {"its levels alone", iwad, {"/LEVELSONLY"}, false},
+      {"a map pack's table, rebuilt on the target's", wadgen::BuildMapPack(pack), {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto [code, text] = run(c.wad, c.extra);
+    EXPECT_EQ(Has(text, switches), c.stops) << text;
+    EXPECT_EQ(Has(text, lava), c.stops) << text;
+    if (c.stops) {
+      EXPECT_EQ(code, 26) << text;
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

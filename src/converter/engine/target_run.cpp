@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "games/level_slots.h"
+#include "games/startup_names.h"
 #include "converter/levels/safety_net.h"
 #include "wad/map_records.h"
 
@@ -165,6 +166,43 @@ void KeepLevelsOnly(const EngineState& s, WadImage& image, std::vector<LevelToCh
   image = std::move(kept);
 }
 
+namespace {
+
+// What the game looks up at start-up and the tables it sees lack, where the
+// output's own tables hide the target's.
+std::vector<std::string> StartupStops(const GraphicsSet& seen, games::Game game) {
+  std::vector<std::string> stops;
+  const std::string name(games::Facts(game).name);
+  std::string switches;
+  int lacking = 0;
+  for (std::string_view t : games::SwitchTextures(game)) {
+    if (seen.FindTexture(wad::MakeLumpName(t))) continue;
+    switches += (lacking++ == 0 ? "" : ", ") + std::string(t);
+  }
+  if (lacking > 0) {
+    stops.push_back(name + "'s switch " + (lacking == 1 ? "texture " : "textures ") + switches + " " +
+                    (lacking == 1 ? "is" : "are") + " in no texture table");
+  }
+  // A flat is looked up as any lump of its name, where it lies.
+  if (!seen.HasLump(wad::MakeLumpName(games::kSkyFlat))) {
+    stops.push_back("flat " + std::string(games::kSkyFlat) + ", the sky's, is in no WAD");
+  }
+  // An animation whose first frame is there needs its last one.
+  for (const games::Animation& a : games::Animations(game)) {
+    const wad::LumpName first = wad::MakeLumpName(a.first), last = wad::MakeLumpName(a.last);
+    if (a.texture && seen.FindTexture(first) && !seen.FindTexture(last)) {
+      stops.push_back("texture " + std::string(a.last) + ", the last frame of " + std::string(a.first) +
+                      "'s animation, is in no texture table");
+    } else if (!a.texture && seen.HasLump(first) && !seen.HasLump(last)) {
+      stops.push_back("flat " + std::string(a.last) + ", the last frame of " + std::string(a.first) +
+                      "'s animation, is in no WAD");
+    }
+  }
+  return stops;
+}
+
+}  // namespace
+
 TargetCheckOutcome CheckTarget(EngineState& s, TargetRun& t, WadImage& image, const std::vector<LevelToCheck>& levels,
                                const ImageOrigin& origin) {
   TargetCheckOutcome outcome;
@@ -179,6 +217,10 @@ TargetCheckOutcome CheckTarget(EngineState& s, TargetRun& t, WadImage& image, co
     for (const auto& [texture, patch] : seen->MissingPatches()) {
       t.notes.push_back("Target check: texture " + wad::LumpNameText(texture) + " names patch " +
                         wad::LumpNameText(patch) + ", which no WAD holds: the game stops at start-up");
+      ++t.startupStops;
+    }
+    for (const std::string& stop : StartupStops(*seen, t.game)) {
+      t.notes.push_back("Target check: " + stop + ": the game stops at start-up");
       ++t.startupStops;
     }
   }
