@@ -193,6 +193,22 @@ bool RunsOf(const std::vector<LineEnds>& ends, const CellGrid& grid, size_t& bud
   return true;
 }
 
+// A grid over the box of the lines, its cells paid from `budget`, filled
+// with the lines' runs (RunsOf's kLevel, kTop, kPad) sorted into its cells;
+// false, as RunsOf, once the budget cannot pay.
+template <bool kLevel, int kTop, int kPad>
+bool FillGrid(const std::vector<LineEnds>& ends, const LineBox& box, size_t lineCount, size_t& budget, CellGrid& grid,
+              std::vector<Run>& runs, std::vector<uint32_t>& start, std::vector<uint32_t>& lines) {
+  grid = GridOver(box, lineCount);
+  const size_t cells = static_cast<size_t>(grid.columns) * static_cast<size_t>(grid.rows);
+  if (cells > budget) return false;
+  budget -= cells;
+  runs.reserve(2 * box.lines);
+  if (!RunsOf<kLevel, kTop, kPad>(ends, grid, budget, runs)) return false;
+  SortIntoCells(runs, cells, start, lines);
+  return true;
+}
+
 }  // namespace
 
 LineEnds EndsOfLine(const LevelGeometry& level, size_t line) {
@@ -248,16 +264,11 @@ bool SectorLocator::Build() {
   if (!Spend(lineCount)) return false;
   if (!endsRead_) ReadEnds();
   if (crossingBox_.lines == 0) return true;  // no rows: no line crosses any ray
-  rays_ = GridOver(crossingBox_, lineCount);
-  const size_t cells = static_cast<size_t>(rays_.columns) * static_cast<size_t>(rays_.rows);
-  if (!Spend(cells)) return false;
   std::vector<Run> runs;
-  runs.reserve(2 * crossingBox_.lines);
-  if (!RunsOf<false, 1, 0>(ends_, rays_, budget_, runs)) {
+  if (!FillGrid<false, 1, 0>(ends_, crossingBox_, lineCount, budget_, rays_, runs, cellStart_, cellLines_)) {
     crowded_ = true;
     return false;
   }
-  SortIntoCells(runs, cells, cellStart_, cellLines_);
   return true;
 }
 
@@ -295,17 +306,13 @@ bool SectorLocator::BuildSquares() {
   if (!SpendFrom(squareBudget_, lineCount)) return false;
   if (!endsRead_) ReadEnds();
   if (presentBox_.lines == 0) return true;
-  squares_ = GridOver(presentBox_, lineCount);
-  const size_t cells = static_cast<size_t>(squares_.columns) * static_cast<size_t>(squares_.rows);
-  if (!SpendFrom(squareBudget_, cells)) return false;
   std::vector<Run> runs;
-  runs.reserve(2 * presentBox_.lines);
   // The steps count each line one cell wider on each side.
-  if (!RunsOf<true, 0, 1>(ends_, squares_, squareBudget_, runs)) {
+  if (!FillGrid<true, 0, 1>(ends_, presentBox_, lineCount, squareBudget_, squares_, runs, squareStart_, squareLines_)) {
     crowded_ = true;
     return false;
   }
-  SortIntoCells(runs, cells, squareStart_, squareLines_);
+  const size_t cells = static_cast<size_t>(squares_.columns) * static_cast<size_t>(squares_.rows);
   // Where each cell's entries would begin were every line one cell wider.
   CountIntoCells<1>(runs, cells, squares_.columns, squareCounted_);
   for (size_t c = cells; c > 0; --c) squareCounted_[c] = squareCounted_[c - 1];
