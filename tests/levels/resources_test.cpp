@@ -170,7 +170,7 @@ TEST_P(Resources, EveryOtherKindOfLumpHasOneDecision) {
   EXPECT_FALSE(has("DEMO1"));
   EXPECT_TRUE(Has(text, "Resources: DEMO1 left out: demos desync on converted levels\n")) << text;
   EXPECT_EQ(has("PKSPA0") && has("S_START"), !d.crossFamily);
-  EXPECT_FALSE(has("P_START") || has("PP_START") && !has("PKPAT1"));
+  EXPECT_FALSE(has("P_START") || (has("PP_START") && !has("PKPAT1")));
 
   const Bytes umapinfo = LumpOf(output, "UMAPINFO");
   const std::string info(umapinfo.begin(), umapinfo.end());
@@ -377,7 +377,9 @@ TEST(MixedLevels, TheOtherFormIsLeftOutAndOneSlotTwiceIsAnError) {
     SCOPED_TRACE(c.markers.back() + " " + c.symbols[1]);
     auto [code, text] = run(c.markers, c.symbols);
     EXPECT_EQ(code, 0) << text;
-    if (!c.line.empty()) EXPECT_TRUE(Has(text, c.line)) << text;
+    if (!c.line.empty()) {
+      EXPECT_TRUE(Has(text, c.line)) << text;
+    }
     std::vector<std::string> levels, gl;
     for (const std::string& n : Names(wadgen::ReadFile(dir / "OUT.WAD"))) {
       if ((n.size() == 4 && n[0] == 'E') || (n.size() == 5 && n.starts_with("MAP"))) levels.push_back(n);

@@ -85,7 +85,9 @@ TEST(VertexStartInHeretic, TheStartMovedOffItsVertexLoads) {
       p = ConvertAndPlay(dir, dir / "CORNER.WAD", c.extra, c.after);
     }
     EXPECT_EQ(p.run.success, c.loads) << Tail(p.run.output);
-    if (!c.loads) EXPECT_NE(p.run.output.find("Segmentation fault"), std::string::npos) << Tail(p.run.output);
+    if (!c.loads) {
+      EXPECT_NE(p.run.output.find("Segmentation fault"), std::string::npos) << Tail(p.run.output);
+    }
   }
 }
 
