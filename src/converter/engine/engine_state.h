@@ -34,6 +34,7 @@ constexpr int kLevelSlots = 99;
 struct WordPatch {
   int64_t offset = 0;  // in the work file
   uint16_t value = 0;
+  bool InsideFile(int64_t fileSize) const { return offset >= 0 && offset + 2 <= fileSize; }
 };
 
 // What a level fix has to say on the target check's line of a level.

@@ -106,9 +106,8 @@ HeldConversion ConvertInMemory(EngineState& s, bool forWriting) {
   // What changes: the lumps' records, the fields the level fixes set and
   // the directory written back.
   std::vector<Span> spans = RecordSpans(plan.lumps);
-  auto fits = [fileSize](const WordPatch& p) { return p.offset >= 0 && p.offset + 2 <= fileSize; };
   for (const WordPatch& p : plan.fixes.patches) {
-    if (fits(p)) spans.emplace_back(p.offset, p.offset + 2);
+    if (p.InsideFile(fileSize)) spans.emplace_back(p.offset, p.offset + 2);
   }
   const bool directory = plan.writeBack && s.dir.entryCount > 0;
   const int64_t directoryBytes = static_cast<int64_t>(s.dir.entryCount) * static_cast<int64_t>(wad::kWadDirEntrySize);
@@ -120,7 +119,7 @@ HeldConversion ConvertInMemory(EngineState& s, bool forWriting) {
     converter.Lump(l, l.recordBytes > 0 ? At(regions, l.offset) : s.lumpBuffer.data());
   }
   for (const WordPatch& p : plan.fixes.patches) {
-    if (!fits(p)) FatalError(ErrorCode::kCannotWrite, s.files.destName);
+    if (!p.InsideFile(fileSize)) FatalError(ErrorCode::kCannotWrite, s.files.destName);
     wad::PutU16(At(regions, p.offset), p.value);
   }
   if (directory) std::memcpy(At(regions, s.dir.directoryOffset), s.dir.bytes.data(), static_cast<size_t>(directoryBytes));

@@ -165,7 +165,7 @@ std::optional<std::vector<WordPatch>> StreamablePatches(const EngineState& s, st
                    [](const WordPatch& a, const WordPatch& b) { return a.offset < b.offset; });
   for (size_t k = 0; k < patches.size(); ++k) {
     const int64_t q = patches[k].offset;
-    if (q < 0 || q + 2 > fileSize) return std::nullopt;
+    if (!patches[k].InsideFile(fileSize)) return std::nullopt;
     if (directory && q < dirEnd && dirStart < q + 2) return std::nullopt;
     if (k > 0 && q != patches[k - 1].offset && q < patches[k - 1].offset + 2) return std::nullopt;
   }
