@@ -2,6 +2,8 @@
 // before anything is written; /FORCE converts it all the same.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "converter/interpreter/varnolt.h"
@@ -25,6 +27,12 @@ Ran Varnolt(std::vector<std::string> args, const std::string& label) {
 }
 
 std::string C(const std::string& path) { return "C:" + path; }
+
+std::set<std::string> Names(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
 
 wadgen::Bytes LevelWad(const wadgen::LevelStyle& style, const std::vector<uint16_t>& things,
                        const std::string& music) {
@@ -69,7 +77,17 @@ TEST(SourceGame, ASecondConversionIsRefusedUnlessForced) {
                              " (converted already?); /FORCE converts them all the same\n"),
               std::string::npos)
         << again.out;
-    EXPECT_FALSE(std::filesystem::exists(dir / "TWICE.WAD"));
+    // The conversion begun beside the judgement shows neither its text nor
+    // its work file.
+    EXPECT_EQ(again.out.find("Copying source"), std::string::npos) << again.out;
+    EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"IN.WAD", "ONCE.WAD"}));
+
+    // The refusal comes before a destination that cannot be written.
+    wadgen::WriteFile(dir / "KEPT.WAD", once);
+    std::filesystem::permissions(dir / "KEPT.WAD", std::filesystem::perms::owner_read);
+    const Ran refusedFirst = Varnolt({C(dir / "ONCE.WAD"), C(dir / "KEPT.WAD")}, c.label);
+    EXPECT_EQ(refusedFirst.code, 40) << refusedFirst.out;
+    std::filesystem::remove(dir / "KEPT.WAD");
 
     // In place: the file keeps its bytes.
     const Ran inPlace = Varnolt({C(dir / "ONCE.WAD")}, c.label);

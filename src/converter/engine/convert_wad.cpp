@@ -91,8 +91,9 @@ class WrittenCheck {
 
 // The source and the output opened; the lumps converted through a copy into
 // a new file, checked and committed, or, in place where the directory takes
-// no new file, in memory and written back into the source.
-std::vector<LevelNote> ConvertOnDisk(EngineState& s, bool inPlace, WrittenCheck& check) {
+// no new file, in memory and written back into the source. The source's
+// game is settled before either touches a name of the user's.
+std::vector<LevelNote> ConvertOnDisk(EngineState& s, bool inPlace, WrittenCheck& check, SourceGameCheck& sourceGame) {
   s.files.finalName = inPlace ? s.input.sourceName : s.files.destName;
   if (!inPlace) s.input.out << "Copying source to destination\n";
   OpenSource(s.files, inPlace);
@@ -103,19 +104,20 @@ std::vector<LevelNote> ConvertOnDisk(EngineState& s, bool inPlace, WrittenCheck&
   // A source that is no good WAD is refused as the work file, as after a
   // copy, naming the destination.
   if (problem) FatalError(*problem, s.files.destName);
-  if (place == OutputPlace::kSource) return RewriteSource(s, s.files.sourceStamp.size);
+  if (place == OutputPlace::kSource) {
+    sourceGame.Settle();
+    return RewriteSource(s, s.files.sourceStamp.size);
+  }
   std::vector<LevelNote> notes = WriteThroughCopy(s, s.files.sourceStamp.size);
   // No thread where there is nothing to do beside the flush.
   if (check.Wanted()) s.files.output.StartFlush();
   check.Run(notes, &s.files.output.File());
+  sourceGame.Settle();
   CommitOutput(s.files);
   return notes;
 }
 
-}  // namespace
-
-void ConvertWad(const ConvertWadInput& input, ConversionResult& result) {
-  CheckSourceGame(input.settings, input.sourceName);
+void Convert(const ConvertWadInput& input, ConversionResult& result, SourceGameCheck& sourceGame) {
   EngineState s(input, result);
   s.files.sourceName = input.sourceName;
   s.files.destName = input.destName;
@@ -138,14 +140,32 @@ void ConvertWad(const ConvertWadInput& input, ConversionResult& result) {
   std::vector<LevelFindings> findings;
   WrittenCheck check(s, target, output);
   std::vector<LevelNote> notes;
-  if (held) findings = ConvertHeld(s, target, inPlace);
-  else notes = ConvertOnDisk(s, inPlace, check);
+  if (held) {
+    sourceGame.Settle();
+    findings = ConvertHeld(s, target, inPlace);
+  } else {
+    notes = ConvertOnDisk(s, inPlace, check, sourceGame);
+  }
   PrintSummary(result.counters, input.out);
   if (!held) {
     if (!check.Done()) check.Run(notes, nullptr);
     findings = check.Findings();
   }
   PrintTargetRun(s, target, findings);
+}
+
+}  // namespace
+
+// The conversion's first steps run beside the judgement of the source's
+// game; its refusal comes first, as the judgement did.
+void ConvertWad(const ConvertWadInput& input, ConversionResult& result) {
+  SourceGameCheck sourceGame(input.settings, input.sourceName, input.out);
+  try {
+    Convert(input, result, sourceGame);
+  } catch (...) {
+    sourceGame.SettleAfterFailure();
+    throw;
+  }
 }
 
 }  // namespace varnolt
