@@ -166,6 +166,7 @@ void ConvertWad(const ConvertWadInput& input, ConversionResult& result) {
     sourceGame.SettleAfterFailure();
     throw;
   }
+  sourceGame.Settle();  // settled on every way here already: the text is out
 }
 
 }  // namespace varnolt

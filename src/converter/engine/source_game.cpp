@@ -11,6 +11,7 @@ SourceGameCheck::SourceGameCheck(const ConversionSettings& settings, const std::
     : from_(settings.from), sourceName_(sourceName), out_(out) {
   if (settings.force) return;
   passed_ = out_.rdbuf(&held_);
+  holding_ = true;
   try {
     judge_ = std::jthread([this] { Judge(); });
   } catch (const std::system_error&) {
@@ -20,7 +21,7 @@ SourceGameCheck::SourceGameCheck(const ConversionSettings& settings, const std::
 
 SourceGameCheck::~SourceGameCheck() {
   if (judge_.joinable()) judge_.join();
-  if (passed_ != nullptr) Restore(false);
+  if (holding_) Restore(false);
 }
 
 // Reads only its own copies of FROM and the name, and writes only what
@@ -42,21 +43,21 @@ void SourceGameCheck::Judge() {
 
 void SourceGameCheck::Settle() {
   if (judge_.joinable()) judge_.join();
-  if (passed_ == nullptr) return;
+  if (!holding_) return;
   Restore(!failure_ && !refusal_);
   if (failure_) std::rethrow_exception(failure_);
   if (refusal_) throw *refusal_;
 }
 
 void SourceGameCheck::SettleAfterFailure() {
-  if (passed_ != nullptr) Settle();
+  if (holding_) Settle();
 }
 
 void SourceGameCheck::Restore(bool send) {
   const std::ios_base::iostate state = out_.rdstate();
   out_.rdbuf(passed_);
   out_.clear(state);
-  passed_ = nullptr;
+  holding_ = false;
   if (!send) return;
   const std::string text = held_.str();
   out_.write(text.data(), static_cast<std::streamsize>(text.size()));

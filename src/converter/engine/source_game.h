@@ -45,6 +45,7 @@ class SourceGameCheck {
   const std::string sourceName_;
   std::ostream& out_;
   std::stringbuf held_;
+  bool holding_ = false;
   std::streambuf* passed_ = nullptr;  // out's own buffer while the text is held
   std::optional<FatalErrorSignal> refusal_;
   std::exception_ptr failure_;  // of the judgement itself (memory)
