@@ -189,8 +189,8 @@ void OpenSource(RunFiles& f, bool forWriting);
 void LockDestination(RunFiles& f);
 // Where the output is written: a new file beside its final name, or, where
 // the directory takes no new file and the run converts in place, the source
-// itself (with a warning). Any other failure ends the run.
-// An output opened ahead is kept.
+// itself (with a warning). Any other failure ends the run. An output
+// opened ahead is kept.
 enum class OutputPlace { kNewFile, kSource };
 OutputPlace OpenOutput(RunFiles& f, bool inPlace, std::ostream& out);
 // The new file opened ahead of the work, for a head start; false (nothing

@@ -335,7 +335,8 @@ void WriteHeld(EngineState& s, HeldConversion& held, const WadImage* image, bool
   if (!inPlace) LockDestination(s.files);
   if (OpenOutput(s.files, inPlace, s.input.out) == OutputPlace::kNewFile) {
     // The head start is of use where the image lays the lumps as it did; the
-    // bytes it wrote past the end of another layout go.
+    // bytes it wrote past the end of another layout, or of a copy cut short,
+    // go.
     const bool copied = held.ahead && held.ahead->Copied();
     int64_t written = 0;
     if (image != nullptr) {
@@ -346,7 +347,7 @@ void WriteHeld(EngineState& s, HeldConversion& held, const WadImage* image, bool
       out.Finish();
       written = out.Written();
     }
-    if (copied && !s.files.work.file->Truncate(written)) FatalError(ErrorCode::kCannotWrite, s.files.destName);
+    if (held.ahead && !s.files.work.file->Truncate(written)) FatalError(ErrorCode::kCannotWrite, s.files.destName);
     if (held.ahead) held.ahead->HandOver(s.files);
     CommitOutput(s.files);
     return;
