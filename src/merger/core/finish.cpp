@@ -86,6 +86,16 @@ std::vector<ClosingLine> ClosingText(const MergeRun& run, FinishCode code, std::
 }
 
 void FinishRun(MergeRun& run, FinishCode code, std::string_view name) {
+  // The pieces handed over were written, as far as the run can tell, before
+  // whatever ends it now: a write of theirs that failed is what ends it.
+  if (run.pipeline) {
+    const bool written = run.pipeline->Finish();
+    run.pipeline.reset();
+    if (!written) {
+      code = kCannotWrite;
+      name = run.outputPath;
+    }
+  }
   // An unfinished patch WAD goes; its name keeps what it held.
   if (code != kSuccess) run.output.Discard();
   if (run.earlierRelease.joinable()) run.earlierRelease.join();

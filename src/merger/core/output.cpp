@@ -172,9 +172,7 @@ OutputBlock FloorBlock(MergeRun& run) {
 }
 
 void FlushWorkBuffer(MergeRun& run) {
-  if (run.workBufferFill > 0) {
-    WriteOutput(run, std::span<const uint8_t>(run.workBuffer.data(), run.workBufferFill));
-  }
+  if (run.workBufferFill > 0) HandOutput(run, run.workBufferFill);
   run.workBufferFill = 0;
 }
 
@@ -207,7 +205,7 @@ size_t ReadRun(MergeRun& run, std::span<const OutputEntry> entries, size_t first
     bytes += static_cast<size_t>(e.entry.size);
     end += e.entry.size;
   }
-  std::span<uint8_t> destination(run.workBuffer.data() + run.workBufferFill, bytes);
+  std::span<uint8_t> destination(run.piece + run.workBufferFill, bytes);
   if (next == first + 1) {
     ReadSourceAt(run, head.game, head.entry.offset, destination);
   } else {
@@ -229,15 +227,15 @@ void CopyLump(MergeRun& run, std::span<OutputEntry> entries, size_t k, size_t& r
   if (size > 0 && k >= readEnd) {
     if (run.workBufferFill + static_cast<size_t>(size) > FlushLimit(run)) FlushWorkBuffer(run);
     if (!InsideSource(run, e)) SourceFailed(run, game, kCannotRead);
+    if (run.workBufferFill == 0) run.piece = run.pipeline->Open(static_cast<size_t>(size));
     readEnd = ReadRun(run, entries, k);
   } else if (size > 0) {
     PollAsRead(run, sourceOffset, static_cast<size_t>(size));
   }
   e.entry.offset = static_cast<int32_t>(OutputPosition(run) + static_cast<int64_t>(run.workBufferFill));
   if (size <= 0) return;
-  std::span<uint8_t> bytes(run.workBuffer.data() + run.workBufferFill, static_cast<size_t>(size));
   if ((run.settings.target == kHeretic) != (game == kHeretic)) {
-    graphics::RemapPicture(bytes, mode, run.colourRemap, run.pictureMarks);
+    run.pipeline->Translate({run.workBufferFill, static_cast<size_t>(size), mode});
   }
   run.workBufferFill += static_cast<size_t>(size);
 }
@@ -355,12 +353,11 @@ void CommitOutput(MergeRun& run) {
   run.stepPending = false;
 }
 
-}  // namespace
-
-void CreateOutput(MergeRun& run) {
-  OpenOutput(run);
-  std::vector<wad::WadDirEntry> directory;
-  WriteTextureTables(run, directory);
+// The blocks' lumps, read here and translated and written by the pipeline.
+void CopyBlocks(MergeRun& run, std::vector<wad::WadDirEntry>& directory) {
+  constexpr int kWorkers = 3;
+  run.pipeline.emplace(std::span(run.workBuffer.data(), run.workBuffer.size()), FlushLimit(run),
+                       run.output.File(), run.colourRemap, kWorkers);
   OutputBlock patches = PatchBlock(run);
   CopyBlock(run, patches, directory);
   if (run.settings.target != kDoom2 || run.settings.Included(kHeretic)) {
@@ -368,6 +365,18 @@ void CreateOutput(MergeRun& run) {
     CopyBlock(run, floors, directory);
   }
   FlushWorkBuffer(run);
+  const bool written = run.pipeline->Finish();
+  run.pipeline.reset();
+  if (!written) OutputFailed(run);
+}
+
+}  // namespace
+
+void CreateOutput(MergeRun& run) {
+  OpenOutput(run);
+  std::vector<wad::WadDirEntry> directory;
+  WriteTextureTables(run, directory);
+  CopyBlocks(run, directory);
   WriteDirectory(run, directory);
   CommitOutput(run);
 }
