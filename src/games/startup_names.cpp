@@ -55,7 +55,26 @@ constexpr std::array<Animation, 8> kHereticAnimations = {{
     {true, "WATRWAL1", "WATRWAL3"},
 }};
 
+constexpr std::array<std::string_view, 4> kSkies = {"SKY1", "SKY2", "SKY3", "SKY4"};
+constexpr std::array<std::string_view, 2> kDoom2Skies[] = {{"SKY3", "SKY1"}, {"SKY3", "SKY2"}};
+// HERETIC's episodes 1 to 5; later ones show SKY1.
+constexpr std::array<size_t, 5> kHereticSky = {0, 1, 2, 0, 2};
+
 }  // namespace
+
+std::span<const std::string_view> SkyTextures(const LevelSlot& slot) {
+  const auto one = [](size_t sky) { return std::span<const std::string_view>(&kSkies[sky], 1); };
+  switch (slot.game) {
+    case Game::kDoom2:
+      if (slot.map >= 21) return one(2);
+      return kDoom2Skies[slot.map < 12 ? 0 : 1];
+    case Game::kDoom:
+      return one(slot.episode >= 2 && slot.episode <= 4 ? static_cast<size_t>(slot.episode - 1) : 0);
+    case Game::kHeretic:
+      return one(slot.episode >= 1 && slot.episode <= 5 ? kHereticSky[static_cast<size_t>(slot.episode - 1)] : 0);
+  }
+  return {};
+}
 
 std::span<const std::string_view> SwitchTextures(Game game) {
   switch (game) {

@@ -31,6 +31,20 @@ void SyncDirectory(const std::string& directory) {
   close(fd);
 }
 
+// A file of the directory without a name, or -1; only where the name can
+// be given to it later, through /proc.
+int OpenNameless(const std::string& directory) {
+  if (access("/proc/self/fd", X_OK) != 0) return -1;
+  return open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+}
+
+// Gives the open file fd the name path; fails with EEXIST where the name is
+// taken.
+bool LinkName(int fd, const std::string& path) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 }  // namespace
 
 ReplacementFile::~ReplacementFile() { Discard(); }
@@ -70,12 +84,21 @@ ReplacementFile::Status ReplacementFile::Create(std::string_view finalDosName, s
   std::string base = slash == std::string::npos ? finalPath_ : finalPath_.substr(slash + 1);
   std::string pattern = (slash == std::string::npos ? "" : finalPath_.substr(0, slash + 1)) + "." + base + "." +
                         std::string(tag) + "-XXXXXX";
-  int fd = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) {
-    error_ = errno;
-    return errno == EACCES || errno == EPERM || errno == EROFS ? Status::kDirectoryRefused : Status::kFailed;
+  // A new name gets a file without a name until it is linked complete, so
+  // that nothing is left of it whatever stops the run; a file system that
+  // has no such files takes the hidden name.
+  int fd = exists ? -1 : OpenNameless(directory_);
+  if (fd >= 0) {
+    nameless_ = true;
+    temporaryPattern_ = pattern;
+  } else {
+    fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+      error_ = errno;
+      return errno == EACCES || errno == EPERM || errno == EROFS ? Status::kDirectoryRefused : Status::kFailed;
+    }
+    temporaryPath_ = pattern;
   }
-  temporaryPath_ = pattern;
   file_.fd_ = fd;
   file_.writes_ = 0;
   // The commit's fsync then waits for little more than the last bytes.
@@ -113,6 +136,25 @@ int ReplacementFile::FinishFlush() {
 bool ReplacementFile::Commit() {
   if (!file_.IsOpen()) return false;
   const int flushed = FinishFlush();
+  if (flushed == 0 && nameless_) {
+    if (LinkName(file_.Descriptor(), finalPath_)) {
+      nameless_ = false;
+      if (file_.Close()) {
+        SyncDirectory(directory_);
+        return true;
+      }
+      error_ = errno;
+      unlink(finalPath_.c_str());
+      return false;
+    }
+    // A file took the name during the run: replaced, as a file that was
+    // there from the start.
+    if (errno != EEXIST || !LinkHidden()) {
+      error_ = errno;
+      Discard();
+      return false;
+    }
+  }
   if (flushed != 0 || !file_.Close() || rename(temporaryPath_.c_str(), finalPath_.c_str()) != 0) {
     error_ = flushed != 0 ? flushed : errno;
     Discard();
@@ -123,9 +165,24 @@ bool ReplacementFile::Commit() {
   return true;
 }
 
+bool ReplacementFile::LinkHidden() {
+  // A unique name is made, then freed for the link; another file taking it
+  // in between fails the link.
+  std::string name = temporaryPattern_;
+  const int placeholder = mkostemp(name.data(), O_CLOEXEC);
+  if (placeholder < 0) return false;
+  close(placeholder);
+  unlink(name.c_str());
+  if (!LinkName(file_.Descriptor(), name)) return false;
+  nameless_ = false;
+  temporaryPath_ = name;
+  return true;
+}
+
 void ReplacementFile::Discard() {
   if (flush_.joinable()) flush_.join();
   file_.Close();
+  nameless_ = false;
   if (!temporaryPath_.empty()) unlink(temporaryPath_.c_str());
   temporaryPath_.clear();
 }

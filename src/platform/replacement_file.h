@@ -1,6 +1,8 @@
 // A file replaced whole: written under a temporary name beside its final
-// name and renamed over it only once complete, so the final name holds
-// either its earlier content or the finished file, whatever happens.
+// name (a new name: as a file without a name, where the file system has
+// them) and renamed over it, or given the name, only once complete, so the
+// final name holds either its earlier content or the finished file,
+// whatever happens.
 #pragma once
 
 #include <string>
@@ -25,8 +27,9 @@ class ReplacementFile {
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-  // Creates ".NAME.tag-XXXXXX" for reading and writing in the directory of
-  // the file named finalDosName; a symbolic link there is followed to the
+  // Creates ".NAME.tag-XXXXXX" (or, for a name no file has yet, a file
+  // without a name) for reading and writing in the directory of the file
+  // named finalDosName; a symbolic link there is followed to the
   // file it names, and a loop of links fails. The finished file gets the
   // permission bits (and, where allowed, the owner) of the file it replaces,
   // else those of a new file.
@@ -40,9 +43,10 @@ class ReplacementFile {
   void SetWriteBehind(int64_t bytes) { file_.writeBehind_ = bytes; }
   const std::string& FinalPath() const { return finalPath_; }
 
-  // Flushes the file to the disk, renames it over the final name and
-  // flushes the directory; false (with the temporary file removed and the
-  // final name untouched) when any step before the rename fails.
+  // Flushes the file to the disk, renames it over the final name (or links
+  // the file without a name there) and flushes the directory; false (with
+  // the temporary file removed and the final name untouched) when any step
+  // before that fails.
   bool Commit();
   // Starts Commit's flush on a thread of its own, so that work which only
   // reads the finished file runs while the disk takes it; Commit waits for
@@ -60,11 +64,15 @@ class ReplacementFile {
   int Flush();
   // The flush started, or else one now.
   int FinishFlush();
+  // Gives the file without a name a hidden one, for the rename.
+  bool LinkHidden();
 
   DosFile file_;
   std::thread flush_;
   int flushError_ = 0;
   std::string temporaryPath_;
+  std::string temporaryPattern_;  // of the hidden name, for a file without one
+  bool nameless_ = false;
   std::string finalPath_;
   std::string directory_;
   unsigned mode_ = 0;

@@ -194,8 +194,8 @@ Loaded ConvertInCache(const Run& run, const std::string& source, const PlayGame&
     args.push_back("/LEVELSONLY");
   }
   args.push_back("@:" + label);
-  // The converter and the merger write under a temporary name and rename,
-  // so a WAD in the cache is a finished one.
+  // The converter and the merger give a WAD its name only once it is
+  // complete, so a WAD in the cache is a finished one.
   const bool reused = games::ReadWadContents(converted).has_value();
   if (!reused) {
     std::ostringstream out;

@@ -1,6 +1,6 @@
 // The target check and the safety net on a level of a few records, against
-// a target that has no graphics: what a level's line counts and what the
-// net changes in the records.
+// a target that has no graphics but its skies: what a level's line counts
+// and what the net changes in the records.
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "temp_dir.h"
 #include "wad/bytes.h"
 #include "wad/map_records.h"
+#include "wadgen/graphics_lumps.h"
 #include "wadgen/wad_builder.h"
 
 namespace {
@@ -61,6 +62,16 @@ std::vector<uint8_t> Lines(const std::vector<uint16_t>& specials) {
   return bytes;
 }
 
+// The sky textures the game looks up when it starts on a level, and no
+// other name.
+WadImage SkiesOnly() {
+  WadImage target;
+  target.lumps.push_back(ImageLump{wad::MakeLumpName("PNAMES"), wadgen::PnamesLump({"SKYPATCH"})});
+  target.lumps.push_back(ImageLump{wad::MakeLumpName("TEXTURE1"),
+                                   wadgen::TextureLump({{"SKY1", 256, 128, {0}}, {"SKY3", 256, 128, {0}}})});
+  return target;
+}
+
 WadImage Level() {
   WadImage image;
   auto add = [&](const char* name, std::vector<uint8_t> data) {
@@ -78,7 +89,7 @@ WadImage Level() {
 }
 
 TEST(Findings, CountedPerRecordAndFixedByTheSafetyNet) {
-  const WadImage target;
+  const WadImage target = SkiesOnly();
   const varnolt::GraphicsSet names({&target});
   const varnolt::TargetView view{games::Game::kDoom2, false, names};
   WadImage image = Level();
@@ -107,6 +118,27 @@ TEST(Findings, CountedPerRecordAndFixedByTheSafetyNet) {
   EXPECT_EQ(image.lumps[4].data, Sectors({{"FLOOR4_8", "FLOOR4_8", 0}, {"FLOOR4_8", "FLOOR4_8", 0}}));
 }
 
+// A default look-alike the target lacks gives way to the target's first
+// wall, past the texture that draws nothing and the skies.
+TEST(Findings, TheNetsDefaultGivesWayToAWallNotASky) {
+  WadImage target = SkiesOnly();
+  target.lumps[0].data = wadgen::PnamesLump({"P1", "P2"});
+  target.lumps[1].data = wadgen::TextureLump({{"NOTHING", 64, 64, {0}},
+                                              {"SKY1", 256, 128, {0}},
+                                              {"SKY3", 256, 128, {0}},
+                                              {"TWOPATCH", 64, 64, {0, 1}},
+                                              {"ONEPATCH", 64, 64, {1}}});
+  const varnolt::GraphicsSet names({&target});
+  const varnolt::TargetView view{games::Game::kDoom2, false, names};
+  WadImage image = Level();
+  const varnolt::ImageLevel level = varnolt::LevelAt(image, 0);
+  varnolt::LevelFindings f = varnolt::CheckLevel(image, level, view);
+  varnolt::SafetyNet net(view, nullptr, varnolt::DefaultSafeTexture(games::Game::kDoom2),
+                         varnolt::DefaultSafeFlat(games::Game::kDoom2));
+  net.Apply(image, level, f);
+  EXPECT_EQ(image.lumps[3].data, Sides({{"TWOPATCH", "TWOPATCH", "-"}, {"TWOPATCH", "-", "TWOPATCH"}}));
+}
+
 // One check over the levels of a file, read where they lie: each level's
 // counts are its own, whatever the levels before met, and the same as a
 // check of that level alone; the check holds no lump.
@@ -125,7 +157,7 @@ TEST(Findings, OneCheckOverSeveralLevelsCountsEachOnItsOwn) {
   wadgen::WriteFile(path, b.Build());
   WadImage image = varnolt::OpenWadImage(path);
 
-  const WadImage target;
+  const WadImage target = SkiesOnly();
   const varnolt::GraphicsSet names({&target});
   const varnolt::TargetView view{games::Game::kDoom2, false, names};
   varnolt::TargetCheck check(view);

@@ -37,13 +37,13 @@ std::ostream& operator<<(std::ostream& os, const Direction& d) { return os << d.
 
 std::vector<Direction> Directions() {
   return {
-      {"D2", "H", mergerfix::Doom2Fixture(), mergerfix::HereticFixture(), "DOOM2.WAD", "HERETIC.WAD",
+      {"D2", "H", mergerfix::Doom2Fixture(), mergerfix::WithSkies(mergerfix::HereticFixture()), "DOOM2.WAD", "HERETIC.WAD",
        {"MAP01", "MAP02"}, {"D_RUNNIN", "D_STALKS"}, {"E1M1", "E1M2"}, true},
-      {"H", "D2", mergerfix::HereticFixture(), mergerfix::Doom2Fixture(), "HERETIC.WAD", "DOOM2.WAD",
+      {"H", "D2", mergerfix::HereticFixture(), mergerfix::WithSkies(mergerfix::Doom2Fixture()), "HERETIC.WAD", "DOOM2.WAD",
        {"E1M1", "E1M2"}, {"MUS_E1M1", "MUS_E1M2"}, {"MAP01", "MAP02"}, true},
-      {"D", "D2", mergerfix::DoomFixture(), mergerfix::Doom2Fixture(), "DOOM.WAD", "DOOM2.WAD", {"E1M1", "E4M1"},
+      {"D", "D2", mergerfix::DoomFixture(), mergerfix::WithSkies(mergerfix::Doom2Fixture()), "DOOM.WAD", "DOOM2.WAD", {"E1M1", "E4M1"},
        {"D_E1M1", "D_E3M4"}, {"MAP01", "MAP28"}, false},
-      {"D2", "D", mergerfix::Doom2Fixture(), mergerfix::DoomFixture(), "DOOM2.WAD", "DOOM.WAD", {"MAP01", "MAP02"},
+      {"D2", "D", mergerfix::Doom2Fixture(), mergerfix::WithSkies(mergerfix::DoomFixture()), "DOOM2.WAD", "DOOM.WAD", {"MAP01", "MAP02"},
        {"D_RUNNIN", "D_STALKS"}, {"E1M1", "E1M2"}, false},
   };
 }
@@ -237,7 +237,7 @@ TEST(ResourceNames, EachKindIsSeenAndALevelsLumpsAreNot) {
 TEST(ResourcesCheck, TheCheckSeesTheTableTheGameLoads) {
   TempDir dir;
   const std::string games = dir / "games";
-  mergerfix::WriteGame(games, "HERETIC.WAD", mergerfix::HereticFixture());
+  mergerfix::WriteGame(games, "HERETIC.WAD", mergerfix::WithSkies(mergerfix::HereticFixture()));
   auto run = [&](const Bytes& wad) {
     wadgen::WriteFile(dir / "IN.WAD", wad);
     platform::Environment env({}, "/NOWHERE/VARNOLT");
@@ -270,24 +270,26 @@ TEST(ResourcesCheck, TheCheckSeesTheTableTheGameLoads) {
   EXPECT_EQ(code, 26);
 }
 
-// The names the game looks up at start-up: a table of the output that hides
-// the target's switches, or an animation's last frame, stops the game, and
-// the check says so; a table rebuilt on the target's, or levels alone, keep
-// them.
+// The names the game looks up at start-up, and the skies of the level it
+// starts on: a table of the output that hides the target's switches, an
+// animation's last frame or a sky stops the game, and the check says so; a
+// table rebuilt on the target's, or levels alone, keep them.
 TEST(ResourcesCheck, WhatTheGameLooksUpAtStartUpIsInTheTablesItSees) {
   TempDir dir;
   const std::string games = dir / "games";
-  mergerfix::GameWad heretic = mergerfix::HereticFixture();
+  mergerfix::GameWad heretic = mergerfix::WithSkies(mergerfix::HereticFixture());
   for (const char* name : {"SW1OFF", "SW1ON", "SW2OFF", "SW2ON", "LAVAFL1", "LAVAFL2", "LAVAFL3"}) {
     heretic.texture2.push_back({name, 64, 64, {0}});
   }
   mergerfix::WriteGame(games, "HERETIC.WAD", heretic);
+  mergerfix::WriteGame(games, "DOOM2.WAD", mergerfix::WithSkies(mergerfix::Doom2Fixture()));
   auto run = [&](const Bytes& wad, const std::vector<std::string>& extra) {
     wadgen::WriteFile(dir / "IN.WAD", wad);
     std::filesystem::remove(dir / "OUT.WAD");
     platform::Environment env({}, "/NOWHERE/VARNOLT");
     std::ostringstream out;
-    std::vector<std::string> args = {Typed(dir / "IN.WAD"), Typed(dir / "OUT.WAD"), "/FROM=D2", "/TO=H", "/STRICT"};
+    std::vector<std::string> args = {Typed(dir / "IN.WAD"), Typed(dir / "OUT.WAD"), "/STRICT"};
+    if (extra.empty() || extra[0].rfind("/FROM=", 0) != 0) args.insert(args.end(), {"/FROM=D2", "/TO=H"});
     args.insert(args.end(), extra.begin(), extra.end());
     varnolt::VarnoltInvocation inv{args, env, out};
     inv.gameDirectories = {games};
@@ -327,10 +329,27 @@ TEST(ResourcesCheck, WhatTheGameLooksUpAtStartUpIsInTheTablesItSees) {
     auto [code, text] = run(c.wad, c.extra);
     EXPECT_EQ(Has(text, switches), c.stops) << text;
     EXPECT_EQ(Has(text, lava), c.stops) << text;
+    EXPECT_EQ(Has(text, "sky texture SKY1 in no texture table: the game stops when a game starts here\n"),
+              c.stops)
+        << text;
     if (c.stops) {
       EXPECT_EQ(code, 26) << text;
     }
   }
+  // DOOM II looks up SKY3 for every level before the sky of MAP01-MAP20: a
+  // HERETIC IWAD without skies, converted whole.
+  mergerfix::GameWad skyless = mergerfix::HereticFixture();
+  for (const char* name : {"E1M1", "E2M3", "E3M3"}) {
+    wadgen::WadBuilder one;
+    wadgen::AddLevel(one, name, wadgen::LevelStyle{"REDWALL", "FLOOR1", "F_SKY1", 160}, {});
+    for (const wadgen::Lump& l : one.Lumps()) skyless.extra.push_back({l.name, l.data});
+  }
+  auto [code, text] = run(mergerfix::BuildGameWad(skyless), {"/FROM=H", "/TO=D2"});
+  for (const char* line : {"MAP01: sky textures SKY3, SKY1 in no texture table", "MAP12: sky textures SKY3, SKY2 in",
+                           "MAP21: sky texture SKY3 in"}) {
+    EXPECT_TRUE(Has(text, std::string("\n") + line)) << text;
+  }
+  EXPECT_EQ(code, 26) << text;
 }
 
 }  // namespace

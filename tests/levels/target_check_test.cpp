@@ -42,7 +42,7 @@ mergerfix::GameWad TargetGame() {
   g.floors = {{"BRIGHTF", mergerfix::Floor(0, std::bind(Constant, 5, _1))},
               {"DARKF", mergerfix::Floor(0, std::bind(Constant, 250, _1))},
               {"F_SKY1", mergerfix::Floor(0, std::bind(Constant, 0, _1))}};
-  return g;
+  return mergerfix::WithSkies(g);
 }
 
 // E1M1 uses a wall, a flat, a thing type and two specials the target lacks;

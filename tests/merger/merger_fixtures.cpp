@@ -70,6 +70,11 @@ GameWad HereticFixture() {
   return g;
 }
 
+GameWad WithSkies(GameWad game) {
+  for (const char* sky : {"SKY1", "SKY2", "SKY3", "SKY4"}) game.texture1.push_back({sky, 256, 128, {0}});
+  return game;
+}
+
 void WriteGame(const std::string& dir, const std::string& fileName, const GameWad& game) {
   std::filesystem::create_directories(dir);
   wadgen::WriteFile(dir + "/" + fileName, BuildGameWad(game));

@@ -51,6 +51,9 @@ Bytes BuildGameWad(const GameWad& game);
 GameWad DoomFixture();
 GameWad Doom2Fixture();
 GameWad HereticFixture();
+// The game with the sky textures its engine looks up when a game starts
+// (SKY1 to SKY4) added to its TEXTURE1, drawn with its first patch.
+GameWad WithSkies(GameWad game);
 
 // Writes the WAD as dir/fileName (dir created when missing).
 void WriteGame(const std::string& dir, const std::string& fileName, const GameWad& game);

@@ -3,8 +3,12 @@
 // the earlier file's permission bits, and nothing else is left beside it.
 #include "platform/replacement_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -52,6 +56,40 @@ TEST(ReplacementFile, FlushedBesideTheWorkCommitsOrDiscardsTheWholeFile) {
       EXPECT_EQ(EntriesIn(dir), 1u) << "no temporary file is left";
     }
   }
+}
+
+// A name no file has yet is given only to the whole file: a run killed
+// before its commit leaves nothing in the directory, and a file that takes
+// the name during the run is replaced as one there from the start.
+TEST(ReplacementFile, ANewNameIsGivenOnlyToTheWholeFile) {
+  TempDir dir;
+  const int probe = open(dir.path().c_str(), O_TMPFILE | O_RDWR, 0600);
+  if (probe < 0) GTEST_SKIP() << "the file system of " << dir.path() << " has no files without a name";
+  close(probe);
+  const std::string final = dir / "NEW.WAD";
+  const std::string bytes(1 << 20, 'n');
+
+  const pid_t child = fork();
+  if (child == 0) {
+    platform::ReplacementFile out;
+    if (out.Create(final, "test") != platform::ReplacementFile::Status::kCreated) _exit(1);
+    if (!out.File().Write(bytes.data(), bytes.size())) _exit(1);
+    raise(SIGKILL);
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(EntriesIn(dir), 0u) << "nothing is left of a killed run";
+
+  platform::ReplacementFile out;
+  ASSERT_EQ(out.Create(final, "test"), platform::ReplacementFile::Status::kCreated);
+  EXPECT_EQ(EntriesIn(dir), 0u) << "the name is not taken before the commit";
+  ASSERT_TRUE(out.File().Write(bytes.data(), bytes.size()));
+  std::ofstream(final) << "taken meanwhile";
+  ASSERT_TRUE(out.Commit());
+  EXPECT_EQ(ReadAll(final), bytes);
+  EXPECT_EQ(EntriesIn(dir), 1u) << "no temporary file is left";
 }
 
 }  // namespace

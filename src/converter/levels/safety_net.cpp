@@ -66,23 +66,22 @@ SafetyNet::SafetyNet(const TargetView& target, std::function<const GraphicsSet*(
                      wad::LumpName defaultTexture, wad::LumpName defaultFlat)
     : target_(target), loadSource_(std::move(source)), defaultTexture_(defaultTexture), defaultFlat_(defaultFlat) {
   const GraphicsSet& names = target_.names;
+  // The target's first texture that can stand for a wall: the first of the
+  // table draws nothing, and skies are no walls.
+  auto firstWall = [&names](bool onePatch) -> std::optional<wad::LumpName> {
+    for (size_t i = 1; i < names.Textures().size(); ++i) {
+      const wad::TextureDefinition& t = names.Textures()[i];
+      if ((!onePatch || t.patches.size() == 1) && !StartsWith(t.name, "SKY")) return t.name;
+    }
+    return std::nullopt;
+  };
   // A default the target lacks gives way to its first usable name.
-  if (names.FindTexture(defaultTexture_) == nullptr && names.Textures().size() > 1) {
-    defaultTexture_ = names.Textures()[1].name;
-  }
+  if (names.FindTexture(defaultTexture_) == nullptr) defaultTexture_ = firstWall(false).value_or(defaultTexture_);
   // A middle of a two-sided line needs one patch: the default where it has
   // one, else the target's first such wall.
   defaultMiddle_ = defaultTexture_;
   const wad::TextureDefinition* chosen = names.FindTexture(defaultTexture_);
-  if (chosen != nullptr && chosen->patches.size() > 1) {
-    for (size_t i = 1; i < names.Textures().size(); ++i) {
-      const wad::TextureDefinition& t = names.Textures()[i];
-      if (t.patches.size() == 1 && !StartsWith(t.name, "SKY")) {
-        defaultMiddle_ = t.name;
-        break;
-      }
-    }
-  }
+  if (chosen != nullptr && chosen->patches.size() > 1) defaultMiddle_ = firstWall(true).value_or(defaultMiddle_);
   if (!names.HasFlat(defaultFlat_)) {
     for (const ImageLump* flat : names.Flats()) {
       if (IsCandidateFlat(*flat)) {

@@ -10,6 +10,7 @@
 
 #include "games/level_slots.h"
 #include "games/specials.h"
+#include "games/startup_names.h"
 #include "games/things.h"
 #include "vertex_spots.h"
 #include "wad/bytes.h"
@@ -337,6 +338,20 @@ std::optional<std::span<const uint8_t>> TargetCheck::LevelBytes(WadImage& image,
   return read->bytes;
 }
 
+// The sky the game looks up when a game starts on the level stops it there
+// when no texture table has it.
+void TargetCheck::NameLackingSkies(const games::LevelSlot& slot, LevelFindings& f) const {
+  FindingGroup g;
+  std::string names;
+  for (std::string_view sky : games::SkyTextures(slot)) {
+    if (target_.names.FindTexture(wad::MakeLumpName(sky))) continue;
+    names += (g.missing++ == 0 ? "" : ", ") + std::string(sky);
+  }
+  if (g.missing == 0) return;
+  g.note = (g.missing == 1 ? "sky texture " : "sky textures ") + names + " in no texture table: the game stops when a game starts here";
+  f.groups.push_back(std::move(g));
+}
+
 LevelFindings TargetCheck::Check(WadImage& image, const ImageLevel& level) {
   for (Read& r : reads_) r.marker = kNoLevel;
   LevelFindings f;
@@ -356,6 +371,8 @@ LevelFindings TargetCheck::Check(WadImage& image, const ImageLevel& level) {
              games::SlotRangeText(target_.game, target_.extendedEdition);
     g.missing = 1;
     f.groups.push_back(std::move(g));
+  } else if (const std::optional<games::LevelSlot> slot = games::SlotOfMarker(target_.game, level.name)) {
+    NameLackingSkies(*slot, f);
   }
   return f;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "games/games.h"
+#include "games/level_slots.h"
 #include "graphics_set.h"
 #include "wad_image.h"
 
@@ -95,6 +96,7 @@ class TargetCheck {
   void CheckKind(LevelFindings& f, std::span<const uint8_t> records);
   void WarnOfComposedMiddles(WadImage& image, const ImageLevel& level, LevelFindings& f);
   void NameSpotsOnVertices(WadImage& image, const ImageLevel& level, LevelFindings& f);
+  void NameLackingSkies(const games::LevelSlot& slot, LevelFindings& f) const;
   // The bytes of the level's lump of that name, or nothing: those it holds,
   // or read once for the level into a buffer that serves the next level too,
   // so that the check alone holds no lump and zeroes no memory for it.
