@@ -86,14 +86,17 @@ std::vector<ClosingLine> ClosingText(const MergeRun& run, FinishCode code, std::
 }
 
 void FinishRun(MergeRun& run, FinishCode code, std::string_view name) {
-  // The pieces handed over were written, as far as the run can tell, before
-  // whatever ends it now: a write of theirs that failed is what ends it.
+  // The pieces handed over were done, as far as the run can tell, before
+  // whatever ends it now: one that failed is what ends it.
   if (run.pipeline) {
-    const bool written = run.pipeline->Finish();
+    const OutputPipeline::Outcome outcome = run.pipeline->Finish();
     run.pipeline.reset();
-    if (!written) {
+    if (outcome == OutputPipeline::Outcome::kWriteFailed) {
       code = kCannotWrite;
       name = run.outputPath;
+    } else if (outcome == OutputPipeline::Outcome::kNoMemory) {
+      code = kNoMemory;
+      name = {};
     }
   }
   // An unfinished patch WAD goes; its name keeps what it held.

@@ -176,8 +176,9 @@ void FlushWorkBuffer(MergeRun& run) {
   run.workBufferFill = 0;
 }
 
-// Written out well before the buffer is full: the pages in use stay few,
-// and the buffer's size still bounds the largest lump.
+// Pieces written out well before the buffer is full: with a few of them in
+// flight the pages in use stay few, and the buffer's size still bounds the
+// largest lump.
 size_t FlushLimit(const MergeRun& run) {
   constexpr size_t kFlushBytes = size_t{1} << 20;
   return std::min(kFlushBytes, run.workBuffer.size());
@@ -355,6 +356,8 @@ void CommitOutput(MergeRun& run) {
 
 // The blocks' lumps, read here and translated and written by the pipeline.
 void CopyBlocks(MergeRun& run, std::vector<wad::WadDirEntry>& directory) {
+  // The translation takes most of the time and the writes follow each
+  // other: three workers keep up with the reads.
   constexpr int kWorkers = 3;
   run.pipeline.emplace(std::span(run.workBuffer.data(), run.workBuffer.size()), FlushLimit(run),
                        run.output.File(), run.colourRemap, kWorkers);
@@ -365,9 +368,9 @@ void CopyBlocks(MergeRun& run, std::vector<wad::WadDirEntry>& directory) {
     CopyBlock(run, floors, directory);
   }
   FlushWorkBuffer(run);
-  const bool written = run.pipeline->Finish();
+  // FinishRun names what failed: a write, or the memory of a translation.
+  if (run.pipeline->Finish() != OutputPipeline::Outcome::kWritten) FinishRun(run, kCannotWrite, run.outputPath);
   run.pipeline.reset();
-  if (!written) OutputFailed(run);
 }
 
 }  // namespace

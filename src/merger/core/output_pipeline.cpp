@@ -2,6 +2,7 @@
 #include "output_pipeline.h"
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 
 namespace merger {
@@ -70,10 +71,10 @@ void OutputPipeline::Submit(size_t bytes) {
   changed_.notify_all();
 }
 
-bool OutputPipeline::Finish() {
+OutputPipeline::Outcome OutputPipeline::Finish() {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return written_ == submitted_; });
-  return !failed_;
+  return outcome_;
 }
 
 void OutputPipeline::Work() {
@@ -92,23 +93,32 @@ void OutputPipeline::Work() {
 }
 
 void OutputPipeline::Process(Piece& piece, graphics::PictureMarks& marks) {
-  for (const Picture& p : piece.pictures) {
-    graphics::RemapPicture(buffer_.subspan(piece.begin + p.at, p.size), p.mode, remap_, marks);
-  }
+  const bool translated = Translate(piece, marks);
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return written_ == piece.number; });
-  // The file is this worker's alone until written_ moves on.
-  bool ok = !failed_;
-  if (ok) {
+  if (outcome_ == Outcome::kWritten && !translated) outcome_ = Outcome::kNoMemory;
+  if (outcome_ == Outcome::kWritten) {
+    // The file is this worker's alone until written_ moves on.
     lock.unlock();
-    ok = Write(piece);
+    const bool ok = Write(piece);
     lock.lock();
+    if (!ok) outcome_ = Outcome::kWriteFailed;
   }
-  failed_ = failed_ || !ok;
   ++written_;
   std::erase_if(unwritten_, [&](const std::pair<size_t, size_t>& r) { return r.first == piece.begin; });
   lock.unlock();
   changed_.notify_all();
+}
+
+bool OutputPipeline::Translate(const Piece& piece, graphics::PictureMarks& marks) {
+  try {
+    for (const Picture& p : piece.pictures) {
+      graphics::RemapPicture(buffer_.subspan(piece.begin + p.at, p.size), p.mode, remap_, marks);
+    }
+  } catch (const std::bad_alloc&) {
+    return false;  // the marks could not grow
+  }
+  return true;
 }
 
 bool OutputPipeline::Write(const Piece& piece) {

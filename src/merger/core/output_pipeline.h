@@ -50,9 +50,10 @@ class OutputPipeline {
   void Translate(Picture picture) { open_.pictures.push_back(picture); }
   // Hands over the open piece's first bytes.
   void Submit(size_t bytes);
-  // Waits until every piece handed over is written; false when a write
-  // failed (the pieces after it are not written).
-  bool Finish();
+  enum class Outcome { kWritten, kWriteFailed, kNoMemory };
+  // Waits until every piece handed over is written; after a failure the
+  // pieces that follow are not written.
+  Outcome Finish();
 
  private:
   struct Piece {
@@ -64,6 +65,7 @@ class OutputPipeline {
   void Work();
   // Translates the piece, then writes it after the pieces before it.
   void Process(Piece& piece, graphics::PictureMarks& marks);
+  bool Translate(const Piece& piece, graphics::PictureMarks& marks);
   bool Write(const Piece& piece);
 
   std::span<uint8_t> buffer_;
@@ -81,7 +83,7 @@ class OutputPipeline {
   // Where the pieces handed over and not yet written lie: [begin, end).
   std::vector<std::pair<size_t, size_t>> unwritten_;
   uint64_t written_ = 0;  // pieces written (or skipped after a failure)
-  bool failed_ = false;
+  Outcome outcome_ = Outcome::kWritten;
   bool stopping_ = false;
   graphics::PictureMarks inlineMarks_;  // without workers
   std::vector<std::thread> workers_;
