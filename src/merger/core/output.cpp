@@ -180,7 +180,7 @@ void FlushWorkBuffer(MergeRun& run) {
 // flight the pages in use stay few, and the buffer's size still bounds the
 // largest lump.
 size_t FlushLimit(const MergeRun& run) {
-  constexpr size_t kFlushBytes = size_t{1} << 20;
+  constexpr size_t kFlushBytes = size_t{256} << 10;
   return std::min(kFlushBytes, run.workBuffer.size());
 }
 

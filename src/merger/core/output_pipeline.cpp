@@ -10,7 +10,7 @@ namespace merger {
 namespace {
 
 // Enough pieces for every worker to hold one while the next is read.
-constexpr size_t kPieceSlots = 5;
+constexpr size_t kPieceSlots = 6;
 
 }  // namespace
 
