@@ -93,7 +93,7 @@ void OutputPipeline::Work() {
 }
 
 void OutputPipeline::Process(Piece& piece, graphics::PictureMarks& marks) {
-  const bool translated = Translate(piece, marks);
+  const bool translated = TranslatePictures(piece, marks);
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return written_ == piece.number; });
   if (outcome_ == Outcome::kWritten && !translated) outcome_ = Outcome::kNoMemory;
@@ -110,7 +110,7 @@ void OutputPipeline::Process(Piece& piece, graphics::PictureMarks& marks) {
   changed_.notify_all();
 }
 
-bool OutputPipeline::Translate(const Piece& piece, graphics::PictureMarks& marks) {
+bool OutputPipeline::TranslatePictures(const Piece& piece, graphics::PictureMarks& marks) {
   try {
     for (const Picture& p : piece.pictures) {
       graphics::RemapPicture(buffer_.subspan(piece.begin + p.at, p.size), p.mode, remap_, marks);

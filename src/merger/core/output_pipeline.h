@@ -51,8 +51,9 @@ class OutputPipeline {
   // Hands over the open piece's first bytes.
   void Submit(size_t bytes);
   enum class Outcome { kWritten, kWriteFailed, kNoMemory };
-  // Waits until every piece handed over is written; after a failure the
-  // pieces that follow are not written.
+  // Waits until every piece handed over is written; after a failed write
+  // (or a translation without the memory for its marks) the pieces that
+  // follow are not written.
   Outcome Finish();
 
  private:
@@ -65,7 +66,7 @@ class OutputPipeline {
   void Work();
   // Translates the piece, then writes it after the pieces before it.
   void Process(Piece& piece, graphics::PictureMarks& marks);
-  bool Translate(const Piece& piece, graphics::PictureMarks& marks);
+  bool TranslatePictures(const Piece& piece, graphics::PictureMarks& marks);
   bool Write(const Piece& piece);
 
   std::span<uint8_t> buffer_;
