@@ -2,6 +2,7 @@
 // made by our generator: its lines, the safety net, STRICT, DRYRUN,
 // LEVELSONLY, the IWAD warning and the search for the IWAD and patch WAD.
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -313,6 +314,39 @@ TEST_F(TargetCheck, WithoutIwadOrTargetNothingChangesUnlessTheCheckIsAskedFor) {
     EXPECT_EQ(AfterSummary(r.output), c.line);
     EXPECT_EQ(r.code, c.code);
   }
+}
+
+// The safety net mends a level's own bytes: another entry on the same
+// bytes (as WAD optimizers write them) keeps them as the conversion left
+// them, and the mended level is the same with or without it.
+TEST_F(TargetCheck, SafeMendsOnlyTheBytesOfTheLevel) {
+  auto withCopy = [&](bool shared) {
+    wadgen::WadBuilder b;
+    AddLevels(b);
+    b.Add("SIDECOPY", LumpOf(source, "SIDEDEFS"));
+    Bytes wad = b.Build();
+    if (shared) {
+      const std::vector<testsupport::WadEntry> entries = testsupport::Directory(wad);
+      const auto at = [&](const std::string& name) {
+        return *std::find_if(entries.begin(), entries.end(), [&](const testsupport::WadEntry& e) { return e.name == name; });
+      };
+      testsupport::SetEntry(wad, at("SIDECOPY"), at("SIDEDEFS").offset, at("SIDEDEFS").size);
+    }
+    wadgen::WriteFile(dir / "IN.WAD", wad);
+    fs::remove(dir / "OUT.WAD");
+    // A rule of no use: the walls are converted records, held in memory.
+    std::ofstream(dir / "RULES.RSP") << "[TEXTURES]\nNOSUCH=OTHER\n";
+    const Outcome r = Varnolt({In(), Out(), "@" + Typed(dir / "RULES.RSP"), "/FROM=D", "/TO=H", "/SAFE"});
+    EXPECT_EQ(r.code, 0) << r.output;
+    return wadgen::ReadFile(dir / "OUT.WAD");
+  };
+  const Bytes apart = withCopy(false), shared = withCopy(true);
+  const int sides = SidesUsing(LumpOf(source, "SIDEDEFS"), "AQWALL");
+  ASSERT_GT(sides, 0);
+  EXPECT_EQ(SidesUsing(LumpOf(shared, "SIDEDEFS"), "AQWALL"), 0);
+  EXPECT_EQ(LumpOf(shared, "SIDEDEFS"), LumpOf(apart, "SIDEDEFS"));
+  EXPECT_EQ(SidesUsing(LumpOf(shared, "SIDECOPY"), "AQWALL"), sides);
+  EXPECT_EQ(LumpOf(shared, "SIDECOPY"), LumpOf(apart, "SIDECOPY"));
 }
 
 TEST_F(TargetCheck, SafeReplacesByMeanColourWithTheSourceGraphicsAndByDefaultsWithout) {

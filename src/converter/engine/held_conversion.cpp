@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <unordered_map>
 
 #include "lump_regions.h"
 #include "resource_run.h"
@@ -45,6 +46,16 @@ class ConvertedSource : public LumpSource {
     return r->bytes.get() + (offset - r->offset);
   }
 
+  // Lays bytes over the converted bytes held at offset; false where they are
+  // not all held in one region.
+  bool TakeBack(int64_t offset, std::span<const uint8_t> bytes) {
+    const auto r = EndingAfter(offset);
+    const int64_t count = static_cast<int64_t>(bytes.size());
+    if (r == regions_.end() || r->offset > offset || count > r->End() - offset) return false;
+    std::memcpy(r->bytes.get() + (offset - r->offset), bytes.data(), bytes.size());
+    return true;
+  }
+
   // The pieces of [offset, offset + count) in file order: spans the file
   // holds as they are, and bytes held in memory.
   template <typename InFile, typename Held>
@@ -77,7 +88,7 @@ class ConvertedSource : public LumpSource {
 };
 
 struct HeldConversion {
-  std::shared_ptr<const ConvertedSource> converted;
+  std::shared_ptr<ConvertedSource> converted;
   std::vector<LevelNote> notes;
   wad::WadDirectory sourceDirectory;  // as read, before any renaming
 };
@@ -284,6 +295,26 @@ void WriteHeld(EngineState& s, const ConvertedSource& converted, const WadImage*
   }
 }
 
+// The lumps of the image read from the converted source whose bytes no
+// other lump of the image shares, by offset, with their sizes: a mended one
+// can go back there without changing another.
+std::unordered_map<int64_t, int64_t> LumpsApart(const WadImage& image, const LumpSource& converted) {
+  std::vector<std::pair<int64_t, int64_t>> spans;
+  for (const ImageLump& l : image.lumps) {
+    if (l.source.get() == &converted && l.stored > 0) spans.emplace_back(l.offset, l.offset + l.stored);
+  }
+  std::sort(spans.begin(), spans.end());
+  std::unordered_map<int64_t, int64_t> apart;
+  int64_t reach = INT64_MIN;  // the furthest end before the span
+  for (size_t i = 0; i < spans.size(); ++i) {
+    const auto [from, to] = spans[i];
+    const bool next = i + 1 < spans.size() && spans[i + 1].first < to;
+    if (reach <= from && !next) apart.emplace(from, to - from);
+    reach = std::max(reach, to);
+  }
+  return apart;
+}
+
 }  // namespace
 
 std::vector<LevelFindings> ConvertHeld(EngineState& s, TargetRun& target, bool inPlace) {
@@ -309,6 +340,15 @@ std::vector<LevelFindings> ConvertHeld(EngineState& s, TargetRun& target, bool i
       CarryResources(s, target, image, levels);
       cut = true;
       origin.asRead = false;
+    }
+    std::unordered_map<int64_t, int64_t> apart;
+    if (origin.asRead) {
+      apart = LumpsApart(image, *held.converted);
+      origin.takeBack = [&apart, &converted = *held.converted](const ImageLump& l) {
+        const auto it = apart.find(l.offset);
+        return l.source.get() == &converted && it != apart.end() &&
+               it->second == static_cast<int64_t>(l.data.size()) && converted.TakeBack(l.offset, l.data);
+      };
     }
     TargetCheckOutcome check = CheckTarget(s, target, image, levels, origin);
     findings = std::move(check.findings);

@@ -272,6 +272,9 @@ TargetCheckOutcome CheckTarget(EngineState& s, TargetRun& t, WadImage& image, co
     if (s.settings.target.safe && !f.groups.empty()) {
       net.Apply(image, level, f);
       outcome.changed = true;
+      for (size_t i = level.marker; origin.takeBack && i < level.end; ++i) {
+        if (image.lumps[i].Held() && origin.takeBack(image.lumps[i])) Release(image.lumps[i]);
+      }
     } else if (origin.asRead) {
       // Left as read: read again from where it lies if the output needs it.
       ReleaseLevel(image, level);

@@ -3,6 +3,7 @@
 // on the converted levels, and its lines after the summary.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,10 @@ struct ImageOrigin {
   // The source's directory as the conversion read it, before any renaming,
   // where the look-alikes are looked for; nullptr: read from the source.
   const wad::WadDirectory* sourceDirectory = nullptr;
+  // Takes back the bytes of a lump the safety net mended where the lump's
+  // source keeps them in memory, so that only one level is held at a time;
+  // false where it cannot. Unset: mended levels stay held.
+  std::function<bool(const ImageLump&)> takeBack;
 };
 // Checks every level of the image, with the safety net under SAFE; the
 // notes of the converted levels go on their lines.

@@ -3,19 +3,15 @@
 // through where the layout allows, which gives the same file as the copy
 // followed by the passes and the fixes on it, with half the I/O. Every byte
 // of the source reaches the output here.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <future>
 #include <memory>
 #include <new>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <vector>
 
+#include "copy_ahead.h"
 #include "strategies.h"
 #include "wad/bytes.h"
 #include "wad/wad.h"
@@ -255,72 +251,13 @@ class Stream {
   int64_t patched_ = 0;   // the bytes before this offset have their patches
 };
 
-// A large file of which the passes change a small part goes to the disk
-// whole first: a thread copies it inside the kernel and starts its flush
-// while the levels are judged, and only the blocks the passes change are
-// written again after it, so that the last flush waits for little more.
-// Until Copied() the run touches neither the output nor its file handle;
-// the flush runs on, in the run's files, once the conversion is written.
-class CopyAhead {
- public:
-  CopyAhead(EngineState& s, int64_t fileSize) : copied_(promise_.get_future()) {
-    if (!WorthIt(s, fileSize)) {
-      promise_.set_value(false);
-      return;
-    }
-    try {
-      thread_ = std::jthread([this, &s, fileSize] { Copy(s.files, fileSize); });
-    } catch (const std::system_error&) {
-      promise_.set_value(false);  // no thread to spare: the window copies
-    }
-  }
-
-  // Whether the output holds the whole source; waits for the copy.
-  bool Copied() { return copied_.get(); }
-  // The thread, left to finish its flush beside what follows.
-  void HandOver(RunFiles& files) { files.headStart = std::move(thread_); }
-
- private:
-  void Copy(RunFiles& files, int64_t fileSize) {
-    // A copy that falls short or fails, or a signal, leaves the bytes to
-    // the window, and the error to where the window meets it.
-    constexpr int64_t kPiece = 16 << 20;
-    for (int64_t done = 0; done < fileSize;) {
-      const int64_t n = std::min(kPiece, fileSize - done);
-      if (files.interrupts.Requested() || files.copyRange(files.source, done, *files.work.file, done, n) != n) {
-        promise_.set_value(false);
-        return;
-      }
-      done += n;
-    }
-    const int fd = files.work.file->Descriptor();
-    promise_.set_value(true);  // the last of this object the thread touches
-    // Only a head start: the output's own flush comes after its last write.
-    (void)fsync(fd);
-  }
-
-  static bool WorthIt(const EngineState& s, int64_t fileSize) {
-    constexpr int64_t kFrom = 4 << 20;
-    if (fileSize < kFrom) return false;
-    int64_t recordBytes = 0;
-    for (int i = 0; i < s.dir.entryCount; ++i) {
-      if (PassesConvert(s.input.rules, s.dir.EntryBytes(i) + 8)) {
-        recordBytes += std::max(0, wad::GetS32(s.dir.EntryBytes(i) + 4));
-      }
-    }
-    return recordBytes <= fileSize / 4;
-  }
-
-  std::promise<bool> promise_;
-  std::future<bool> copied_;
-  std::jthread thread_;  // last: joined before the rest goes
-};
-
 }  // namespace
 
 std::vector<LevelNote> WriteThroughCopy(EngineState& s, int64_t fileSize) {
   const WorkFile source = s.files.Source();
-  CopyAhead ahead(s, fileSize);
+  std::vector<CopiedSpan> whole;
+  if (WorthCopyingAhead(s, fileSize)) whole.push_back({0, 0, fileSize});
+  CopyAhead ahead(s.files, std::move(whole));
   ConversionPlan plan = PlanConversion(s, s.files.source, fileSize);
   const bool copiedAhead = ahead.Copied();
   SeekTo(s.files, source, 0);
