@@ -316,6 +316,50 @@ TEST_F(TargetCheck, WithoutIwadOrTargetNothingChangesUnlessTheCheckIsAskedFor) {
   }
 }
 
+// A large new output gets a head start laid out as the mended image while
+// the levels are checked: the file is the same as one written after the
+// check (over a file of that name, which gets none), whether the net mends
+// records in place, removes some, or finds nothing to mend.
+TEST_F(TargetCheck, SafeWritesTheSameFileWithAHeadStart) {
+  struct Case {
+    const char* what;
+    int lacking;  // things of a type the target lacks, removed: more bytes than the directory's
+    const char* wall;
+  };
+  for (const Case& c : {Case{"mended in place", 0, "AQWALL"}, Case{"records removed", 100, "AQWALL"},
+                        Case{"nothing to mend", 0, "DARKW"}}) {
+    SCOPED_TRACE(c.what);
+    wadgen::WadBuilder b;
+    wadgen::LevelPlan plan;
+    plan.style = {c.wall, "DARKF", "BRIGHTF", 160};
+    plan.rooms = {{}};
+    plan.things = {{32, 32, 0, 1, 7}};
+    for (int i = 0; i < c.lacking; ++i) plan.things.push_back({40, 40, 0, 3004, 7});
+    wadgen::AddLevel(b, "E1M1", plan);
+    // Large enough for a head start; lumps a few bytes short of the next,
+    // as WADs with padding between their lumps lie.
+    b.Add("FILLER", Bytes(5 << 20, 7));
+    b.Add("TAIL", Bytes(100, 9));
+    Bytes wad = b.Build();
+    for (const testsupport::WadEntry& e : testsupport::Directory(wad)) {
+      const bool records = e.name == "THINGS" || e.name == "LINEDEFS" || e.name == "SIDEDEFS" || e.name == "SECTORS";
+      if (!records && e.size > 3) testsupport::SetEntry(wad, e, e.offset, e.size - 3);
+    }
+    wadgen::WriteFile(dir / "IN.WAD", wad);
+    fs::remove(dir / "OUT.WAD");
+    wadgen::WriteFile(dir / "OVER.WAD", Bytes{1, 2, 3});
+    const Outcome ahead = Varnolt({In(), Out(), "/FROM=D", "/TO=H", "/SAFE"});
+    const Outcome after = Varnolt({In(), Typed(dir / "OVER.WAD"), "/FROM=D", "/TO=H", "/SAFE"});
+    EXPECT_EQ(ahead.code, 0) << ahead.output;
+    EXPECT_EQ(ahead.output, after.output);
+    const Bytes out = wadgen::ReadFile(dir / "OUT.WAD");
+    EXPECT_EQ(out, wadgen::ReadFile(dir / "OVER.WAD"));
+    EXPECT_EQ(LumpOf(out, "TAIL"), Bytes(97, 9));
+    EXPECT_EQ(SidesUsing(LumpOf(out, "SIDEDEFS"), "AQWALL"), 0);
+    EXPECT_EQ(LumpOf(out, "THINGS").size(), 10u);
+  }
+}
+
 // The safety net mends a level's own bytes: another entry on the same
 // bytes (as WAD optimizers write them) keeps them as the conversion left
 // them, and the mended level is the same with or without it.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <system_error>
 
 #include "lump_passes.h"
@@ -38,18 +39,55 @@ CopyAhead::CopyAhead(RunFiles& files, std::vector<CopiedSpan> spans) : copied_(p
 
 void CopyAhead::Copy(RunFiles& files, const std::vector<CopiedSpan>& spans) {
   // A copy that falls short or fails, or a signal, leaves the bytes to the
-  // run, and the error to where the run meets it.
+  // run, and the error to where the run meets it. Spans near each other in
+  // the source (lumps a few bytes apart) and after one another in the output
+  // are read as one and written as one: the kernel copies short ones slower.
   constexpr int64_t kPiece = 16 << 20;
-  for (const CopiedSpan& span : spans) {
-    for (int64_t done = 0; done < span.count;) {
-      const int64_t n = std::min(kPiece, span.count - done);
-      if (files.interrupts.Requested() ||
-          files.copyRange(files.source, span.from + done, *files.work.file, span.to + done, n) != n) {
-        promise_.set_value(false);
-        return;
+  constexpr int64_t kKernelSpan = 64 << 10;
+  constexpr int64_t kNearGap = 4096;
+  constexpr int64_t kGatherSpan = 1 << 20;
+  std::vector<uint8_t> buffer;
+  auto copied = [&](size_t first, size_t last) {
+    const CopiedSpan& a = spans[first];
+    if (first == last && a.count >= kKernelSpan) {
+      for (int64_t done = 0; done < a.count; done += kPiece) {
+        const int64_t n = std::min(kPiece, a.count - done);
+        if (files.interrupts.Requested() ||
+            files.copyRange(files.source, a.from + done, *files.work.file, a.to + done, n) != n) {
+          return false;
+        }
       }
-      done += n;
+      return true;
     }
+    const int64_t end = spans[last].from + spans[last].count;
+    buffer.resize(static_cast<size_t>(end - a.from));
+    if (files.interrupts.Requested() || !files.source.ReadAt(buffer.data(), buffer.size(), a.from)) return false;
+    // The gaps squeezed out.
+    size_t kept = 0;
+    for (size_t k = first; k <= last; ++k) {
+      std::memmove(buffer.data() + kept, buffer.data() + (spans[k].from - a.from), static_cast<size_t>(spans[k].count));
+      kept += static_cast<size_t>(spans[k].count);
+    }
+    return files.work.file->Seek(a.to) && files.work.file->Write(buffer.data(), kept);
+  };
+  for (size_t first = 0; first < spans.size();) {
+    size_t last = first;
+    while (last + 1 < spans.size()) {
+      const CopiedSpan& prev = spans[last];
+      const CopiedSpan& next = spans[last + 1];
+      const int64_t gap = next.from - (prev.from + prev.count);
+      if (gap < 0 || gap > kNearGap || next.to != prev.to + prev.count ||
+          next.from + next.count - spans[first].from > kGatherSpan || prev.count >= kKernelSpan ||
+          next.count >= kKernelSpan) {
+        break;
+      }
+      ++last;
+    }
+    if (!copied(first, last)) {
+      promise_.set_value(false);
+      return;
+    }
+    first = last + 1;
   }
   const int fd = files.work.file->Descriptor();
   promise_.set_value(true);  // the last of this object the thread touches

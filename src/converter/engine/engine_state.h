@@ -190,8 +190,12 @@ void LockDestination(RunFiles& f);
 // Where the output is written: a new file beside its final name, or, where
 // the directory takes no new file and the run converts in place, the source
 // itself (with a warning). Any other failure ends the run.
+// An output opened ahead is kept.
 enum class OutputPlace { kNewFile, kSource };
 OutputPlace OpenOutput(RunFiles& f, bool inPlace, std::ostream& out);
+// The new file opened ahead of the work, for a head start; false (nothing
+// open, nothing said) where it cannot be made: OpenOutput tells why.
+bool OpenOutputAhead(RunFiles& f);
 // The point of no return, where every strategy ends before its last write:
 // the run fails if the source changed since it was opened or a signal came;
 // from here on the write is finished whatever arrives.

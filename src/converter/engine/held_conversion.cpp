@@ -8,6 +8,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "copy_ahead.h"
 #include "lump_regions.h"
 #include "resource_run.h"
 #include "strategies.h"
@@ -91,6 +92,11 @@ struct HeldConversion {
   std::shared_ptr<ConvertedSource> converted;
   std::vector<LevelNote> notes;
   wad::WadDirectory sourceDirectory;  // as read, before any renaming
+  // The head start: the source's lumps copied to where the mended image
+  // lays them while the levels are converted and checked, and the place
+  // and size of each, in directory order.
+  std::unique_ptr<CopyAhead> ahead;
+  std::vector<CopiedSpan> laidOut;
 };
 
 wad::WadDirectory DirectoryAsRead(const WadDirectory& dir) {
@@ -103,15 +109,46 @@ wad::WadDirectory DirectoryAsRead(const WadDirectory& dir) {
   return d;
 }
 
+// Where the image of the directory, written whole, lays each lump: after
+// one another from the header on; a lump outside the file stops the run
+// before anything is written.
+std::vector<CopiedSpan> PackedLayout(const wad::WadDirectory& dir, int64_t fileSize) {
+  std::vector<CopiedSpan> layout;
+  layout.reserve(dir.entries.size());
+  int64_t at = wad::kWadHeaderSize;
+  for (const wad::WadDirEntry& e : dir.entries) {
+    const bool inside = e.offset >= 0 && e.size > 0 && e.size <= fileSize - e.offset;
+    layout.push_back({e.offset, at, inside ? e.size : 0});
+    at += inside ? e.size : 0;
+  }
+  return layout;
+}
+
 // Each pass works on the bytes the passes before it left, as on the file, so
 // lumps of different passes that overlap come out as they do there. The
-// source is opened for writing when the result replaces it.
-HeldConversion ConvertInMemory(EngineState& s, bool forWriting) {
+// source is opened for writing when the result replaces it. With
+// mendedImageAhead, a large new file gets a head start laid out as the
+// safety net's image.
+HeldConversion ConvertInMemory(EngineState& s, bool forWriting, bool mendedImageAhead) {
   OpenSource(s.files, forWriting);
   if (std::optional<ErrorCode> problem = ReadDirectory(s.dir, s.files.source)) FatalError(*problem, s.files.finalName);
   const int64_t fileSize = s.files.sourceStamp.size;
   HeldConversion held;
   held.sourceDirectory = DirectoryAsRead(s.dir);
+  if (mendedImageAhead && WorthCopyingAhead(s, fileSize) && OpenOutputAhead(s.files)) {
+    held.laidOut = PackedLayout(held.sourceDirectory, fileSize);
+    std::vector<CopiedSpan> spans;
+    for (const CopiedSpan& l : held.laidOut) {
+      if (l.count == 0) continue;
+      CopiedSpan* last = spans.empty() ? nullptr : &spans.back();
+      if (last != nullptr && last->from + last->count == l.from && last->to + last->count == l.to) {
+        last->count += l.count;
+      } else {
+        spans.push_back(l);
+      }
+    }
+    held.ahead = std::make_unique<CopyAhead>(s.files, std::move(spans));
+  }
   ConversionPlan plan = PlanConversion(s, s.files.source, fileSize);
 
   // What changes: the lumps' records, the fields the level fixes set and
@@ -146,7 +183,11 @@ HeldConversion ConvertInMemory(EngineState& s, bool forWriting) {
 // together and written as one.
 class OutputStream {
  public:
-  explicit OutputStream(EngineState& s) : s_(s) { SeekTo(s_.files, s_.files.work, 0); }
+  // copiedAhead: the output holds the spans of the source where they go
+  // already, and only the bytes from memory are written.
+  explicit OutputStream(EngineState& s, bool copiedAhead = false) : s_(s), copiedAhead_(copiedAhead) {
+    SeekTo(s_.files, s_.files.work, 0);
+  }
 
   void Write(std::span<const uint8_t> bytes) {
     CopyPending();
@@ -159,6 +200,11 @@ class OutputStream {
   // count bytes of the source file at offset.
   void CopySource(int64_t offset, int64_t count) {
     if (count == 0) return;
+    if (copiedAhead_) {
+      at_ += count;
+      moved_ = true;
+      return;
+    }
     if (!pending_.empty()) {
       const int64_t gap = offset - PendingEnd();
       if (gap == 0 && pending_.size() == 1) {
@@ -182,6 +228,7 @@ class OutputStream {
   }
 
   void Finish() { CopyPending(); }
+  int64_t Written() const { return at_; }
 
  private:
   static constexpr int64_t kNearGap = 4096;
@@ -241,17 +288,19 @@ class OutputStream {
   }
 
   EngineState& s_;
+  const bool copiedAhead_;
   int64_t at_ = 0;
-  bool moved_ = false;  // the kernel wrote past the file's position
+  bool moved_ = false;  // the kernel wrote past the file's position, or it was passed over
   std::vector<Piece> pending_;  // spans of the source not yet copied
   std::vector<uint8_t> buffer_;
   std::array<uint8_t, kNearGap> gap_;  // the bytes between pieces, read and dropped
 };
 
 // The image as the conversion left it, or changed: its lumps from memory,
-// from the converted source, or from the file they were read from.
-void WriteImage(EngineState& s, const WadImage& image, const ConvertedSource& converted) {
-  OutputStream out(s);
+// from the converted source, or from the file they were read from. Gives
+// the bytes written.
+int64_t WriteImage(EngineState& s, const WadImage& image, const ConvertedSource& converted, bool copiedAhead) {
+  OutputStream out(s, copiedAhead);
   const std::vector<wad::WadDirEntry> layout = LayoutOf(image);
   out.Write(HeaderOf(image, layout));
   for (const ImageLump& l : image.lumps) {
@@ -261,22 +310,44 @@ void WriteImage(EngineState& s, const WadImage& image, const ConvertedSource& co
   }
   out.Write(DirectoryOf(layout));
   out.Finish();
+  return out.Written();
+}
+
+// The head start holds the image's bytes of the source where the image lays
+// them: its lumps those of the directory copied, of the same sizes, those
+// not held in memory at the places copied.
+bool LaidOutAsCopied(const WadImage& image, const ConvertedSource& converted, const std::vector<CopiedSpan>& laidOut) {
+  if (image.lumps.size() != laidOut.size()) return false;
+  for (size_t i = 0; i < laidOut.size(); ++i) {
+    const ImageLump& l = image.lumps[i];
+    if (static_cast<int64_t>(l.Size()) != laidOut[i].count) return false;
+    if (!l.Held() && (l.source.get() != &converted || l.offset != laidOut[i].from)) return false;
+  }
+  return true;
 }
 
 // Writes the run's output, committed as a whole: the converted source, or
 // the image where the check or the cut changed it; in place, over the
 // source where its directory takes no new file, every byte in memory
 // before the first is written.
-void WriteHeld(EngineState& s, const ConvertedSource& converted, const WadImage* image, bool inPlace) {
+void WriteHeld(EngineState& s, HeldConversion& held, const WadImage* image, bool inPlace) {
+  const ConvertedSource& converted = *held.converted;
   if (!inPlace) LockDestination(s.files);
   if (OpenOutput(s.files, inPlace, s.input.out) == OutputPlace::kNewFile) {
+    // The head start is of use where the image lays the lumps as it did; the
+    // bytes it wrote past the end of another layout go.
+    const bool copied = held.ahead && held.ahead->Copied();
+    int64_t written = 0;
     if (image != nullptr) {
-      WriteImage(s, *image, converted);
+      written = WriteImage(s, *image, converted, copied && LaidOutAsCopied(*image, converted, held.laidOut));
     } else {
       OutputStream out(s);
       out.CopyConverted(converted, 0, converted.Size());
       out.Finish();
+      written = out.Written();
     }
+    if (copied && !s.files.work.file->Truncate(written)) FatalError(ErrorCode::kCannotWrite, s.files.destName);
+    if (held.ahead) held.ahead->HandOver(s.files);
     CommitOutput(s.files);
     return;
   }
@@ -321,7 +392,13 @@ std::vector<LevelFindings> ConvertHeld(EngineState& s, TargetRun& target, bool i
   const bool write = !s.settings.target.dryRun;
   if (!inPlace && write) s.input.out << "Copying source to destination\n";
   s.files.finalName = inPlace ? s.input.sourceName : s.files.destName;
-  HeldConversion held = ConvertInMemory(s, inPlace && write);
+  // A new output the safety net is likely to mend gets a head start laid
+  // out as the mended image (a name that has a file is locked first, at the
+  // write).
+  const bool mendedImageAhead = write && !inPlace && target.checked && s.settings.target.safe &&
+                                !s.settings.target.KeepsOnlyLevels() && !s.ownResources &&
+                                !platform::IdentityOf(s.files.destName, s.files.listings);
+  HeldConversion held = ConvertInMemory(s, inPlace && write, mendedImageAhead);
 
   std::vector<LevelFindings> findings;
   std::optional<WadImage> changed;
@@ -354,7 +431,7 @@ std::vector<LevelFindings> ConvertHeld(EngineState& s, TargetRun& target, bool i
     findings = std::move(check.findings);
     if (cut || check.changed) changed = std::move(image);
   }
-  if (write) WriteHeld(s, *held.converted, changed ? &*changed : nullptr, inPlace);
+  if (write) WriteHeld(s, held, changed ? &*changed : nullptr, inPlace);
   return findings;
 }
 

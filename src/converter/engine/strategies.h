@@ -8,7 +8,8 @@
 //   lumps converted in memory, then written back into the source;
 // - ConvertHeld: the bytes the passes change held in memory, the result
 //   checked (and mended under SAFE, cut under LEVELSONLY) before it is
-//   written as a new file, the untouched spans copied from the source, or,
+//   written as a new file, the untouched spans copied from the source (for
+//   a large new file under SAFE, ahead, while the levels are checked), or,
 //   where the directory takes no new file, over the source.
 #pragma once
 

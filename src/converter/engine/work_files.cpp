@@ -17,6 +17,13 @@ void Lock(platform::DosFile& file, platform::LockMode mode, const std::string& n
   }
 }
 
+// The new file beside the final name, the passes' work file once made.
+platform::ReplacementFile::Status CreateOutput(RunFiles& f) {
+  const platform::ReplacementFile::Status status = f.output.Create(f.finalName, "varnolt", f.writeHook, f.listings);
+  if (status == platform::ReplacementFile::Status::kCreated) f.work = {&f.output.File(), f.destName};
+  return status;
+}
+
 }  // namespace
 
 void OpenSource(RunFiles& f, bool forWriting) {
@@ -46,10 +53,12 @@ void LockDestination(RunFiles& f) {
   Lock(f.destinationLock, platform::LockMode::kExclusive, f.destName, f.listings);
 }
 
+bool OpenOutputAhead(RunFiles& f) { return CreateOutput(f) == platform::ReplacementFile::Status::kCreated; }
+
 OutputPlace OpenOutput(RunFiles& f, bool inPlace, std::ostream& out) {
-  switch (f.output.Create(f.finalName, "varnolt", f.writeHook, f.listings)) {
+  if (f.output.IsCreated()) return OutputPlace::kNewFile;
+  switch (CreateOutput(f)) {
     case platform::ReplacementFile::Status::kCreated:
-      f.work = {&f.output.File(), f.destName};
       return OutputPlace::kNewFile;
     case platform::ReplacementFile::Status::kDirectoryRefused:
       if (!inPlace) break;
