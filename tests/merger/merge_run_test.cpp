@@ -377,6 +377,57 @@ TEST(MergeRun, StoppedRunsLeaveTheEarlierPatchWad) {
   EXPECT_EQ(FilesIn(g.dir / "doom2").size(), 2u);
 }
 
+// The lumps go out in pieces, read while earlier ones are still written; a
+// lump larger than a piece takes the buffer's start. With several pieces in
+// the buffer or one, every copied lump keeps its bytes.
+TEST(MergeRun, PiecesInFlightKeepEveryLump) {
+  for (size_t capacity : {merger::kWorkBufferBytes, size_t{1300000}}) {
+    SCOPED_TRACE(capacity);
+    FixtureGames g;
+    auto add = [&g](const std::string& prefix, int count) {
+      for (int k = 0; k < count; ++k) {
+        g.doom.patches.push_back({prefix + std::to_string(k), mergerfix::PatchPicture(static_cast<uint8_t>(k), 90, 120)});
+      }
+    };
+    add("PRE", 200);
+    g.doom.patches.push_back({"HUGE", Bytes(1200000, 7)});
+    add("POST", 200);
+    DirectRun d(g);
+    d.run.workBufferCapacity = capacity;
+    ASSERT_EQ(d.Merge(), merger::kSuccess) << d.text.str();
+    const OutputWad out = ReadOutput(g.dir / "doom2/GFXD2_DH.WAD");
+    ExpectWellFormed(out);
+    // DOOM's patches need no translation into DOOM II.
+    for (const auto& lump : g.doom.patches) {
+      if (lump.name.rfind("PRE", 0) == 0 || lump.name.rfind("POST", 0) == 0 || lump.name == "HUGE") {
+        ASSERT_EQ(out.Lump(lump.name), lump.data) << lump.name;
+      }
+    }
+  }
+}
+
+// A failed write ends the run even where the reads had gone on past it to a
+// lump that cannot be read: the write came first.
+TEST(MergeRun, AFailedWriteComesBeforeALaterReadFailure) {
+  FixtureGames g;
+  for (int k = 0; k < 8; ++k) {
+    g.doom.patches.push_back({"FILL" + std::to_string(k), mergerfix::PatchPicture(static_cast<uint8_t>(k), 90, 120)});
+  }
+  g.heretic.patches.push_back({"BROKEN", mergerfix::PatchPicture(1, 8, 8)});
+  DirectRun d(g);
+  Bytes heretic = mergerfix::BuildGameWad(g.heretic);
+  for (const testsupport::WadEntry& e : testsupport::Directory(heretic)) {
+    if (e.name == "BROKEN") testsupport::SetEntry(heretic, e, static_cast<int32_t>(heretic.size()), e.size);
+  }
+  wadgen::WriteFile(g.dir / "heretic/HERETIC.WAD", heretic);
+  // Small pieces: the first goes out long before HERETIC's patches are read.
+  d.run.workBufferCapacity = 70000;
+  d.run.writeHook = [](int64_t w) { return w < 4; };  // the header and the texture tables pass
+  EXPECT_EQ(d.Merge(), merger::kCannotWrite) << d.text.str();
+  EXPECT_NE(d.text.str().find("\nCannot write "), std::string::npos) << d.text.str();
+  EXPECT_EQ(FilesIn(g.dir / "doom2"), std::vector<std::string>{"DOOM2.WAD"});
+}
+
 // Ctrl-C during the work reads as ESC: the step marked, the reason shown.
 TEST(MergeRun, InterruptEndsAsEsc) {
   FixtureGames g;

@@ -86,6 +86,19 @@ std::vector<ClosingLine> ClosingText(const MergeRun& run, FinishCode code, std::
 }
 
 void FinishRun(MergeRun& run, FinishCode code, std::string_view name) {
+  // The pieces handed over were done, as far as the run can tell, before
+  // whatever ends it now: one that failed is what ends it.
+  if (run.pipeline) {
+    const OutputPipeline::Outcome outcome = run.pipeline->Finish();
+    run.pipeline.reset();
+    if (outcome == OutputPipeline::Outcome::kWriteFailed) {
+      code = kCannotWrite;
+      name = run.outputPath;
+    } else if (outcome == OutputPipeline::Outcome::kNoMemory) {
+      code = kNoMemory;
+      name = {};
+    }
+  }
   // An unfinished patch WAD goes; its name keeps what it held.
   if (code != kSuccess) run.output.Discard();
   if (run.earlierRelease.joinable()) run.earlierRelease.join();

@@ -16,6 +16,7 @@
 #include "abort_poll.h"
 #include "graphics/graphics.h"
 #include "last_index.h"
+#include "output_pipeline.h"
 #include "platform/dos_file.h"
 #include "platform/interrupts.h"
 #include "platform/replacement_file.h"
@@ -48,7 +49,7 @@ struct RunFinished {
 // The work buffer is a fixed budget, larger than any lump of the games.
 inline constexpr size_t kWorkBufferBytes = size_t{32} << 20;
 // The least the work buffer may hold: one block transfer.
-inline constexpr size_t kMinWorkBufferBytes = 65535;
+inline constexpr size_t kMinWorkBufferBytes = kTransferBytes;
 
 struct SourceWad {
   std::string path;  // of the main WAD, once looked for in its directory
@@ -110,7 +111,8 @@ struct MergeRun {
 
   size_t workBufferCapacity = kWorkBufferBytes;
   WorkBuffer workBuffer;
-  size_t workBufferFill = 0;
+  size_t workBufferFill = 0;  // of the open piece
+  uint8_t* piece = nullptr;   // the open piece, while workBufferFill > 0
 
   TextureTables textures;
 
@@ -127,7 +129,9 @@ struct MergeRun {
   platform::WriteHook writeHook;  // on the output, for tests
   // Ctrl-C, SIGTERM and SIGHUP during the work end it as ESC does.
   std::optional<platform::InterruptGuard> interrupts;
-  graphics::PictureMarks pictureMarks;  // scratch of the picture translation
+  // The copied lumps' pieces on their way to output, while the blocks are
+  // copied; destroyed before the buffer and the file it uses.
+  std::optional<OutputPipeline> pipeline;
 };
 
 }  // namespace merger

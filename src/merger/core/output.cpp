@@ -172,16 +172,15 @@ OutputBlock FloorBlock(MergeRun& run) {
 }
 
 void FlushWorkBuffer(MergeRun& run) {
-  if (run.workBufferFill > 0) {
-    WriteOutput(run, std::span<const uint8_t>(run.workBuffer.data(), run.workBufferFill));
-  }
+  if (run.workBufferFill > 0) HandOutput(run, run.workBufferFill);
   run.workBufferFill = 0;
 }
 
-// Written out well before the buffer is full: the pages in use stay few,
-// and the buffer's size still bounds the largest lump.
+// Pieces written out well before the buffer is full: with a few of them in
+// flight the pages in use stay few, and the buffer's size still bounds the
+// largest lump.
 size_t FlushLimit(const MergeRun& run) {
-  constexpr size_t kFlushBytes = size_t{1} << 20;
+  constexpr size_t kFlushBytes = size_t{256} << 10;
   return std::min(kFlushBytes, run.workBuffer.size());
 }
 
@@ -207,7 +206,7 @@ size_t ReadRun(MergeRun& run, std::span<const OutputEntry> entries, size_t first
     bytes += static_cast<size_t>(e.entry.size);
     end += e.entry.size;
   }
-  std::span<uint8_t> destination(run.workBuffer.data() + run.workBufferFill, bytes);
+  std::span<uint8_t> destination(run.piece + run.workBufferFill, bytes);
   if (next == first + 1) {
     ReadSourceAt(run, head.game, head.entry.offset, destination);
   } else {
@@ -229,15 +228,15 @@ void CopyLump(MergeRun& run, std::span<OutputEntry> entries, size_t k, size_t& r
   if (size > 0 && k >= readEnd) {
     if (run.workBufferFill + static_cast<size_t>(size) > FlushLimit(run)) FlushWorkBuffer(run);
     if (!InsideSource(run, e)) SourceFailed(run, game, kCannotRead);
+    if (run.workBufferFill == 0) run.piece = run.pipeline->Open(static_cast<size_t>(size));
     readEnd = ReadRun(run, entries, k);
   } else if (size > 0) {
     PollAsRead(run, sourceOffset, static_cast<size_t>(size));
   }
   e.entry.offset = static_cast<int32_t>(OutputPosition(run) + static_cast<int64_t>(run.workBufferFill));
   if (size <= 0) return;
-  std::span<uint8_t> bytes(run.workBuffer.data() + run.workBufferFill, static_cast<size_t>(size));
   if ((run.settings.target == kHeretic) != (game == kHeretic)) {
-    graphics::RemapPicture(bytes, mode, run.colourRemap, run.pictureMarks);
+    run.pipeline->Translate({run.workBufferFill, static_cast<size_t>(size), mode});
   }
   run.workBufferFill += static_cast<size_t>(size);
 }
@@ -355,12 +354,13 @@ void CommitOutput(MergeRun& run) {
   run.stepPending = false;
 }
 
-}  // namespace
-
-void CreateOutput(MergeRun& run) {
-  OpenOutput(run);
-  std::vector<wad::WadDirEntry> directory;
-  WriteTextureTables(run, directory);
+// The blocks' lumps, read here and translated and written by the pipeline.
+void CopyBlocks(MergeRun& run, std::vector<wad::WadDirEntry>& directory) {
+  // The translation takes most of the time and the writes follow each
+  // other: three workers keep up with the reads.
+  constexpr int kWorkers = 3;
+  run.pipeline.emplace(std::span(run.workBuffer.data(), run.workBuffer.size()), FlushLimit(run),
+                       run.output.File(), run.colourRemap, kWorkers);
   OutputBlock patches = PatchBlock(run);
   CopyBlock(run, patches, directory);
   if (run.settings.target != kDoom2 || run.settings.Included(kHeretic)) {
@@ -368,6 +368,18 @@ void CreateOutput(MergeRun& run) {
     CopyBlock(run, floors, directory);
   }
   FlushWorkBuffer(run);
+  // FinishRun names what failed: a write, or the memory of a translation.
+  if (run.pipeline->Finish() != OutputPipeline::Outcome::kWritten) FinishRun(run, kCannotWrite, run.outputPath);
+  run.pipeline.reset();
+}
+
+}  // namespace
+
+void CreateOutput(MergeRun& run) {
+  OpenOutput(run);
+  std::vector<wad::WadDirEntry> directory;
+  WriteTextureTables(run, directory);
+  CopyBlocks(run, directory);
   WriteDirectory(run, directory);
   CommitOutput(run);
 }

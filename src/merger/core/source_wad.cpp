@@ -11,9 +11,6 @@ namespace merger {
 
 namespace {
 
-// One piece of a transfer; the keyboard is polled between pieces.
-constexpr size_t kPieceBytes = 65535;
-
 std::string_view FileName(std::string_view path) { return path.substr(path.find_last_of('/') + 1); }
 
 }  // namespace
@@ -86,7 +83,7 @@ void ReadSourceOn(MergeRun& run, GameId game, std::span<uint8_t> destination) {
   SourceWad& source = run.sources[game];
   size_t done = 0;
   while (done < destination.size()) {
-    size_t piece = std::min(kPieceBytes, destination.size() - done);
+    size_t piece = std::min(kTransferBytes, destination.size() - done);
     if (!source.file.Read(destination.data() + done, piece)) {
       source.at = -1;
       SourceFailed(run, game, kCannotRead);
@@ -110,16 +107,24 @@ void ReadSourceSpan(MergeRun& run, GameId game, int64_t offset, std::span<uint8_
 
 void PollAsRead(MergeRun& run, int64_t offset, size_t size) {
   if (offset != 0) CheckEsc(run);
-  for (size_t done = 0; done < size; done += kPieceBytes) CheckEsc(run);
+  for (size_t done = 0; done < size; done += kTransferBytes) CheckEsc(run);
 }
 
 void WriteOutput(MergeRun& run, std::span<const uint8_t> source) {
   size_t done = 0;
   while (done < source.size()) {
-    size_t piece = std::min(kPieceBytes, source.size() - done);
+    size_t piece = std::min(kTransferBytes, source.size() - done);
     if (!run.output.File().Write(source.data() + done, piece)) OutputFailed(run);
     done += piece;
     run.outputAt += static_cast<int64_t>(piece);
+    CheckEsc(run);
+  }
+}
+
+void HandOutput(MergeRun& run, size_t bytes) {
+  run.pipeline->Submit(bytes);
+  for (size_t done = 0; done < bytes; done += kTransferBytes) {
+    run.outputAt += static_cast<int64_t>(std::min(kTransferBytes, bytes - done));
     CheckEsc(run);
   }
 }

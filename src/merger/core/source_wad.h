@@ -37,6 +37,9 @@ void ReadSourceOn(MergeRun& run, GameId game, std::span<uint8_t> destination);
 void ReadSourceSpan(MergeRun& run, GameId game, int64_t offset, std::span<uint8_t> destination);
 void PollAsRead(MergeRun& run, int64_t offset, size_t size);
 void WriteOutput(MergeRun& run, std::span<const uint8_t> source);
+// Hands the open piece's first bytes to the pipeline, which writes them in
+// their turn; the position moves on and ESC is polled as WriteOutput would.
+void HandOutput(MergeRun& run, size_t bytes);
 int64_t OutputPosition(MergeRun& run);
 // Ends the run with kCannotWrite, naming the output.
 [[noreturn]] void OutputFailed(MergeRun& run);
