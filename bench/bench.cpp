@@ -465,8 +465,10 @@ int main(int argc, char** argv) {
   int runs = 21;
   int batchFiles = 500;
   std::string only, bin, work;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  // Every option takes a value: one alone (--help) or unknown shows the usage.
+  for (int i = 1; i < argc; i += 2) {
     std::string option = argv[i];
+    if (i + 1 >= argc) option.clear();
     if (option == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
     else if (option == "--only") only = argv[i + 1];
     else if (option == "--bin") bin = argv[i + 1];
