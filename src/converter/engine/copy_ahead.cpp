@@ -41,11 +41,8 @@ void CopyAhead::Copy(RunFiles& files, const std::vector<CopiedSpan>& spans) {
   // A copy that falls short or fails, or a signal, leaves the bytes to the
   // run, and the error to where the run meets it. Spans near each other in
   // the source (lumps a few bytes apart) and after one another in the output
-  // are read as one and written as one: the kernel copies short ones slower.
+  // are read as one and written as one.
   constexpr int64_t kPiece = 16 << 20;
-  constexpr int64_t kKernelSpan = 64 << 10;
-  constexpr int64_t kNearGap = 4096;
-  constexpr int64_t kGatherSpan = 1 << 20;
   std::vector<uint8_t> buffer;
   auto copied = [&](size_t first, size_t last) {
     const CopiedSpan& a = spans[first];

@@ -14,6 +14,14 @@
 
 namespace varnolt {
 
+// How spans of the source go into the output: one of kKernelSpan bytes or
+// more is copied inside the kernel (shorter ones cost it more than a read);
+// shorter ones at most kNearGap bytes apart are read as one run of up to
+// kGatherSpan bytes and written as one.
+inline constexpr int64_t kKernelSpan = 64 << 10;
+inline constexpr int64_t kNearGap = 4096;
+inline constexpr int64_t kGatherSpan = 1 << 20;
+
 // Bytes of the source and where they go in the output.
 struct CopiedSpan {
   int64_t from = 0;

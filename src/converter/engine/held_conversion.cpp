@@ -231,9 +231,6 @@ class OutputStream {
   int64_t Written() const { return at_; }
 
  private:
-  static constexpr int64_t kNearGap = 4096;
-  static constexpr int64_t kGatherSpan = 1 << 20;
-  static constexpr int64_t kKernelSpan = 64 << 10;  // shorter ones cost the kernel more than a read
   struct Piece {
     int64_t offset, count;
   };
